@@ -1,0 +1,36 @@
+# The two everyday commands: `make play` and `make test`. Both set up the machine first.
+JOBS ?= $(shell nproc)
+CI ?=
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: setup play test bench bench-scene asan check-content clean
+
+setup:
+	@bash scripts/setup
+
+build/release/build.ninja:
+	cmake --preset release -DWILDPAW_WERROR=$(WERROR) >/dev/null
+
+build/debug/build.ninja:
+	cmake --preset debug -DWILDPAW_WERROR=$(WERROR) -DWILDPAW_BENCH=OFF >/dev/null
+
+play: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target wildpaw
+	./build/release/app/wildpaw $(ARGS)
+
+test: setup build/debug/build.ninja
+	cmake -S . -B build/debug -DWILDPAW_WERROR=$(WERROR) >/dev/null
+	cmake --build build/debug -j $(JOBS)
+	cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+bench: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" $(ARGS); done
+
+asan: setup
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest -j $(JOBS) --output-on-failure --timeout 900
+
+clean:
+	rm -rf build

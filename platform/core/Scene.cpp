@@ -1,0 +1,411 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/SequenceRunner.h"
+
+namespace wp {
+
+Scene::Scene(uint64_t seed)
+    : random(seed),
+      dispatch_(std::make_unique<Dispatch>()),
+      scheduler_(std::make_unique<Scheduler>()),
+      sequences_(std::make_unique<SequenceRunner>()) {}
+
+Scene::~Scene() {
+    // Objects go first: their components may still talk to the systems.
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->Parent()) roots.push_back(o.get());
+    for (SceneObject* root : roots) DestroyNow(root);
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+// ---- objects ----
+
+SceneObject* Scene::NewObject(std::string name, SceneObject* parent) {
+    objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name), nextOrder_++)));
+    SceneObject* o = objects_.back().get();
+    if (parent) {
+        o->template_ = parent->template_;
+        o->transform.SetParent(&parent->transform, false);
+    }
+    o->activeInHierarchy_ = !o->template_ && (!parent || parent->activeInHierarchy_);
+    if (InBatch()) QueueLifecycle(o);
+    return o;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent); }
+
+SceneObject* Scene::CreateTemplate(std::string name) {
+    SceneObject* o = NewObject(std::move(name), nullptr);
+    o->template_ = true;
+    o->activeInHierarchy_ = false;
+    return o;
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->destroyed_) return;
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), object) == destroyQueue_.end())
+        destroyQueue_.push_back(object);
+}
+
+void Scene::DestroyImmediate(SceneObject* object) {
+    if (!object || object->destroyed_) return;
+    DestroyNow(object);
+    std::erase_if(destroyQueue_, [](SceneObject* o) { return o->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+}
+
+void Scene::DestroyNow(SceneObject* object) {
+    if (object->destroyed_) return;
+    if (object->activeInHierarchy_) Deactivate(object);
+    std::vector<SceneObject*> subtree{object};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* t : subtree[i]->transform.Children()) subtree.push_back(t->Object());
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->created_ && !c->destroying_) {
+                c->destroying_ = true;
+                c->OnDestroy();
+            }
+            scheduler_->CancelAll(c.get());
+            sequences_->StopAll(c.get());
+            dispatch_->Forget(c.get());
+        }
+        o->destroyed_ = true;
+    }
+    if (object->Parent()) object->transform.SetParent(nullptr, false);
+}
+
+void Scene::KeepAcrossLoads(SceneObject* object) {
+    if (!object) return;
+    if (object->Parent()) object->SetParent(nullptr, true);
+    object->keptAcrossLoads_ = true;
+}
+
+void Scene::RunDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    std::vector<SceneObject*> queue;
+    queue.swap(destroyQueue_);
+    for (SceneObject* o : queue)
+        if (!o->destroyed_) DestroyNow(o);
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+}
+
+// ---- lifecycle ----
+
+void Scene::BeginBatch() { ++batchDepth_; }
+
+void Scene::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    while (!batchQueue_.empty()) {
+        std::vector<SceneObject*> queue;
+        queue.swap(batchQueue_);
+        for (SceneObject* o : queue) {
+            o->lifecycleQueued_ = false;
+            if (o->destroyed_ || !o->activeInHierarchy_) continue;
+            for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->created_) {
+                    c->created_ = true;
+                    c->OnCreate();
+                }
+                if (c->enabled_ && !c->live_ && o->activeInHierarchy_) EnableComponent(c);
+            }
+        }
+    }
+}
+
+void Scene::QueueLifecycle(SceneObject* object) {
+    if (object->lifecycleQueued_) return;
+    object->lifecycleQueued_ = true;
+    batchQueue_.push_back(object);
+}
+
+void Scene::Activate(SceneObject* object) {
+    // Flags first, for the whole subtree, then callbacks object by object.
+    std::vector<SceneObject*> woke;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        bool parentActive = !o->Parent() || o->Parent()->activeInHierarchy_;
+        if (!o->activeSelf_ || !parentActive || o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = true;
+        woke.push_back(o);
+        auto& kids = o->transform.Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->Object());
+    }
+    for (SceneObject* o : woke) {
+        if (InBatch()) {
+            QueueLifecycle(o);
+            continue;
+        }
+        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->created_) {
+                c->created_ = true;
+                c->OnCreate();
+            }
+            if (c->enabled_ && !c->live_ && o->activeInHierarchy_) EnableComponent(c);
+        }
+    }
+}
+
+void Scene::Deactivate(SceneObject* object) {
+    std::vector<SceneObject*> slept;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = false;
+        slept.push_back(o);
+        auto& kids = o->transform.Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->Object());
+    }
+    for (SceneObject* o : slept) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->live_) DisableComponent(c);
+            sequences_->StopAll(c);  // sequences end with their object's activity
+        }
+    }
+}
+
+void Scene::EnableComponent(Component* c) {
+    c->live_ = true;
+    dispatch_->Add(c);
+    dispatch_->QueueFirstFrame(c);
+    c->OnEnable();
+}
+
+void Scene::DisableComponent(Component* c) {
+    c->live_ = false;
+    dispatch_->Remove(c);
+    c->OnDisable();
+}
+
+// ---- finding ----
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindPath(std::string_view path) const {
+    if (path.empty() || path.front() != '/') return nullptr;
+    path.remove_prefix(1);
+    SceneObject* current = nullptr;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (!current) {
+            for (auto& o : objects_)
+                if (!o->destroyed_ && !o->template_ && !o->Parent() && o->name_ == part) {
+                    current = o.get();
+                    break;
+                }
+        } else {
+            current = current->FindChild(part);
+        }
+        if (!current) return nullptr;
+    }
+    return current;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->template_ && !o->Parent()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->template_) out.push_back(o.get());
+    return out;
+}
+
+// ---- systems ----
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+    systems_.emplace_back(type, std::move(system));
+    SortSystems();
+}
+
+void Scene::SortSystems() {
+    systemOrder_.clear();
+    for (auto& [type, s] : systems_) systemOrder_.push_back(s.get());
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->Order() < b->Order(); });
+}
+
+// ---- the frame ----
+
+void Scene::Step(float realSeconds) {
+    inFrame_ = true;
+    time.unscaledFrameTime = realSeconds;
+    time.frameTime = realSeconds * time.timeScale;
+    time.gameTime += time.frameTime;
+    ++time.frameCount;
+
+    // Systems may be added during the frame, so each pass copies the order.
+    auto systems = systemOrder_;
+    for (SceneSystem* s : systems) s->OnFrameStart(*this);
+
+    // Components enabled since the last frame start before their first physics step.
+    dispatch_->RunFirstFrame();
+    RunPhysicsSteps();
+
+    dispatch_->RunFirstFrame();
+    dispatch_->Run(Dispatch::kFrame);
+    systems = systemOrder_;
+    for (SceneSystem* s : systems) s->OnFrame(*this, time.frameTime);
+
+    scheduler_->RunDue(time.gameTime);
+    sequences_->RunDue(time.gameTime, time.frameCount);
+
+    dispatch_->Run(Dispatch::kLateFrame);
+    systems = systemOrder_;
+    for (SceneSystem* s : systems) s->OnLateFrame(*this);
+
+    RunPendingLoad();
+    RunDestroyQueue();
+
+    systems = systemOrder_;
+    for (SceneSystem* s : systems) s->OnFrameEnd(*this);
+    inFrame_ = false;
+}
+
+void Scene::RunPhysicsSteps() {
+    physicsAccumulator_ += time.frameTime;
+    int steps = 0;
+    const double step = time.fixedStep;
+    while (physicsAccumulator_ + 1e-7 >= step && step > 0) {
+        if (steps == time.maxStepsPerFrame) {
+            physicsAccumulator_ = 0;  // drop the backlog rather than spiral
+            break;
+        }
+        physicsAccumulator_ -= step;
+        ++steps;
+        time.inPhysicsStep = true;
+        dispatch_->Run(Dispatch::kPhysics);
+        auto systems = systemOrder_;
+        for (SceneSystem* s : systems) s->OnPhysicsStep(*this, time.fixedStep);
+        time.inPhysicsStep = false;
+        time.physicsTime += step;
+        ++time.physicsSteps;
+    }
+}
+
+// ---- scene loading ----
+
+void Scene::RegisterScene(int buildIndex, SceneSource source) { sources_[buildIndex] = std::move(source); }
+
+void Scene::LoadScene(int buildIndex) {
+    if (!sources_.count(buildIndex)) {
+        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingLoad_ = buildIndex;
+    if (!inFrame_) RunPendingLoad();
+}
+
+std::shared_ptr<AsyncLoad> Scene::LoadSceneAsync(int buildIndex) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->buildIndex = buildIndex;
+    auto it = sources_.find(buildIndex);
+    if (it == sources_.end()) {
+        load->failed = true;
+        load->error = "no scene with build index " + std::to_string(buildIndex);
+        Log::Error(load->error);
+        return load;
+    }
+    asyncJob_ = it->second();
+    asyncLoad_ = load;
+    return load;
+}
+
+bool Scene::LoadSceneNow(int buildIndex) {
+    auto it = sources_.find(buildIndex);
+    if (it == sources_.end()) {
+        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    auto job = it->second();
+    while (job->Prepare() < 1.0f && job->Error().empty()) {
+    }
+    if (!job->Error().empty()) {
+        Log::Error(job->Error());
+        return false;
+    }
+    ReplaceScene(*job, buildIndex);
+    return true;
+}
+
+void Scene::RunPendingLoad() {
+    if (pendingLoad_ >= 0) {
+        int index = std::exchange(pendingLoad_, -1);
+        LoadSceneNow(index);
+        return;
+    }
+    if (!asyncJob_) return;
+    float p = asyncJob_->Prepare();
+    if (!asyncJob_->Error().empty()) {
+        asyncLoad_->failed = true;
+        asyncLoad_->error = asyncJob_->Error();
+        Log::Error(asyncLoad_->error);
+        asyncJob_.reset();
+        asyncLoad_.reset();
+        return;
+    }
+    asyncLoad_->progress = std::max(asyncLoad_->progress, std::min(p, 1.0f) * 0.9f);
+    if (p < 1.0f) return;
+    auto job = std::move(asyncJob_);
+    auto load = std::move(asyncLoad_);
+    ReplaceScene(*job, load->buildIndex);
+    load->progress = 1;
+    load->done = true;
+}
+
+void Scene::ReplaceScene(SceneLoadJob& job, int buildIndex) {
+    std::vector<SceneObject*> doomed;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->Parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());
+    for (SceneObject* o : doomed) DestroyNow(o);
+    std::erase_if(destroyQueue_, [](SceneObject* o) { return o->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    BeginBatch();
+    job.Build(*this);
+    EndBatch();
+    activeScene_ = buildIndex;
+    auto systems = systemOrder_;
+    for (SceneSystem* s : systems) s->OnSceneLoaded(*this, buildIndex);
+}
+
+}  // namespace wp

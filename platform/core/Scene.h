@@ -1,0 +1,169 @@
+#pragma once
+// The scene: every live object, the frame loop that calls their components,
+// scheduled calls, timed sequences, finding, template copies and scene loads.
+//
+// One frame (Step) runs, in this order:
+//   1. systems' OnFrameStart (input)
+//   2. physics steps at a fixed step with capped catch-up; each step runs the
+//      components' OnPhysicsStep, then the systems' OnPhysicsStep (simulation, trigger events)
+//   3. OnFirstFrame of components enabled since the last frame
+//   4. OnFrame of every live component, then the systems' OnFrame (agents, animators)
+//   5. scheduled calls that are due
+//   6. timed sequences that are due
+//   7. OnLateFrame, then the systems' OnLateFrame
+//   8. a pending scene load
+//   9. deferred destruction
+//  10. systems' OnFrameEnd (render)
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneLoad.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Time.h"
+
+namespace wp {
+
+class Dispatch;
+class Scheduler;
+class SequenceRunner;
+
+class Scene {
+public:
+    explicit Scene(uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time time;
+    Random random;
+
+    // Advances one frame by `realSeconds` of real time (scaled by time.timeScale).
+    void Step(float realSeconds);
+
+    // Objects. A new object is active; its components' callbacks start as they are added.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A stored template: copied with Instantiate, never active itself.
+    SceneObject* CreateTemplate(std::string name);
+    // Copies `original` with its whole hierarchy and every component's fields.
+    // References into the copied hierarchy point into the copy; the copy's
+    // created and enabled callbacks have run when this returns.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& original, vec3 position, quat rotation,
+                             SceneObject* parent = nullptr);
+    // At the end of the frame, with disable and destroy callbacks.
+    void Destroy(SceneObject* object);
+    // At once; for tools and tests, never from inside a callback pass.
+    void DestroyImmediate(SceneObject* object);
+    // A root object that survives scene loads.
+    void KeepAcrossLoads(SceneObject* object);
+
+    // Batches: objects and components made inside a batch get their lifecycle
+    // callbacks when the outermost batch ends, object by object in creation
+    // order, so fields and references can be set first. Loaders use this.
+    void BeginBatch();
+    void EndBatch();
+
+    // Finding (active objects only, never templates).
+    SceneObject* Find(std::string_view name) const;
+    // Path from a root: "/Canvas/HUD/LevelText" (inactive objects too).
+    SceneObject* FindPath(std::string_view path) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;  // scene order
+    template <class T>
+    T* FindComponent() const;
+    std::vector<SceneObject*> Roots() const;
+    // Every object in scene order (creation order), templates excluded.
+    std::vector<SceneObject*> AllObjects() const;
+
+    // Systems.
+    template <class S>
+    S& GetSystem();
+    template <class S>
+    S* FindSystem() const;
+
+    // Scene loading by build index.
+    void RegisterScene(int buildIndex, SceneSource source);
+    // Replaces the scene at the end of this frame (or at once between frames).
+    void LoadScene(int buildIndex);
+    // Prepares across frames; progress moves from 0 to 1 and done is set once built.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+    // Loads now, outside any frame; returns false (and logs) if it failed.
+    bool LoadSceneNow(int buildIndex);
+    int ActiveSceneIndex() const { return activeScene_; }
+
+    // Internal: for Component and SceneObject.
+    Dispatch& GetDispatch() { return *dispatch_; }
+    Scheduler& GetScheduler() { return *scheduler_; }
+    SequenceRunner& GetSequences() { return *sequences_; }
+    bool InBatch() const { return batchDepth_ > 0; }
+    uint64_t NextComponentOrder() { return nextComponentOrder_++; }
+    void QueueLifecycle(SceneObject* object);
+    void Activate(SceneObject* object);
+    void Deactivate(SceneObject* object);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+
+private:
+    SceneObject* NewObject(std::string name, SceneObject* parent);
+    void DestroyNow(SceneObject* object);
+    void RunPhysicsSteps();
+    void RunPendingLoad();
+    void RunDestroyQueue();
+    void ReplaceScene(SceneLoadJob& job, int buildIndex);
+    void SortSystems();
+    void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; templates too
+    uint64_t nextOrder_ = 1;
+    uint64_t nextComponentOrder_ = 1;
+    std::unique_ptr<Dispatch> dispatch_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SequenceRunner> sequences_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+    std::vector<SceneSystem*> systemOrder_;
+    int batchDepth_ = 0;
+    std::vector<SceneObject*> batchQueue_;
+    std::vector<SceneObject*> destroyQueue_;
+    bool inFrame_ = false;
+    double physicsAccumulator_ = 0;
+
+    std::unordered_map<int, SceneSource> sources_;
+    int activeScene_ = -1;
+    int pendingLoad_ = -1;
+    std::unique_ptr<SceneLoadJob> asyncJob_;
+    std::shared_ptr<AsyncLoad> asyncLoad_;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+    for (auto& o : objects_)
+        if (o->ActiveInHierarchy() && !o->IsDestroyed())
+            if (T* c = o->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class S>
+S& Scene::GetSystem() {
+    if (S* s = FindSystem<S>()) return *s;
+    auto system = std::make_unique<S>(*this);
+    S* raw = system.get();
+    AddSystem(std::type_index(typeid(S)), std::move(system));
+    return *raw;
+}
+
+template <class S>
+S* Scene::FindSystem() const {
+    for (auto& [type, system] : systems_)
+        if (type == std::type_index(typeid(S))) return static_cast<S*>(system.get());
+    return nullptr;
+}
+
+}  // namespace wp

@@ -1,0 +1,104 @@
+#include "platform/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+
+namespace wp {
+
+// Small tolerance so that a delay of 2 s fires on the frame where float frame
+// times add up to 2 s, not one frame later.
+static constexpr double kDueTolerance = 1e-4;
+
+void Scheduler::Push(Due d) {
+    heap_.push_back(d);
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+}
+
+void Scheduler::Add(Component* owner, const Operation* op, std::string_view name, double due, float period) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[slot];
+    e.owner = owner;
+    e.op = op;
+    e.name.assign(name);
+    e.due = due;
+    e.period = period;
+    e.seq = nextSeq_++;
+    e.live = true;
+    e.prev = -1;
+    e.next = owner->scheduledHead_;
+    if (e.next >= 0) entries_[e.next].prev = static_cast<int32_t>(slot);
+    owner->scheduledHead_ = static_cast<int32_t>(slot);
+    ++owner->scheduledCount_;
+    ++live_;
+    Push({due, e.seq, slot, e.generation});
+}
+
+void Scheduler::Free(uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (!e.live) return;
+    Component* owner = e.owner;
+    if (e.prev >= 0) entries_[e.prev].next = e.next;
+    else owner->scheduledHead_ = e.next;
+    if (e.next >= 0) entries_[e.next].prev = e.prev;
+    --owner->scheduledCount_;
+    e.live = false;
+    e.owner = nullptr;
+    e.op = nullptr;
+    ++e.generation;  // heap items of this slot are stale now
+    free_.push_back(slot);
+    --live_;
+}
+
+void Scheduler::Cancel(Component* owner, std::string_view name) {
+    for (int32_t s = owner->scheduledHead_; s >= 0;) {
+        int32_t next = entries_[s].next;
+        if (entries_[s].name == name) Free(static_cast<uint32_t>(s));
+        s = next;
+    }
+}
+
+void Scheduler::CancelAll(Component* owner) {
+    while (owner->scheduledHead_ >= 0) Free(static_cast<uint32_t>(owner->scheduledHead_));
+}
+
+bool Scheduler::Has(const Component* owner, std::string_view name) const {
+    for (int32_t s = owner->scheduledHead_; s >= 0; s = entries_[s].next)
+        if (entries_[s].name == name) return true;
+    return false;
+}
+
+void Scheduler::RunDue(double now) {
+    refire_.clear();
+    while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        Due d = heap_.back();
+        heap_.pop_back();
+        if (d.slot >= entries_.size()) continue;
+        Entry& e = entries_[d.slot];
+        if (!e.live || e.generation != d.generation) continue;  // cancelled
+        Component* owner = e.owner;
+        const Operation* op = e.op;
+        if (e.period > 0) {
+            e.due += e.period;
+            refire_.push_back({e.due, e.seq, d.slot, e.generation});
+        } else {
+            Free(d.slot);
+        }
+        op->call(*owner, OpArg{});  // may schedule or cancel: `e` is not used after this
+    }
+    // Repeating calls come back after the pass, so each fires at most once a frame.
+    for (const Due& d : refire_) {
+        const Entry& e = entries_[d.slot];
+        if (e.live && e.generation == d.generation) Push(d);
+    }
+}
+
+}  // namespace wp

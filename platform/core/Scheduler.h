@@ -1,0 +1,56 @@
+#pragma once
+// Scheduled calls: a component's own operation called by name after a delay,
+// optionally repeating. Calls due in the same frame run in due-time order,
+// then in the order they were scheduled. A repeating call fires at most once
+// per frame; a period shorter than the frame simply fires every frame.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wp {
+
+class Component;
+struct Operation;
+
+class Scheduler {
+public:
+    void Add(Component* owner, const Operation* op, std::string_view name, double due, float period);
+    void Cancel(Component* owner, std::string_view name);
+    void CancelAll(Component* owner);
+    bool Has(const Component* owner, std::string_view name) const;
+    void RunDue(double now);
+    size_t Pending() const { return live_; }
+
+private:
+    struct Entry {
+        Component* owner = nullptr;
+        const Operation* op = nullptr;
+        std::string name;
+        double due = 0;
+        float period = 0;
+        uint64_t seq = 0;
+        uint32_t generation = 0;
+        int32_t prev = -1, next = -1;  // the owner's own list
+        bool live = false;
+    };
+    struct Due {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+        uint32_t generation;
+    };
+    static bool Later(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    void Free(uint32_t slot);
+    void Push(Due d);
+
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> free_;
+    std::vector<Due> heap_;
+    std::vector<Due> refire_;
+    uint64_t nextSeq_ = 1;
+    size_t live_ = 0;
+};
+
+}  // namespace wp

@@ -1,0 +1,145 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace wp {
+namespace {
+uint64_t NextStamp() {
+    static uint64_t stamp = 1;
+    return ++stamp;
+}
+}  // namespace
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    vec3 worldPos = Position();
+    quat worldRot = Rotation();
+    vec3 worldScale = LossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        if (parent_) {
+            quat parentRot = parent_->Rotation();
+            localPosition_ = parent_->InverseTransformPoint(worldPos);
+            localRotation_ = glm::normalize(glm::inverse(parentRot) * worldRot);
+            vec3 ps = parent_->LossyScale();
+            localScale_ = worldScale / glm::max(glm::abs(ps), vec3(1e-12f)) * glm::sign(ps);
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    MarkDirty();
+    if (owner_) owner_->OnParentChanged();
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+vec3 Transform::LocalEulerAngles() const { return wp::EulerAngles(localRotation_); }
+void Transform::SetLocalPosition(vec3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(quat r) {
+    localRotation_ = glm::normalize(r);
+    MarkDirty();
+}
+void Transform::SetLocalScale(vec3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+void Transform::SetLocalEulerAngles(vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+
+vec3 Transform::Position() const {
+    UpdateWorld();
+    return worldPosition_;
+}
+
+quat Transform::Rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+
+vec3 Transform::EulerAngles() const { return wp::EulerAngles(Rotation()); }
+
+vec3 Transform::LossyScale() const {
+    vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    return s;
+}
+
+void Transform::SetPosition(vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+void Transform::SetRotation(quat r) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+    MarkDirty();
+}
+
+void Transform::SetEulerAngles(vec3 degrees) { SetRotation(Euler(degrees)); }
+
+void Transform::SetPositionAndRotation(vec3 p, quat r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+void Transform::LookAt(vec3 target, vec3 up) {
+    vec3 d = target - Position();
+    if (glm::length2(d) > 1e-12f) SetRotation(LookRotation(d, up));
+}
+
+void Transform::Translate(vec3 delta, bool selfSpace) {
+    SetPosition(Position() + (selfSpace ? Rotation() * delta : delta));
+}
+
+void Transform::Rotate(vec3 eulerDegrees, bool selfSpace) {
+    quat q = Euler(eulerDegrees);
+    if (selfSpace) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+const mat4& Transform::LocalToWorld() const {
+    UpdateWorld();
+    return localToWorld_;
+}
+
+mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+vec3 Transform::TransformPoint(vec3 p) const { return vec3(LocalToWorld() * vec4(p, 1)); }
+vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal() * vec4(p, 1)); }
+
+void Transform::MarkDirty() {
+    changeStamp_ = NextStamp();
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(mat4(1), localScale_);
+    if (parent_) {
+        localToWorld_ = parent_->LocalToWorld() * local;
+        worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldPosition_ = vec3(localToWorld_[3]);
+    dirty_ = false;
+}
+
+}  // namespace wp

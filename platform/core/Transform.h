@@ -1,0 +1,84 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to
+// its parent, and the world placement derived from them (cached, recomputed
+// when something above it moves).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace wp {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject* Object() const { return owner_; }
+    Transform* Parent() const { return parent_; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    // Hangs this under `parent` (nullptr: a root). keepWorld keeps the world
+    // placement (the local values change); otherwise the local values are kept.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+
+    vec3 LocalPosition() const { return localPosition_; }
+    quat LocalRotation() const { return localRotation_; }
+    vec3 LocalScale() const { return localScale_; }
+    vec3 LocalEulerAngles() const;
+    void SetLocalPosition(vec3 p);
+    void SetLocalRotation(quat r);
+    void SetLocalScale(vec3 s);
+    void SetLocalEulerAngles(vec3 degrees);
+
+    vec3 Position() const;
+    quat Rotation() const;
+    vec3 EulerAngles() const;
+    vec3 LossyScale() const;
+    void SetPosition(vec3 p);
+    void SetRotation(quat r);
+    void SetEulerAngles(vec3 degrees);
+    void SetPositionAndRotation(vec3 p, quat r);
+
+    vec3 Forward() const { return Rotation() * kForward; }
+    vec3 Right() const { return Rotation() * kRight; }
+    vec3 Up() const { return Rotation() * kUp; }
+    void LookAt(vec3 target, vec3 up = kUp);
+    // Moves by `delta` in the object's own axes (selfSpace) or in world axes.
+    void Translate(vec3 delta, bool selfSpace = true);
+    void Rotate(vec3 eulerDegrees, bool selfSpace = true);
+
+    const mat4& LocalToWorld() const;
+    mat4 WorldToLocal() const;
+    vec3 TransformPoint(vec3 p) const;
+    vec3 InverseTransformPoint(vec3 p) const;
+    vec3 TransformDirection(vec3 d) const { return Rotation() * d; }
+    vec3 InverseTransformDirection(vec3 d) const { return glm::inverse(Rotation()) * d; }
+
+    // Bumped whenever the world placement may have changed (also through a parent),
+    // so followers such as physics bodies can skip unchanged objects.
+    uint64_t ChangeStamp() const { return changeStamp_; }
+
+private:
+    void MarkDirty();
+    void UpdateWorld() const;
+
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    vec3 localPosition_{0};
+    quat localRotation_{1, 0, 0, 0};
+    vec3 localScale_{1};
+
+    mutable bool dirty_ = true;
+    mutable mat4 localToWorld_{1};
+    mutable vec3 worldPosition_{0};
+    mutable quat worldRotation_{1, 0, 0, 0};
+    uint64_t changeStamp_ = 1;
+};
+
+}  // namespace wp
