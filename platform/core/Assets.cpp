@@ -1,0 +1,71 @@
+#include "platform/core/Assets.h"
+
+#include <map>
+
+namespace wp {
+namespace {
+
+struct Registry {
+    std::string root = "content";
+    std::map<std::string, AssetLoader, std::less<>> loaders;
+    std::map<std::string, std::weak_ptr<const void>> cache;  // kind + '\n' + path
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void Assets::SetContentRoot(std::string root) { Reg().root = std::move(root); }
+const std::string& Assets::ContentRoot() { return Reg().root; }
+void Assets::RegisterLoader(std::string kind, AssetLoader loader) { Reg().loaders[std::move(kind)] = std::move(loader); }
+bool Assets::HasLoader(std::string_view kind) { return Reg().loaders.count(kind) > 0; }
+void Assets::ClearCache() { Reg().cache.clear(); }
+
+std::string Assets::Resolve(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return {};
+    // Refuse any ".." segment so content can never name files outside its root.
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part == "..") return {};
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return Reg().root + "/" + std::string(path);
+}
+
+bool Assets::Load(std::string_view kind, const std::string& path, AssetRef& out, std::string& error) {
+    Registry& r = Reg();
+    out.path = path;
+    out.data.reset();
+    if (path.empty()) return true;  // an empty reference is allowed: the field stays unset
+    auto loader = r.loaders.find(kind);
+    if (loader == r.loaders.end()) {
+        error = "no loader for assets of kind '" + std::string(kind) + "'";
+        return false;
+    }
+    std::string full = Resolve(path);
+    if (full.empty()) {
+        error = "asset path '" + path + "' must be relative to the content folder and stay inside it";
+        return false;
+    }
+    std::string key = std::string(kind) + '\n' + path;
+    if (auto cached = r.cache[key].lock()) {
+        out.data = cached;
+        return true;
+    }
+    auto data = loader->second(full, error);
+    if (!data) {
+        if (error.empty()) error = "could not load '" + path + "'";
+        return false;
+    }
+    r.cache[key] = data;
+    out.data = data;
+    return true;
+}
+
+}  // namespace wp

@@ -1,0 +1,32 @@
+#pragma once
+// Asset loading by kind and path. Each service registers the loader of the
+// kinds it owns ("clip" by audio, "controller" by animation, ...); scene files
+// then fill Asset<T> fields by path. Paths are relative to the content root
+// and may not leave it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Fields.h"
+
+namespace wp {
+
+// Makes the asset from a file; returns nullptr and fills `error` when it cannot.
+using AssetLoader = std::function<std::shared_ptr<const void>(const std::string& fullPath, std::string& error)>;
+
+namespace Assets {
+void SetContentRoot(std::string root);  // default "content"
+const std::string& ContentRoot();
+void RegisterLoader(std::string kind, AssetLoader loader);
+bool HasLoader(std::string_view kind);
+// Loads (or returns the cached) asset; false with `error` set on failure.
+// A path that is absolute or climbs out of the content root is refused.
+bool Load(std::string_view kind, const std::string& path, AssetRef& out, std::string& error);
+// Resolves a content path to a file path, or "" when it is not allowed.
+std::string Resolve(std::string_view path);
+void ClearCache();
+}  // namespace Assets
+
+}  // namespace wp
