@@ -1,0 +1,63 @@
+#pragma once
+// The saved profile: a persistent map from string keys to 32-bit integers,
+// 32-bit floats or strings, kept in one SQLite file.
+//
+// Every setter has committed its value to disk (WAL, synchronous=FULL) before
+// it returns, so a crash or power cut never loses a write that returned.
+// Nothing here reports failure to the caller: a failed read yields the
+// default, a failed write logs an error line naming the key.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace wp {
+
+class PrefsStore {
+public:
+    // Starts as an empty in-memory profile, so a store is always usable.
+    PrefsStore();
+    ~PrefsStore();
+    PrefsStore(PrefsStore&&) noexcept;
+    PrefsStore& operator=(PrefsStore&&) noexcept;
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens (or creates, with its folders) the profile file at `path`.
+    // A damaged or unreadable file is moved aside to
+    // "<path>.damaged-<time>" with one error line, and a fresh profile is
+    // started in its place. Returns false only when no file could be used at
+    // all; the store then holds an in-memory profile for this run (logged).
+    bool Open(const std::filesystem::path& path);
+
+    // An empty profile that lives as long as the store (tests, fallback).
+    void OpenInMemory();
+
+    // Reading a missing key, or a key stored with another type, yields
+    // 0, 0.0f or "".
+    int32_t GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+    // True if the key exists, whatever its type.
+    bool HasKey(std::string_view key) const;
+
+    // Stores `value` under `key`, replacing any earlier value of any type.
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // The file in use; empty for an in-memory profile.
+    const std::filesystem::path& Path() const;
+    // Where the last Open moved a damaged file; empty if it did not.
+    const std::filesystem::path& MovedAsidePath() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wp
