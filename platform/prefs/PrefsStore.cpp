@@ -246,7 +246,7 @@ struct PrefsStore::Impl {
 
         fs::path aside = MoveAside(file, std::time(nullptr));
         if (aside.empty()) {
-            Log::Error("profile: " + name + " is damaged (" + first.reason +
+            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason +
                        ") and could not be moved aside, so it is left as it is" + fallback);
             UseMemory();
             return false;
@@ -254,12 +254,12 @@ struct PrefsStore::Impl {
         movedAside = aside;
         Attempt fresh = TryFile(file);
         if (fresh.outcome != Outcome::Ok) {
-            Log::Error("profile: " + name + " is damaged (" + first.reason + "); kept it as " + aside.string() +
+            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " + aside.string() +
                        " but cannot start a fresh profile there (" + fresh.reason + ")" + fallback);
             UseMemory();
             return false;
         }
-        Log::Error("profile: " + name + " is damaged (" + first.reason + "); kept it as " + aside.string() +
+        Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " + aside.string() +
                    " and started a fresh profile");
         return true;
     }
