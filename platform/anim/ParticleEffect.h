@@ -1,0 +1,102 @@
+#pragma once
+// A particle effect simulated on the CPU: emission, lifetime, velocity,
+// gravity, and size and colour over each particle's life. Particles live in
+// world space (they stay where they were emitted when the object moves).
+// The AnimatorSystem steps every live effect once a frame; the renderer draws
+// Particles().
+//
+// Play() restarts the emission from the beginning (the burst fires again);
+// particles already in flight live on unless Clear() removes them.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+
+namespace wp {
+
+struct Particle {
+    vec3 position{0};
+    vec3 velocity{0};  // units per second
+    float age = 0;     // seconds since emission
+    float lifetime = 1;
+    float size = 1;    // current size, between startSize and endSize
+    Color color;       // current colour, between startColor and endColor
+};
+
+class ParticleEffect : public Component {
+    WP_COMPONENT(ParticleEffect)
+
+    float duration = 1;         // seconds of emission per play
+    bool loop = false;          // emit again and again while playing
+    bool playOnEnable = false;  // start each time the object becomes active
+    int burst = 0;              // particles emitted at once when a play starts (and each loop)
+    float rate = 10;            // particles per second during the duration
+    int maxParticles = 200;     // emission stops while this many are alive
+    vec2 lifetime{1, 1};        // seconds, drawn in [x, y]
+    vec2 startSpeed{1, 2};      // units per second, drawn in [x, y]
+    float coneAngle = 25;       // degrees around the object's up direction; 180 emits in every direction
+    float radius = 0;           // particles start anywhere in a sphere of this radius
+    float gravity = 0;          // multiple of 9.81 units/s² pulling down
+    float startSize = 0.2f;
+    float endSize = 0;
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 0};
+    int seed = 1;               // the effect's own random source, so effects never disturb game draws
+
+    static void Describe(TypeBuilder<ParticleEffect>& t) {
+        t.Field("duration", &ParticleEffect::duration);
+        t.Field("loop", &ParticleEffect::loop);
+        t.Field("playOnEnable", &ParticleEffect::playOnEnable);
+        t.Field("burst", &ParticleEffect::burst);
+        t.Field("rate", &ParticleEffect::rate);
+        t.Field("maxParticles", &ParticleEffect::maxParticles);
+        t.Field("lifetime", &ParticleEffect::lifetime);
+        t.Field("startSpeed", &ParticleEffect::startSpeed);
+        t.Field("coneAngle", &ParticleEffect::coneAngle);
+        t.Field("radius", &ParticleEffect::radius);
+        t.Field("gravity", &ParticleEffect::gravity);
+        t.Field("startSize", &ParticleEffect::startSize);
+        t.Field("endSize", &ParticleEffect::endSize);
+        t.Field("startColor", &ParticleEffect::startColor);
+        t.Field("endColor", &ParticleEffect::endColor);
+        t.Field("seed", &ParticleEffect::seed);
+        t.Op("Play", &ParticleEffect::Play);
+        t.Op("Stop", &ParticleEffect::Stop);
+        t.Op("Clear", &ParticleEffect::Clear);
+    }
+
+    void Play();
+    // Stops emitting; particles in flight live out their lifetime.
+    void Stop();
+    // Removes every particle at once; emission goes on if it was playing.
+    void Clear();
+    // True from Play until emission has ended (Stop, or the duration of a
+    // single play passed) and the last particle has died.
+    bool IsPlaying() const { return playing_; }
+    bool IsEmitting() const { return emitting_; }
+    const std::vector<Particle>& Particles() const { return particles_; }
+
+    // One simulation step; the AnimatorSystem calls it each frame.
+    void Simulate(float deltaTime);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Emit(int count);
+
+    std::vector<Particle> particles_;
+    Random random_;
+    float time_ = 0;          // seconds into the current pass of the duration
+    float emitCarry_ = 0;     // fraction of a particle owed by the rate
+    uint32_t plays_ = 0;
+    bool playing_ = false;
+    bool emitting_ = false;
+};
+
+}  // namespace wp

@@ -1,0 +1,13 @@
+#include "platform/anim/RegisterAnim.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/ParticleEffect.h"
+
+namespace wp {
+void RegisterAnimComponents() {
+    TypeOf<Animator>();
+    TypeOf<ParticleEffect>();
+    RegisterControllerLoader();
+}
+}  // namespace wp
