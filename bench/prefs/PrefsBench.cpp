@@ -19,7 +19,8 @@ struct TempProfile {
 
     TempProfile() {
         const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/wildpaw-bench-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/wildpaw-bench-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) folder = pattern;
         store.Open(folder / "profile.db");
     }
@@ -32,8 +33,8 @@ struct TempProfile {
 
 void Seed(wp::PrefsStore& store) {
     // The eleven keys the game keeps, plus room for growth.
-    for (const char* key : {"Level", "CurrentExp", "Upgrade", "Vitality", "Strenght", "QuestActive", "Language",
-                            "Resolution", "Shadow"})
+    for (const char* key : {"Level", "CurrentExp", "Upgrade", "Vitality", "Strenght", "QuestActive",
+                            "Language", "Resolution", "Shadow"})
         store.SetInt(key, 1);
     store.SetFloat("Sound", 1.0f);
     store.SetString("Name", "Bolt");

@@ -51,7 +51,8 @@ struct InUse {
 
 // sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may have one.
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
-    sqlite3_bind_text(s, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                      SQLITE_STATIC);
 }
 
 // What became of one attempt to use a file.
@@ -74,7 +75,8 @@ Outcome Classify(int rc) {
             return Outcome::Damaged;
         case SQLITE_IOERR:
             // A read that fails is an unreadable file; other I/O errors are the disk's.
-            return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ? Outcome::Damaged : Outcome::Failed;
+            return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ? Outcome::Damaged
+                                                                            : Outcome::Failed;
         default:
             return Outcome::Failed;
     }
@@ -162,7 +164,8 @@ struct PrefsStore::Impl {
         std::vector<std::string> rows;
         if ((rc = Query(db, "PRAGMA quick_check", rows)) != SQLITE_OK) return FromError(db, rc);
         if (rows.empty() || rows[0] != "ok")
-            return {Outcome::Damaged, "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0])};
+            return {Outcome::Damaged,
+                    "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0])};
 
         rows.clear();
         if ((rc = Query(db, "SELECT name FROM pragma_table_info('prefs')", rows)) != SQLITE_OK)
@@ -171,7 +174,8 @@ struct PrefsStore::Impl {
         if (!hasTable) {
             // No profile table yet: fine for a new file, not for someone else's database.
             rows.clear();
-            if ((rc = Query(db, "SELECT name FROM sqlite_schema", rows)) != SQLITE_OK) return FromError(db, rc);
+            if ((rc = Query(db, "SELECT name FROM sqlite_schema", rows)) != SQLITE_OK)
+                return FromError(db, rc);
             if (!rows.empty()) return {Outcome::Damaged, "it holds other tables but no profile"};
         } else if (rows != std::vector<std::string>{"key", "kind", "value"}) {
             return {Outcome::Damaged, "its profile table has the wrong columns"};
@@ -202,7 +206,8 @@ struct PrefsStore::Impl {
         path = file;
         Attempt a = Connect(file.string(), false);
         if (a.outcome != Outcome::Ok) {
-            if (a.outcome == Outcome::Damaged && !existed) a.outcome = Outcome::Failed;  // nothing to keep aside
+            if (a.outcome == Outcome::Damaged && !existed)
+                a.outcome = Outcome::Failed;  // nothing to keep aside
             Close(true);
             path.clear();
             return a;
@@ -254,13 +259,14 @@ struct PrefsStore::Impl {
         movedAside = aside;
         Attempt fresh = TryFile(file);
         if (fresh.outcome != Outcome::Ok) {
-            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " + aside.string() +
-                       " but cannot start a fresh profile there (" + fresh.reason + ")" + fallback);
+            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " +
+                       aside.string() + " but cannot start a fresh profile there (" + fresh.reason + ")" +
+                       fallback);
             UseMemory();
             return false;
         }
-        Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " + aside.string() +
-                   " and started a fresh profile");
+        Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " +
+                   aside.string() + " and started a fresh profile");
         return true;
     }
 
@@ -299,7 +305,9 @@ struct PrefsStore::Impl {
     }
 };
 
-PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) { impl_->UseMemory(); }
+PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {
+    impl_->UseMemory();
+}
 PrefsStore::~PrefsStore() = default;
 PrefsStore::PrefsStore(PrefsStore&&) noexcept = default;
 PrefsStore& PrefsStore::operator=(PrefsStore&&) noexcept = default;
@@ -319,9 +327,9 @@ int32_t PrefsStore::GetInt(std::string_view key) const {
     int32_t result = 0;
     if (!impl_) return result;
     impl_->Lookup(key, kInt, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;  // ask before reading: reading converts
         sqlite3_int64 v = sqlite3_column_int64(s, 0);
-        if (sqlite3_column_type(s, 0) == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
-            v <= std::numeric_limits<int32_t>::max())
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
             result = static_cast<int32_t>(v);
     });
     return result;

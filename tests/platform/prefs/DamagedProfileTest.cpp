@@ -58,10 +58,12 @@ std::vector<Damage> Damages() {
              WriteGoodProfile(f);
              test::WriteBytes(f, test::ReadBytes(f).substr(0, 4096 + 512));
          }},
-        {"table of the wrong shape", [](const fs::path& f) { WriteDatabase(f, "CREATE TABLE prefs (a, b)"); }},
+        {"table of the wrong shape",
+         [](const fs::path& f) { WriteDatabase(f, "CREATE TABLE prefs (a, b)"); }},
         {"right columns but no unique key",
          [](const fs::path& f) { WriteDatabase(f, "CREATE TABLE prefs (key, kind, value)"); }},
-        {"another program's database", [](const fs::path& f) { WriteDatabase(f, "CREATE TABLE scores (x)"); }},
+        {"another program's database",
+         [](const fs::path& f) { WriteDatabase(f, "CREATE TABLE scores (x)"); }},
     };
 }
 
@@ -108,9 +110,10 @@ TEST(DamagedProfile, LeftoverLogMovesWithTheFile) {
     const fs::path file = dir / "profile.db";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE scores (x); INSERT INTO scores VALUES (1)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE scores (x); INSERT INTO scores VALUES (1)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
     const fs::path wal = file.string() + "-wal";
@@ -128,7 +131,8 @@ TEST(DamagedProfile, LeftoverLogMovesWithTheFile) {
     // The fresh file holds the profile table alone.
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_schema", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_schema", -1, &s, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "prefs");
     sqlite3_finalize(s);

@@ -18,8 +18,12 @@ namespace {
 
 // Write number `j` of round `round`: even ones overwrite one counter, odd ones
 // add a key of their own, cycling through the three types.
-int32_t CounterValue(int round, uint32_t j) { return round * 1000000 + static_cast<int32_t>(j); }
-std::string OwnKey(int round, uint32_t j) { return "r" + std::to_string(round) + "." + std::to_string(j); }
+int32_t CounterValue(int round, uint32_t j) {
+    return round * 1000000 + static_cast<int32_t>(j);
+}
+std::string OwnKey(int round, uint32_t j) {
+    return "r" + std::to_string(round) + "." + std::to_string(j);
+}
 
 void DoWrite(PrefsStore& store, int round, uint32_t j) {
     if (j % 2 == 0) {
@@ -27,18 +31,30 @@ void DoWrite(PrefsStore& store, int round, uint32_t j) {
         return;
     }
     switch (j / 2 % 3) {
-        case 0: store.SetInt(OwnKey(round, j), static_cast<int32_t>(j) * 7); break;
-        case 1: store.SetFloat(OwnKey(round, j), static_cast<float>(j) + 0.25f); break;
-        default: store.SetString(OwnKey(round, j), "value " + std::to_string(j)); break;
+        case 0:
+            store.SetInt(OwnKey(round, j), static_cast<int32_t>(j) * 7);
+            break;
+        case 1:
+            store.SetFloat(OwnKey(round, j), static_cast<float>(j) + 0.25f);
+            break;
+        default:
+            store.SetString(OwnKey(round, j), "value " + std::to_string(j));
+            break;
     }
 }
 
 void ExpectOwnKey(const PrefsStore& store, int round, uint32_t j) {
     const std::string key = OwnKey(round, j);
     switch (j / 2 % 3) {
-        case 0: EXPECT_EQ(store.GetInt(key), static_cast<int32_t>(j) * 7) << key; break;
-        case 1: EXPECT_EQ(store.GetFloat(key), static_cast<float>(j) + 0.25f) << key; break;
-        default: EXPECT_EQ(store.GetString(key), "value " + std::to_string(j)) << key; break;
+        case 0:
+            EXPECT_EQ(store.GetInt(key), static_cast<int32_t>(j) * 7) << key;
+            break;
+        case 1:
+            EXPECT_EQ(store.GetFloat(key), static_cast<float>(j) + 0.25f) << key;
+            break;
+        default:
+            EXPECT_EQ(store.GetString(key), "value " + std::to_string(j)) << key;
+            break;
     }
 }
 
