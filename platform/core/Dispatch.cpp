@@ -113,6 +113,7 @@ void Dispatch::RunFirstFrame() {
         if (!c->live_) continue;
         c->firstFrameDone_ = true;
         c->OnFirstFrame();
+        if (c->live_) Add(c);
     }
 }
 

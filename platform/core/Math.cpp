@@ -52,8 +52,10 @@ quat LookRotation(vec3 forward, vec3 up) {
 }
 
 float Angle(quat a, quat b) {
-    float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    // atan2 of the relative rotation keeps small angles exact, unlike acos of a dot product.
+    quat d = glm::inverse(a) * b;
+    float s = glm::length(vec3(d.x, d.y, d.z));
+    return glm::degrees(2.0f * std::atan2(s, std::abs(d.w)));
 }
 
 quat RotateTowards(quat from, quat to, float maxDegrees) {

@@ -182,8 +182,9 @@ void Scene::Deactivate(SceneObject* object) {
 
 void Scene::EnableComponent(Component* c) {
     c->live_ = true;
-    dispatch_->Add(c);
-    dispatch_->QueueFirstFrame(c);
+    // Until its first frame has run, a component gets no per-frame callbacks.
+    if (c->firstFrameDone_) dispatch_->Add(c);
+    else dispatch_->QueueFirstFrame(c);
     c->OnEnable();
 }
 

@@ -1,0 +1,120 @@
+// Transforms, rotations and the random source.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+
+using namespace wp;
+
+namespace {
+void ExpectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Rotation, EulerAnglesRoundTrip) {
+    const vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {20, 200, 10}, {350, 45, 300}, {10, 359, 0}};
+    for (vec3 e : cases) {
+        quat q = Euler(e);
+        quat back = Euler(EulerAngles(q));
+        EXPECT_LT(Angle(q, back), 1e-2f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Rotation, YawTurnsForwardTowardsRightAndPitchLooksDown) {
+    ExpectNear(Euler(0, 90, 0) * kForward, kRight);
+    ExpectNear(Euler(90, 0, 0) * kForward, -kUp);
+    ExpectNear(Euler(30, 0, 0) * kForward, vec3(0, -0.5f, std::sqrt(3.0f) / 2));
+}
+
+TEST(Rotation, LookRotationLooksAlongItsForward) {
+    const vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}, {0, -1, 0}};
+    for (vec3 d : dirs) ExpectNear(LookRotation(d) * kForward, glm::normalize(d));
+    ExpectNear(LookRotation(vec3(0)) * kForward, kForward);
+}
+
+TEST(Transform, ParentingKeepsWorldOrLocalPlacement) {
+    Scene scene;
+    auto* parent = scene.CreateObject("parent");
+    parent->transform.SetPosition(vec3(10, 0, 0));
+    parent->transform.SetRotation(Euler(0, 90, 0));
+    parent->transform.SetLocalScale(vec3(2));
+    auto* child = scene.CreateObject("child");
+    child->transform.SetPosition(vec3(10, 0, 4));
+
+    child->SetParent(parent, true);
+    ExpectNear(child->transform.Position(), vec3(10, 0, 4));
+    ExpectNear(child->transform.LocalPosition(), vec3(-2, 0, 0));
+
+    child->SetParent(nullptr, false);
+    ExpectNear(child->transform.Position(), vec3(-2, 0, 0));
+    child->SetParent(parent, false);
+    ExpectNear(child->transform.Position(), parent->transform.TransformPoint(vec3(-2, 0, 0)));
+
+    uint64_t before = child->transform.ChangeStamp();
+    parent->transform.Translate(vec3(0, 1, 0), false);
+    EXPECT_NE(child->transform.ChangeStamp(), before) << "moving a parent moves the child";
+    ExpectNear(child->transform.Position(), vec3(10, 1, 4));
+}
+
+TEST(Transform, ParentingNeverMakesACycle) {
+    Scene scene;
+    auto* a = scene.CreateObject("a");
+    auto* b = scene.CreateObject("b", a);
+    a->SetParent(b);
+    EXPECT_EQ(a->Parent(), nullptr);
+    EXPECT_EQ(b->Parent(), a);
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        uint32_t x = a.NextU32();
+        EXPECT_EQ(x, b.NextU32());
+        differs |= x != c.NextU32();
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(Random, IntegerRangeExcludesItsUpperEnd) {
+    Random r(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(r.Range(1, 4));
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_EQ(r.Range(1, 2), 1);
+}
+
+TEST(Random, FloatRangeStaysInsideBothEnds) {
+    Random r(9);
+    float lo = 1, hi = 0;
+    for (int i = 0; i < 200000; ++i) {
+        float v = r.Range(0.9f, 1.1f);
+        ASSERT_GE(v, 0.9f);
+        ASSERT_LE(v, 1.1f);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_LT(lo, 0.9001f);
+    EXPECT_GT(hi, 1.0999f);
+}
+
+TEST(Random, PointsInsideTheUnitCircleFillIt) {
+    Random r(3);
+    int outerRing = 0;
+    for (int i = 0; i < 10000; ++i) {
+        vec2 p = r.InsideUnitCircle();
+        ASSERT_LE(glm::length(p), 1.0001f);
+        if (glm::length(p) > std::sqrt(0.5f)) ++outerRing;
+    }
+    // The ring outside radius sqrt(1/2) holds half the area.
+    EXPECT_NEAR(outerRing / 10000.0, 0.5, 0.03);
+}
