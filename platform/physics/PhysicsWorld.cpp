@@ -1,0 +1,619 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/CharacterMovement.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace wp {
+namespace {
+
+btVector3 ToBt(vec3 v) { return {v.x, v.y, v.z}; }
+vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(quat q) { return {q.x, q.y, q.z, q.w}; }
+quat ToQuat(const btQuaternion& q) { return quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Bullet capsules stand along +Y; ours may lie along x or z.
+btTransform AxisFrame(int direction) {
+    btTransform t = btTransform::getIdentity();
+    if (direction == 0) t.setRotation(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI));
+    if (direction == 2) t.setRotation(btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI));
+    return t;
+}
+
+// What a Bullet object stands for; its user pointer.
+struct BodyRecord;
+struct Tag {
+    Collider* collider = nullptr;  // standalone collider (or the first member of a body)
+    BodyRecord* body = nullptr;    // set for bodies
+    RigidBody* owner = nullptr;    // the body it is or belongs to, to skip self contacts
+    SceneObject* object = nullptr;
+};
+
+}  // namespace
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    int32_t sensingSlot = -1;
+    bool trigger = false;
+    bool dirty = true;
+    RigidBody* body = nullptr;  // member of this body
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // standalone static collider
+    std::vector<float> heights;                 // terrain: Bullet reads, never copies
+    Tag tag;
+    uint64_t stamp = 0;
+    uint64_t terrainVersion = 0;
+    vec3 dims{0};  // radius / half extents the shape was built with
+};
+
+namespace {
+struct BodyRecord {
+    RigidBody* rb = nullptr;
+    bool dirty = true;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Collider*> members;  // compound child i is members[i]
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    Tag tag;
+};
+
+// Layers from the matrix, and never a body against its own child colliders.
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const Tag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<const Tag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b) return true;
+        if (a->owner && a->owner == b->owner) return false;
+        return CollisionMatrix::Touch(a->object->Layer(), b->object->Layer());
+    }
+};
+
+bool InMask(const btCollisionObject* o, LayerMask layers, const RigidBody* ignore) {
+    auto* tag = static_cast<const Tag*>(o->getUserPointer());
+    if (!tag) return false;
+    if (ignore && tag->owner == ignore) return false;
+    return (layers & Layers::Bit(tag->object->Layer())) != 0;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& a, const btVector3& b, LayerMask m) : ClosestRayResultCallback(a, b), layers(m) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return InMask(static_cast<btCollisionObject*>(proxy->m_clientObject), layers, nullptr);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    LayerMask layers;
+    int part = -1;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& a, const btVector3& b, LayerMask m, const RigidBody* skip)
+        : ClosestConvexResultCallback(a, b), layers(m), ignore(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return InMask(static_cast<btCollisionObject*>(proxy->m_clientObject), layers, ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    LayerMask layers;
+    const RigidBody* ignore;
+    int part = -1;
+};
+
+// Calls a component's protected trigger callbacks (the scene core exposes no
+// public entry for them).
+struct TriggerCall : Component {
+    static void Enter(Component& c, Component& other) { (c.*(&TriggerCall::OnTriggerEnter))(other); }
+    static void Exit(Component& c, Component& other) { (c.*(&TriggerCall::OnTriggerExit))(other); }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LayerFilter filter;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<int32_t> freeColliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<int32_t> freeBodies;
+    bool structureDirty = false;
+    uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
+
+    ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
+    BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
+
+    void DropStandalone(ColliderRecord& r) {
+        if (r.object) world.removeCollisionObject(r.object.get());
+        r.object.reset();
+        r.shape.reset();
+        r.heights.clear();
+    }
+
+    void DropBody(BodyRecord& b) {
+        if (b.body) {
+            b.rb->velocity_ = ToVec(b.body->getLinearVelocity());
+            b.rb->angularVelocity_ = ToVec(b.body->getAngularVelocity());
+            world.removeRigidBody(b.body.get());
+        }
+        b.rb->body_ = nullptr;
+        b.body.reset();
+        b.motion.reset();
+        b.compound.reset();
+        b.shapes.clear();
+        b.members.clear();
+    }
+
+    // Marks the colliders of `object` for rebuilding (they change between body member and standalone).
+    void DirtyCollidersOf(SceneObject& object) {
+        for (auto& c : object.Components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->slot_ >= 0) {
+                colliders[col->slot_]->dirty = true;
+                structureDirty = true;
+            }
+    }
+
+    // A Bullet shape for a collider, in its own frame (the centre at the origin).
+    static std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ColliderWorldShape& s, vec3& dims,
+                                                       btTransform& frame) {
+        frame = btTransform::getIdentity();
+        switch (s.kind) {
+            case ColliderShape::Sphere:
+                dims = vec3(s.radius);
+                return std::make_unique<btSphereShape>(std::max(s.radius, 0.001f));
+            case ColliderShape::Capsule: {
+                float inner = glm::length(s.segmentB - s.segmentA);
+                dims = vec3(s.radius, inner, 0);
+                int direction = 1;
+                if (s.halfExtents.x > s.halfExtents.y && s.halfExtents.x >= s.halfExtents.z) direction = 0;
+                if (s.halfExtents.z > s.halfExtents.y && s.halfExtents.z > s.halfExtents.x) direction = 2;
+                frame = AxisFrame(direction);
+                return std::make_unique<btCapsuleShape>(std::max(s.radius, 0.001f), inner);
+            }
+            case ColliderShape::Box:
+                dims = s.halfExtents;
+                return std::make_unique<btBoxShape>(ToBt(glm::max(s.halfExtents, vec3(0.001f))));
+            case ColliderShape::Terrain:
+                break;
+        }
+        (void)c;
+        return nullptr;
+    }
+
+    void BuildTerrain(ColliderRecord& r) {
+        auto& tc = static_cast<TerrainCollider&>(*r.collider);
+        const Terrain* t = tc.GetTerrain();
+        if (!t || t->resolution < 2) return;
+        r.heights = t->heights;
+        r.heights.resize(size_t(t->resolution) * t->resolution, 0.0f);
+        float lo = t->MinHeight(), hi = t->MaxHeight();
+        if (hi - lo < 0.001f) hi = lo + 0.001f;
+        // Quad diagonals from (0,0) to (1,1), as Terrain::HeightAt reads them.
+        auto shape = std::make_unique<btHeightfieldTerrainShape>(t->resolution, t->resolution, r.heights.data(), lo,
+                                                                 hi, 1, true);
+        shape->setLocalScaling(btVector3(t->CellSizeX(), 1, t->CellSizeZ()));
+        shape->buildAccelerator();
+        r.terrainVersion = t->Version();
+        r.shape = std::move(shape);
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        r.object->setUserPointer(&r.tag);
+        PlaceTerrain(r);
+        world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+
+    void PlaceTerrain(ColliderRecord& r) {
+        auto& tc = static_cast<TerrainCollider&>(*r.collider);
+        const Terrain* t = tc.GetTerrain();
+        // Bullet centres the heightfield on its bounds.
+        vec3 o = tc.GetTransform().Position();
+        vec3 mid = o + vec3(t->sizeX * 0.5f, (t->MinHeight() + std::max(t->MaxHeight(), t->MinHeight() + 0.001f)) * 0.5f,
+                            t->sizeZ * 0.5f);
+        r.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(mid)));
+        r.stamp = tc.GetTransform().ChangeStamp();
+    }
+
+    void BuildStandalone(ColliderRecord& r) {
+        Collider& c = *r.collider;
+        r.tag = Tag{&c, nullptr, c.AttachedRigidBody(), c.Object()};
+        if (c.Shape() == ColliderShape::Terrain) {
+            BuildTerrain(r);
+            return;
+        }
+        ColliderWorldShape s = c.WorldShape();
+        btTransform frame;
+        r.shape = MakeShape(c, s, r.dims, frame);
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        r.object->setUserPointer(&r.tag);
+        r.object->setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)) * frame);
+        r.stamp = c.GetTransform().ChangeStamp();
+        world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+
+    void PlaceStandalone(ColliderRecord& r) {
+        Collider& c = *r.collider;
+        if (c.Shape() == ColliderShape::Terrain) {
+            const Terrain* t = static_cast<TerrainCollider&>(c).GetTerrain();
+            if (t && t->Version() != r.terrainVersion) {
+                DropStandalone(r);
+                BuildStandalone(r);
+            } else if (r.object) {
+                PlaceTerrain(r);
+                world.updateSingleAabb(r.object.get());
+            }
+            return;
+        }
+        ColliderWorldShape s = c.WorldShape();
+        btTransform frame;
+        vec3 dims;
+        auto shape = MakeShape(c, s, dims, frame);
+        if (glm::any(glm::greaterThan(glm::abs(dims - r.dims), vec3(1e-5f)))) {
+            r.object->setCollisionShape(shape.get());
+            r.shape = std::move(shape);
+            r.dims = dims;
+        }
+        r.object->setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)) * frame);
+        world.updateSingleAabb(r.object.get());
+        r.stamp = c.GetTransform().ChangeStamp();
+    }
+
+    void BuildBody(BodyRecord& b, vec3 gravity) {
+        DropBody(b);
+        RigidBody& rb = *b.rb;
+        SceneObject& obj = *rb.Object();
+        Transform& tr = obj.transform;
+        b.compound = std::make_unique<btCompoundShape>();
+        quat inverse = glm::inverse(tr.Rotation());
+        for (auto& comp : obj.Components()) {
+            auto* col = dynamic_cast<Collider*>(comp.get());
+            if (!col || col->slot_ < 0 || col->isTrigger || col->Shape() == ColliderShape::Terrain) continue;
+            ColliderRecord& r = *colliders[col->slot_];
+            r.body = &rb;
+            ColliderWorldShape s = col->WorldShape();
+            btTransform frame;
+            vec3 dims;
+            auto shape = MakeShape(*col, s, dims, frame);
+            vec3 local = inverse * (s.center - tr.Position());
+            b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame, shape.get());
+            b.shapes.push_back(std::move(shape));
+            b.members.push_back(col);
+        }
+        b.tag = Tag{b.members.empty() ? nullptr : b.members.front(), &b, &rb, &obj};
+        b.dirty = false;
+        if (b.members.empty()) return;  // a body without solid colliders does not simulate
+
+        bool kinematic = rb.isKinematic || rb.mass <= 0;
+        btScalar mass = kinematic ? 0 : rb.mass;
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic) b.compound->calculateLocalInertia(mass, inertia);
+        btTransform start(ToBt(tr.Rotation()), ToBt(tr.Position()));
+        b.motion = std::make_unique<btDefaultMotionState>(start);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? b.motion.get() : nullptr, b.compound.get(),
+                                                      inertia);
+        info.m_startWorldTransform = start;
+        info.m_friction = rb.friction;
+        info.m_restitution = 0;
+        info.m_linearDamping = std::clamp(rb.linearDamping, 0.0f, 1.0f);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.tag);
+        if (kinematic) {
+            b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.body->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            b.body->setLinearVelocity(ToBt(rb.velocity_));
+            b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+            if (rb.freezeRotation) b.body->setAngularFactor(0);
+        }
+        world.addRigidBody(b.body.get());
+        // After addRigidBody, which sets the world's gravity on it.
+        if (!kinematic) {
+            if (rb.useGravity) {
+                b.body->setGravity(ToBt(gravity));
+            } else {
+                b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                b.body->setGravity(btVector3(0, 0, 0));
+            }
+        }
+        rb.body_ = b.body.get();
+        rb.writtenStamp_ = tr.ChangeStamp();
+    }
+
+    void PlaceBody(BodyRecord& b) {
+        RigidBody& rb = *b.rb;
+        Transform& tr = rb.Object()->transform;
+        if (!b.body || tr.ChangeStamp() == rb.writtenStamp_) return;
+        btTransform pose(ToBt(tr.Rotation()), ToBt(tr.Position()));
+        if (b.body->isKinematicObject()) {
+            // The motion state feeds the next step (and the body's velocity);
+            // the body itself so casts before that step see it here.
+            b.motion->setWorldTransform(pose);
+            b.body->setWorldTransform(pose);
+        } else {
+            b.body->setWorldTransform(pose);
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
+        }
+        world.updateSingleAabb(b.body.get());
+        rb.writtenStamp_ = tr.ChangeStamp();
+    }
+
+    Collider* HitCollider(const btCollisionObject* o, int part) {
+        auto* tag = static_cast<const Tag*>(o->getUserPointer());
+        if (!tag) return nullptr;
+        if (tag->body && part >= 0 && size_t(part) < tag->body->members.size()) return tag->body->members[part];
+        return tag->collider;
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity(ToBt(gravity_));
+    // Static colliders get their bounds refreshed only when they move (see Sync).
+    impl_->world.setForceUpdateAllAabbs(false);
+    impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : impl_->bodies)
+        if (b && b->rb) {
+            impl_->DropBody(*b);
+            b->rb->slot_ = -1;
+        }
+    for (auto& r : impl_->colliders)
+        if (r && r->collider) {
+            impl_->DropStandalone(*r);
+            r->collider->slot_ = -1;
+        }
+    for (CharacterMovement* m : movers_) m->world_ = nullptr;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return impl_->world; }
+
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->colliders.size() - impl_->freeColliders.size();
+}
+
+void PhysicsWorld::SetGravity(vec3 g) {
+    gravity_ = g;
+    impl_->world.setGravity(ToBt(g));
+    for (auto& b : impl_->bodies)
+        if (b && b->rb && b->body && b->rb->useGravity && !b->body->isKinematicObject()) b->body->setGravity(ToBt(g));
+}
+
+// ---- registration ----
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.slot_ >= 0) return;
+    int32_t slot;
+    if (!impl_->freeColliders.empty()) {
+        slot = impl_->freeColliders.back();
+        impl_->freeColliders.pop_back();
+        impl_->colliders[slot] = std::make_unique<ColliderRecord>();
+    } else {
+        slot = int32_t(impl_->colliders.size());
+        impl_->colliders.push_back(std::make_unique<ColliderRecord>());
+    }
+    ColliderRecord& r = *impl_->colliders[slot];
+    r.collider = &c;
+    r.trigger = c.isTrigger;
+    c.slot_ = slot;
+    if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderRecord* r = impl_->Record(c);
+    if (!r) return;
+    if (r->sensingSlot >= 0) sensing_.Remove(uint32_t(r->sensingSlot));
+    impl_->DropStandalone(*r);
+    if (r->body) {
+        if (BodyRecord* b = impl_->Body(*r->body)) {
+            // Rebuild the body without it; until then it must not collide.
+            impl_->DropBody(*b);
+            b->dirty = true;
+            impl_->structureDirty = true;
+        }
+    }
+    impl_->freeColliders.push_back(c.slot_);
+    impl_->colliders[c.slot_].reset();
+    c.slot_ = -1;
+}
+
+void PhysicsWorld::AddBody(RigidBody& rb) {
+    if (rb.slot_ >= 0) return;
+    int32_t slot;
+    if (!impl_->freeBodies.empty()) {
+        slot = impl_->freeBodies.back();
+        impl_->freeBodies.pop_back();
+        impl_->bodies[slot] = std::make_unique<BodyRecord>();
+    } else {
+        slot = int32_t(impl_->bodies.size());
+        impl_->bodies.push_back(std::make_unique<BodyRecord>());
+    }
+    impl_->bodies[slot]->rb = &rb;
+    rb.slot_ = slot;
+    impl_->DirtyCollidersOf(*rb.Object());
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& rb) {
+    BodyRecord* b = impl_->Body(rb);
+    if (!b) return;
+    impl_->DropBody(*b);
+    for (auto& r : impl_->colliders)
+        if (r && r->body == &rb) r->body = nullptr;
+    impl_->DirtyCollidersOf(*rb.Object());
+    impl_->freeBodies.push_back(rb.slot_);
+    impl_->bodies[rb.slot_].reset();
+    rb.slot_ = -1;
+}
+
+void PhysicsWorld::AddMover(CharacterMovement& m) {
+    if (std::find(movers_.begin(), movers_.end(), &m) == movers_.end()) movers_.push_back(&m);
+}
+
+void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); }
+
+// ---- keeping Bullet in line with the scene ----
+
+void PhysicsWorld::Sync(bool transforms) {
+    Impl& I = *impl_;
+    // A collider switched between trigger and solid while enabled.
+    for (auto& r : I.colliders)
+        if (r && r->collider && r->trigger != r->collider->isTrigger) {
+            r->trigger = r->collider->isTrigger;
+            r->dirty = true;
+            I.structureDirty = true;
+        }
+    if (I.structureDirty) {
+        I.structureDirty = false;
+        for (auto& r : I.colliders) {
+            if (!r || !r->dirty) continue;
+            r->dirty = false;
+            I.DropStandalone(*r);
+            if (r->body) {
+                if (BodyRecord* b = I.Body(*r->body)) b->dirty = true;
+                r->body = nullptr;
+            }
+            if (r->trigger) continue;
+            RigidBody* own = r->collider->Object()->GetComponent<RigidBody>();
+            if (own && own->slot_ >= 0 && r->collider->Shape() != ColliderShape::Terrain) {
+                I.bodies[own->slot_]->dirty = true;
+                r->body = own;
+                continue;
+            }
+            I.BuildStandalone(*r);
+        }
+        for (auto& b : I.bodies)
+            if (b && b->dirty) I.BuildBody(*b, gravity_);
+    }
+    if (!transforms) return;
+    for (auto& r : I.colliders)
+        if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r);
+    for (auto& b : I.bodies)
+        if (b) I.PlaceBody(*b);
+    I.syncedFrame = scene_.time.frameCount;
+    I.syncedSteps = scene_.time.physicsSteps;
+}
+
+void PhysicsWorld::SyncTransforms() { Sync(true); }
+
+// ---- the step ----
+
+void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
+    Impl& I = *impl_;
+    Sync(true);
+    for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->BeforeStep(step);
+    I.world.stepSimulation(step, 0);
+    for (auto& b : I.bodies) {
+        if (!b || !b->body || b->body->isKinematicObject() || !b->body->isActive()) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        Transform& tr = b->rb->Object()->transform;
+        tr.SetPositionAndRotation(ToVec(t.getOrigin()), ToQuat(t.getRotation()));
+        b->rb->writtenStamp_ = tr.ChangeStamp();
+    }
+    for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->AfterStep(step);
+    sensing_.Update();
+    DeliverEvents();
+}
+
+void PhysicsWorld::DeliverEvents() {
+    delivering_.assign(sensing_.Events().begin(), sensing_.Events().end());
+    auto send = [&](Collider& self, Collider& other, bool entered) {
+        SceneObject* obj = self.Object();
+        // By index: a handler may add components.
+        for (size_t i = 0; i < obj->Components().size(); ++i) {
+            Component* c = obj->Components()[i].get();
+            if (!c->IsActiveAndEnabled()) continue;
+            if (entered) TriggerCall::Enter(*c, other);
+            else TriggerCall::Exit(*c, other);
+            if (!self.InWorld() || !other.InWorld()) return;
+        }
+    };
+    for (const TriggerSensing::Event& e : delivering_) {
+        if (!sensing_.Live(e.a, e.genA) || !sensing_.Live(e.b, e.genB)) continue;
+        Collider* a = sensing_.Get(e.a).collider;
+        Collider* b = sensing_.Get(e.b).collider;
+        send(*a, *b, e.entered);
+        if (!sensing_.Live(e.a, e.genA) || !sensing_.Live(e.b, e.genB)) continue;
+        send(*b, *a, e.entered);
+    }
+}
+
+// ---- casts ----
+
+bool PhysicsWorld::SegmentCast(vec3 from, vec3 to, LayerMask layers, RaycastHit* hit) {
+    Impl& I = *impl_;
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
+    if (I.structureDirty || stale) Sync(stale);
+    btVector3 a = ToBt(from), b = ToBt(to);
+    RayCallback cb(a, b, layers);
+    cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    I.world.rayTest(a, b, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = ToVec(cb.m_hitPointWorld);
+        vec3 n = ToVec(cb.m_hitNormalWorld);
+        hit->normal = glm::length2(n) > 0 ? glm::normalize(n) : vec3(0, 1, 0);
+        hit->collider = I.HitCollider(cb.m_collisionObject, cb.part);
+        hit->distance = glm::length(to - from) * cb.m_closestHitFraction;
+    }
+    return true;
+}
+
+bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask layers, RaycastHit* hit) {
+    float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0) return false;
+    return SegmentCast(origin, origin + direction / len * maxDistance, layers, hit);
+}
+
+bool PhysicsWorld::SphereCast(vec3 from, vec3 to, float radius, LayerMask layers, RaycastHit* hit,
+                              const RigidBody* ignore) {
+    Impl& I = *impl_;
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
+    if (I.structureDirty || stale) Sync(stale);
+    if (glm::length2(to - from) < 1e-12f) to = from + vec3(0, -1e-4f, 0);
+    btSphereShape sphere(std::max(radius, 0.001f));
+    btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
+    SweepCallback cb(a.getOrigin(), b.getOrigin(), layers, ignore);
+    cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    I.world.convexSweepTest(&sphere, a, b, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = ToVec(cb.m_hitPointWorld);
+        vec3 n = ToVec(cb.m_hitNormalWorld);
+        hit->normal = glm::length2(n) > 0 ? glm::normalize(n) : vec3(0, 1, 0);
+        hit->collider = I.HitCollider(cb.m_hitCollisionObject, cb.part);
+        hit->distance = glm::length(to - from) * cb.m_closestHitFraction;
+    }
+    return true;
+}
+
+}  // namespace wp
