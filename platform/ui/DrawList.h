@@ -1,0 +1,74 @@
+#pragma once
+// What the interface draws this frame, for the renderer: textured, tinted
+// quads in canvas order. Screen-space canvases come sorted by sort order
+// (lowest first, drawn first) and their corners are screen pixels (origin
+// bottom-left, y up, z 0); world-space canvases have world-space corners and
+// are drawn with the scene's camera.
+//
+// Texture coordinates: (0,0) is the top-left pixel of the picture or atlas,
+// u to the right, v down. Atlas UVs are computed when the list is built, so
+// read them together with the atlas size of the same frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UIRect.h"
+
+namespace wp {
+
+class Canvas;
+struct Picture;
+
+enum class UITexture : uint8_t {
+    White,     // no texture: the colour alone
+    Glyphs,    // the glyph atlas (coverage in one channel, used as alpha)
+    Picture,   // `picture`'s RGBA pixels
+    External,  // `external`: a texture the renderer made (a camera's target)
+};
+
+struct UIQuad {
+    vec3 corners[4];  // bottom-left, bottom-right, top-right, top-left
+    vec2 uvMin{0};    // texture coordinates of the top-left corner
+    vec2 uvMax{1};    // and of the bottom-right corner
+    Color color;
+    UITexture texture = UITexture::White;
+    const Picture* picture = nullptr;  // alive at least until the next layout
+    uint32_t external = 0;
+    bool clipped = false;
+    Rect clip;  // screen pixels; only when `clipped`
+};
+
+struct UICanvasDraw {
+    const Canvas* canvas = nullptr;
+    bool worldSpace = false;
+    int sortOrder = 0;
+    size_t first = 0, count = 0;  // range in UIDrawList::quads
+};
+
+struct UIDrawList {
+    std::vector<UIQuad> quads;
+    std::vector<UICanvasDraw> canvases;  // screen-space ones in drawing order, then world-space ones
+    uint64_t frame = 0;                  // bumped at every layout
+    void Clear() {
+        quads.clear();
+        canvases.clear();
+    }
+};
+
+// Helper for widgets: emits one quad for `rect` (own units) through `toOut`
+// (own units → screen pixels or world space), optional UVs.
+struct DrawContext {
+    UIDrawList* list = nullptr;
+    mat4 toOut{1};
+    bool worldSpace = false;
+    float pixelsPerUnit = 1;  // screen pixels (or atlas pixels) per own unit, for crisp text
+    bool clipped = false;
+    Rect clip;
+    double time = 0;
+
+    UIQuad& Add(const Rect& rect, Color color, UITexture texture = UITexture::White, vec2 uvMin = vec2(0),
+                vec2 uvMax = vec2(1));
+};
+
+}  // namespace wp

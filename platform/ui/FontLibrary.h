@@ -1,0 +1,111 @@
+#pragma once
+// Fonts for every interface text: a fallback chain of faces, shaping with
+// HarfBuzz, rasterising with FreeType into the shared glyph atlas.
+//
+// The chain (in order): Noto Sans (Latin, Cyrillic, Turkish), Noto Sans
+// Devanagari, Noto Sans CJK (the collection's face is picked by language, so
+// Japanese text gets Japanese glyph forms and Korean text Korean ones), and
+// DejaVu Sans last. Each code point goes to the first face that has it;
+// spaces, punctuation and combining marks stay with the face before them so a
+// Hindi word and its trailing colon shape as one run.
+//
+// Shaping works in em units (1 = the font size), independent of size, and is
+// cached per string and language; only rasterised glyphs depend on pixel size.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/GlyphAtlas.h"
+
+namespace wp {
+
+struct FontSource {
+    std::string path;
+    int faceIndex = 0;
+    // A collection whose face is chosen by the language (Noto Sans CJK: JP 0, KR 1, SC 2, TC 3).
+    bool byLanguage = false;
+};
+
+struct ShapedGlyph {
+    int face = 0;           // loaded face number (FontLibrary's own)
+    uint32_t glyph = 0;     // glyph index in that face; 0 is .notdef (a box)
+    uint32_t cluster = 0;   // byte offset of the first character it draws
+    float advance = 0;      // em
+    float offsetX = 0;      // em
+    float offsetY = 0;      // em
+};
+
+struct ShapedText {
+    std::vector<ShapedGlyph> glyphs;  // in visual order (all our scripts run left to right)
+    int notdefCount = 0;              // glyphs no face could draw
+    float width = 0;                  // em, sum of advances
+};
+
+// A rasterised glyph: where it is in the atlas and how it sits on the pen.
+struct AtlasGlyph {
+    AtlasRect rect;
+    int bearingX = 0;  // pixels from the pen to the bitmap's left edge
+    int bearingY = 0;  // pixels from the baseline up to the bitmap's top edge
+    bool valid = false;
+};
+
+// Line metrics of the first face, in em.
+struct LineMetrics {
+    float ascender = 0.9f;
+    float descender = -0.25f;  // negative: below the baseline
+    float lineGap = 0;
+    float LineHeight() const { return ascender - descender + lineGap; }
+};
+
+// Language indices 0–11: English, Spanish, Russian, Portuguese, Japanese,
+// Chinese (simplified), Hindi, German, Korean, Turkish, French, Italian.
+constexpr int kLanguageCount = 12;
+const char* LanguageTag(int language);  // BCP 47 tag, "en" outside 0–11
+
+class FontLibrary {
+public:
+    // The one library every text shares (the atlas is a single texture).
+    static FontLibrary& Instance();
+
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The Debian font paths.
+    static std::vector<FontSource> DefaultChain();
+    // Replaces the chain (clears shaping and glyph caches). A file that is
+    // missing is logged once and skipped.
+    void SetChain(std::vector<FontSource> chain);
+    const std::vector<FontSource>& Chain() const { return chain_; }
+
+    // Language used by texts that do not name their own (-1 there).
+    void SetLanguage(int language) { language_ = language; }
+    int Language() const { return language_; }
+
+    // One paragraph (no line breaks) shaped in `language` (-1: the library's).
+    // The reference stays valid until the cache is trimmed at the next call
+    // that adds an entry; copy what you keep.
+    const ShapedText& Shape(std::string_view text, int language = -1);
+
+    // Rasterises (or finds) a glyph at `pixelSize` pixels per em.
+    const AtlasGlyph& Glyph(int face, uint32_t glyph, int pixelSize);
+
+    LineMetrics Metrics();
+    GlyphAtlas& Atlas() { return atlas_; }
+    // Number of faces loaded so far, and the file behind one (for tests and logs).
+    int LoadedFaceCount() const;
+    std::string FaceName(int face) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<FontSource> chain_;
+    int language_ = 0;
+    GlyphAtlas atlas_;
+};
+
+}  // namespace wp

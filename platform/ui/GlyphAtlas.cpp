@@ -1,0 +1,61 @@
+#include "platform/ui/GlyphAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wp {
+
+GlyphAtlas::GlyphAtlas(int width, int height, int maxSize)
+    : width_(width), height_(height), maxSize_(maxSize), pixels_(static_cast<size_t>(width) * height, 0) {}
+
+void GlyphAtlas::Clear() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    dirty_ = true;
+    ++version_;
+    ++generation_;
+}
+
+bool GlyphAtlas::Grow() {
+    if (height_ < maxSize_ && height_ <= width_) {
+        height_ *= 2;  // rows are appended below: nothing moves
+        pixels_.resize(static_cast<size_t>(width_) * height_, 0);
+        return true;
+    }
+    if (width_ < maxSize_) {
+        int newWidth = width_ * 2;
+        std::vector<uint8_t> wider(static_cast<size_t>(newWidth) * height_, 0);
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&wider[static_cast<size_t>(y) * newWidth], &pixels_[static_cast<size_t>(y) * width_], width_);
+        pixels_ = std::move(wider);
+        width_ = newWidth;
+        return true;
+    }
+    return false;
+}
+
+bool GlyphAtlas::Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out) {
+    const int pw = w + 1, ph = h + 1;  // the gutter keeps bilinear sampling from bleeding
+    if (pw > maxSize_ || ph > maxSize_) return false;
+    for (;;) {
+        if (shelfX_ + pw > width_) {  // next shelf
+            shelfY_ += shelfHeight_;
+            shelfX_ = 0;
+            shelfHeight_ = 0;
+        }
+        if (shelfX_ + pw <= width_ && shelfY_ + ph <= height_) break;
+        // Neither this shelf nor a new one fits: make the atlas bigger.
+        if (!Grow()) return false;
+    }
+    out = {shelfX_, shelfY_, w, h};
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels_[static_cast<size_t>(out.y + y) * width_ + out.x], coverage + static_cast<size_t>(y) * pitch,
+                    w);
+    shelfX_ += pw;
+    shelfHeight_ = std::max(shelfHeight_, ph);
+    dirty_ = true;
+    ++version_;
+    return true;
+}
+
+}  // namespace wp

@@ -1,0 +1,17 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/Scene.h"
+#include "platform/ui/UISystem.h"
+
+namespace wp {
+
+void Graphic::Describe(TypeBuilder<Graphic>& t) {
+    t.Field("color", &Graphic::color);
+    t.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Graphic::OnDisable() {
+    if (UISystem* ui = GetScene().FindSystem<UISystem>()) ui->Forget(this);
+}
+
+}  // namespace wp

@@ -1,0 +1,74 @@
+#pragma once
+// A one-line text input field. A press on it gives it the keyboard focus
+// (the host then turns on SDL text input, see UISystem::WantsTextInput);
+// typed UTF-8 goes in at the caret, up to `characterLimit` characters
+// (0: no limit). Every change of the text runs `onValueChanged`; Return, a
+// press elsewhere or losing the focus ends editing and runs `onEndEdit`.
+// Both pass the text to listeners and to bindings with the event value.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Binding.h"
+#include "platform/ui/Selectable.h"
+
+namespace wp {
+
+class Text;
+class Graphic;
+
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Return, Escape };
+
+class InputField : public Selectable {
+    WP_COMPONENT(InputField)
+
+    std::string text;
+    int characterLimit = 0;
+    Text* textComponent = nullptr;  // shows the text
+    Graphic* placeholder = nullptr;  // shown while the text is empty
+    float caretBlinkRate = 0.85f;    // blinks per second
+    float caretWidth = 2;            // canvas units
+    std::vector<UIBinding> onValueChanged;
+    std::vector<UIBinding> onEndEdit;
+
+    static void Describe(TypeBuilder<InputField>& t);
+
+    // Replaces the text (caret to the end); notifies when it changed.
+    void SetText(std::string s);
+    void SetTextWithoutNotify(std::string s);
+    const std::string& GetText() const { return text; }
+
+    bool Focused() const { return focused_; }
+    // Caret as a byte offset into `text`, always on a character boundary.
+    size_t CaretPosition() const { return caret_; }
+
+    // Editing, normally through UISystem (which knows the focused field).
+    void Focus();
+    void EndEdit();  // runs onEndEdit when it was focused
+    void TypeText(std::string_view utf8);
+    void PressKey(EditKey key);
+
+    void AddValueChangedListener(std::function<void(const std::string&)> f) { changed_.push_back(std::move(f)); }
+    void AddEndEditListener(std::function<void(const std::string&)> f) { ended_.push_back(std::move(f)); }
+
+    // Writes the text into the text component and shows or hides the
+    // placeholder (the layout calls it).
+    void UpdateVisuals();
+
+    void OnPointerDown(const PointerEvent& e) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Changed();
+
+    bool focused_ = false;
+    size_t caret_ = 0;
+    std::vector<std::function<void(const std::string&)>> changed_;
+    std::vector<std::function<void(const std::string&)>> ended_;
+};
+
+}  // namespace wp

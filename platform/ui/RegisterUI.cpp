@@ -1,0 +1,36 @@
+#include "platform/ui/RegisterUI.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#ifdef WP_UI_TOUCH_CONTROLS
+#include "platform/ui/TouchControls.h"
+#endif
+
+namespace wp {
+
+void RegisterUIComponents() {
+    TypeOf<Canvas>();
+    TypeOf<UIRect>();
+    TypeOf<RectMask>();
+    TypeOf<Graphic>();
+    TypeOf<Image>();
+    TypeOf<Text>();
+    TypeOf<Selectable>();
+    TypeOf<Button>();
+    TypeOf<Slider>();
+    TypeOf<InputField>();
+#ifdef WP_UI_TOUCH_CONTROLS
+    TypeOf<Joystick>();
+    TypeOf<TouchPad>();
+    TypeOf<TouchButton>();
+#endif
+    RegisterPictureLoader();
+}
+
+}  // namespace wp
