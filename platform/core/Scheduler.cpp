@@ -10,9 +10,21 @@ namespace wp {
 // times add up to 2 s, not one frame later.
 static constexpr double kDueTolerance = 1e-4;
 
-void Scheduler::Push(Due d) {
-    heap_.push_back(d);
-    std::push_heap(heap_.begin(), heap_.end(), Later);
+void Scheduler::Absorb() {
+    if (incoming_.empty()) return;
+    if (!std::is_sorted(incoming_.begin(), incoming_.end(), Earlier))
+        std::sort(incoming_.begin(), incoming_.end(), Earlier);
+    auto rest = queue_.begin() + static_cast<std::ptrdiff_t>(head_);
+    if (rest == queue_.end() || !Earlier(incoming_.front(), queue_.back())) {
+        queue_.erase(queue_.begin(), rest);
+        queue_.insert(queue_.end(), incoming_.begin(), incoming_.end());
+    } else {
+        scratch_.clear();
+        std::merge(rest, queue_.end(), incoming_.begin(), incoming_.end(), std::back_inserter(scratch_), Earlier);
+        queue_.swap(scratch_);
+    }
+    head_ = 0;
+    incoming_.clear();
 }
 
 void Scheduler::Add(Component* owner, const Operation* op, std::string_view name, double due, float period) {
@@ -38,7 +50,7 @@ void Scheduler::Add(Component* owner, const Operation* op, std::string_view name
     owner->scheduledHead_ = static_cast<int32_t>(slot);
     ++owner->scheduledCount_;
     ++live_;
-    Push({due, e.seq, slot, e.generation});
+    incoming_.push_back({due, e.seq, slot, e.generation});
 }
 
 void Scheduler::Free(uint32_t slot) {
@@ -52,7 +64,7 @@ void Scheduler::Free(uint32_t slot) {
     e.live = false;
     e.owner = nullptr;
     e.op = nullptr;
-    ++e.generation;  // heap items of this slot are stale now
+    ++e.generation;  // queued items of this slot are stale now
     free_.push_back(slot);
     --live_;
 }
@@ -76,28 +88,21 @@ bool Scheduler::Has(const Component* owner, std::string_view name) const {
 }
 
 void Scheduler::RunDue(double now) {
-    refire_.clear();
-    while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later);
-        Due d = heap_.back();
-        heap_.pop_back();
-        if (d.slot >= entries_.size()) continue;
+    Absorb();
+    // Calls scheduled (or repeated) during the pass land in incoming_ and wait for the next frame.
+    while (head_ < queue_.size() && queue_[head_].due <= now + kDueTolerance) {
+        Due d = queue_[head_++];
         Entry& e = entries_[d.slot];
         if (!e.live || e.generation != d.generation) continue;  // cancelled
         Component* owner = e.owner;
         const Operation* op = e.op;
         if (e.period > 0) {
             e.due += e.period;
-            refire_.push_back({e.due, e.seq, d.slot, e.generation});
+            incoming_.push_back({e.due, e.seq, d.slot, e.generation});
         } else {
             Free(d.slot);
         }
         op->call(*owner, OpArg{});  // may schedule or cancel: `e` is not used after this
-    }
-    // Repeating calls come back after the pass, so each fires at most once a frame.
-    for (const Due& d : refire_) {
-        const Entry& e = entries_[d.slot];
-        if (e.live && e.generation == d.generation) Push(d);
     }
 }
 

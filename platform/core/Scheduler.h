@@ -2,7 +2,12 @@
 // Scheduled calls: a component's own operation called by name after a delay,
 // optionally repeating. Calls due in the same frame run in due-time order,
 // then in the order they were scheduled. A repeating call fires at most once
-// per frame; a period shorter than the frame simply fires every frame.
+// per frame; a period shorter than the frame simply fires every frame. A call
+// scheduled while the pass runs fires from the next frame on.
+//
+// Due calls sit in a vector sorted by (due time, order); new ones collect in a
+// side buffer that is sorted and merged in once per frame, so firing is a walk
+// along the front of the vector rather than heap operations.
 
 #include <cstdint>
 #include <string>
@@ -41,14 +46,16 @@ private:
         uint32_t slot;
         uint32_t generation;
     };
-    static bool Later(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    static bool Earlier(const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
     void Free(uint32_t slot);
-    void Push(Due d);
+    void Absorb();
 
     std::vector<Entry> entries_;
     std::vector<uint32_t> free_;
-    std::vector<Due> heap_;
-    std::vector<Due> refire_;
+    std::vector<Due> queue_;     // sorted from head_ on
+    size_t head_ = 0;
+    std::vector<Due> incoming_;  // not yet merged into queue_
+    std::vector<Due> scratch_;
     uint64_t nextSeq_ = 1;
     size_t live_ = 0;
 };
