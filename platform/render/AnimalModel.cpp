@@ -1,0 +1,417 @@
+#include "platform/render/AnimalModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+namespace wp {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+using json = nlohmann::json;
+
+constexpr AnimalBone kParent[kAnimalBoneCount] = {
+    AnimalBone::Root,  // root (no parent)
+    AnimalBone::Root,  AnimalBone::Body, AnimalBone::Neck, AnimalBone::Body,  // body neck head tail
+    AnimalBone::Body,  AnimalBone::Body, AnimalBone::Body, AnimalBone::Body,  // legs
+    AnimalBone::Head,  AnimalBone::Head,                                      // ears
+};
+
+AnimalBone MirrorBone(AnimalBone b) {
+    switch (b) {
+        case AnimalBone::LegFL: return AnimalBone::LegFR;
+        case AnimalBone::LegFR: return AnimalBone::LegFL;
+        case AnimalBone::LegBL: return AnimalBone::LegBR;
+        case AnimalBone::LegBR: return AnimalBone::LegBL;
+        case AnimalBone::EarL: return AnimalBone::EarR;
+        case AnimalBone::EarR: return AnimalBone::EarL;
+        default: return b;
+    }
+}
+
+template <class E>
+bool NameToEnum(std::span<const char* const> names, const std::string& s, E& out) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (s == names[i]) {
+            out = E(i);
+            return true;
+        }
+    return false;
+}
+
+struct Reader {
+    const std::string& file;
+    std::string& error;
+    bool Fail(const std::string& field, const std::string& what) {
+        error = file + ": " + field + ": " + what;
+        return false;
+    }
+    bool Vec3(const json& j, const std::string& field, vec3& out) {
+        if (!j.is_array() || j.size() != 3) return Fail(field, "expected an array of 3 numbers");
+        for (int i = 0; i < 3; ++i) {
+            if (!j[i].is_number()) return Fail(field, "expected an array of 3 numbers");
+            out[i] = j[i].get<float>();
+        }
+        return true;
+    }
+    bool Number(const json& obj, const char* key, const std::string& field, float& out) {
+        if (!obj.contains(key)) return true;
+        if (!obj[key].is_number()) return Fail(field, "expected a number");
+        out = obj[key].get<float>();
+        return true;
+    }
+    bool Colour(const json& j, const std::string& field, const json& palette, vec4& out) {
+        if (j.is_array()) {
+            vec3 c;
+            if (!Vec3(j, field, c)) return false;
+            out = vec4(c, 1);
+            return true;
+        }
+        if (!j.is_string()) return Fail(field, "expected \"#rrggbb\", a colour name or [r, g, b]");
+        std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] != '#') {
+            if (!palette.is_object() || !palette.contains(s)) return Fail(field, "unknown colour \"" + s + "\"");
+            return Colour(palette[s], "colors." + s, json(), out);
+        }
+        if (s.size() != 7) return Fail(field, "expected \"#rrggbb\", got \"" + s + "\"");
+        unsigned value = 0;
+        for (size_t i = 1; i < 7; ++i) {
+            char c = s[i];
+            int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                        : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                        : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                    : -1;
+            if (digit < 0) return Fail(field, "expected \"#rrggbb\", got \"" + s + "\"");
+            value = value * 16 + unsigned(digit);
+        }
+        out = vec4(float((value >> 16) & 255) / 255.f, float((value >> 8) & 255) / 255.f, float(value & 255) / 255.f, 1);
+        return true;
+    }
+};
+
+float Smooth(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// Rise and fall over 0-1 peaking at `peak`.
+float Bump(float t, float peak) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t < peak ? Smooth(0, peak, t) : 1 - Smooth(peak, 1, t);
+}
+
+mat4 AboutPivot(vec3 pivot, const mat4& rotation) {
+    return glm::translate(mat4(1), pivot) * rotation * glm::translate(mat4(1), -pivot);
+}
+
+mat4 Rot(float pitchDeg, float yawDeg, float rollDeg) {
+    mat4 m(1);
+    m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
+    m = glm::rotate(m, glm::radians(pitchDeg), vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(rollDeg), vec3(0, 0, 1));
+    return m;
+}
+
+}  // namespace
+
+std::span<const char* const> AnimalBoneNames() {
+    static const char* const names[] = {"root",  "body",  "neck",  "head",  "tail", "legFL",
+                                        "legFR", "legBL", "legBR", "earL", "earR"};
+    return names;
+}
+
+std::span<const char* const> PartShapeNames() {
+    static const char* const names[] = {"box", "ellipsoid", "capsule", "cylinder", "cone"};
+    return names;
+}
+
+float AnimalDescription::Height() const {
+    float top = 0;
+    for (const AnimalPart& p : parts) top = std::max(top, p.position.y + 0.5f * std::max({p.size.x, p.size.y, p.size.z}));
+    return top;
+}
+
+float AnimalDescription::HalfWidth() const {
+    for (const AnimalPart& p : parts)
+        if (p.bone == AnimalBone::Body) return 0.5f * p.size.x;
+    return 0.3f;
+}
+
+float AnimalDescription::Length() const {
+    float mn = 0, mx = 0;
+    for (const AnimalPart& p : parts) {
+        float r = 0.5f * std::max({p.size.x, p.size.y, p.size.z});
+        mn = std::min(mn, p.position.z - r);
+        mx = std::max(mx, p.position.z + r);
+    }
+    return mx - mn;
+}
+
+bool ParseAnimalDescription(const std::string& text, const std::string& file, AnimalDescription& out,
+                            std::string& error) {
+    Reader r{file, error};
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return r.Fail("(file)", "not valid JSON");
+    if (!doc.is_object()) return r.Fail("(file)", "expected an object");
+
+    AnimalDescription d;
+    if (doc.contains("name")) {
+        if (!doc["name"].is_string()) return r.Fail("name", "expected a string");
+        d.name = doc["name"].get<std::string>();
+    }
+    if (!r.Number(doc, "walkSpeed", "walkSpeed", d.walkSpeed) || !r.Number(doc, "runSpeed", "runSpeed", d.runSpeed) ||
+        !r.Number(doc, "stride", "stride", d.stride))
+        return false;
+    if (d.stride <= 0) return r.Fail("stride", "must be greater than 0");
+    json palette = doc.contains("colors") ? doc["colors"] : json::object();
+    if (!palette.is_object()) return r.Fail("colors", "expected an object of named colours");
+
+    if (!doc.contains("bones") || !doc["bones"].is_object()) return r.Fail("bones", "expected an object of pivots");
+    bool have[kAnimalBoneCount] = {};
+    for (auto& [key, value] : doc["bones"].items()) {
+        AnimalBone b;
+        if (!NameToEnum(AnimalBoneNames(), key, b)) return r.Fail("bones." + key, "unknown bone");
+        if (!r.Vec3(value, "bones." + key, d.pivots[int(b)])) return false;
+        have[int(b)] = true;
+    }
+    if (!have[int(AnimalBone::Body)]) return r.Fail("bones.body", "missing");
+    for (int b = 0; b < kAnimalBoneCount; ++b)
+        if (!have[b] && b != int(AnimalBone::Root)) d.pivots[b] = d.pivots[int(AnimalBone::Body)];
+    if (!have[int(AnimalBone::Root)]) d.pivots[int(AnimalBone::Root)] = vec3(0);
+
+    if (!doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty())
+        return r.Fail("parts", "expected a non-empty array");
+    const json& parts = doc["parts"];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const json& pj = parts[i];
+        std::string f = "parts[" + std::to_string(i) + "]";
+        if (!pj.is_object()) return r.Fail(f, "expected an object");
+        AnimalPart p;
+        if (!pj.contains("bone") || !pj["bone"].is_string()) return r.Fail(f + ".bone", "expected a bone name");
+        if (!NameToEnum(AnimalBoneNames(), pj["bone"].get<std::string>(), p.bone))
+            return r.Fail(f + ".bone", "unknown bone \"" + pj["bone"].get<std::string>() + "\"");
+        if (!pj.contains("shape") || !pj["shape"].is_string()) return r.Fail(f + ".shape", "expected a shape name");
+        if (!NameToEnum(PartShapeNames(), pj["shape"].get<std::string>(), p.shape))
+            return r.Fail(f + ".shape", "unknown shape \"" + pj["shape"].get<std::string>() + "\"");
+        if (!pj.contains("position")) return r.Fail(f + ".position", "missing");
+        if (!r.Vec3(pj["position"], f + ".position", p.position)) return false;
+        if (!pj.contains("size")) return r.Fail(f + ".size", "missing");
+        if (!r.Vec3(pj["size"], f + ".size", p.size)) return false;
+        if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) return r.Fail(f + ".size", "every extent must be > 0");
+        if (pj.contains("rotation") && !r.Vec3(pj["rotation"], f + ".rotation", p.rotation)) return false;
+        if (!pj.contains("color")) return r.Fail(f + ".color", "missing");
+        if (!r.Colour(pj["color"], f + ".color", palette, p.color)) return false;
+
+        int repeat = 1;
+        vec3 step(0);
+        if (pj.contains("repeat")) {
+            if (!pj["repeat"].is_number_integer() || pj["repeat"].get<int>() < 1 || pj["repeat"].get<int>() > 64)
+                return r.Fail(f + ".repeat", "expected a whole number 1-64");
+            repeat = pj["repeat"].get<int>();
+            if (!pj.contains("step")) return r.Fail(f + ".step", "missing (needed by repeat)");
+            if (!r.Vec3(pj["step"], f + ".step", step)) return false;
+        }
+        bool mirror = false;
+        if (pj.contains("mirror")) {
+            if (!pj["mirror"].is_boolean()) return r.Fail(f + ".mirror", "expected true or false");
+            mirror = pj["mirror"].get<bool>();
+        }
+        for (int k = 0; k < repeat; ++k) {
+            AnimalPart copy = p;
+            copy.position += step * float(k);
+            d.parts.push_back(copy);
+            if (mirror) {
+                copy.position.x = -copy.position.x;
+                copy.rotation.y = -copy.rotation.y;
+                copy.rotation.z = -copy.rotation.z;
+                copy.bone = MirrorBone(copy.bone);
+                d.parts.push_back(copy);
+            }
+        }
+    }
+    out = std::move(d);
+    return true;
+}
+
+bool LoadAnimalDescription(const std::string& path, AnimalDescription& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open the file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseAnimalDescription(ss.str(), path, out, error);
+}
+
+AnimalMotion MotionForState(const std::string& s) {
+    if (s == "Walk") return AnimalMotion::Walk;
+    if (s == "Run") return AnimalMotion::Run;
+    if (s == "Idle2" || s == "IdleVariant" || s == "Graze") return AnimalMotion::IdleVariant;
+    if (s == "Attack1" || s == "Attack" || s == "Lunge") return AnimalMotion::Lunge;
+    if (s == "Attack2" || s == "Swipe") return AnimalMotion::Swipe;
+    if (s == "Death1" || s == "Death" || s == "DeathLeft") return AnimalMotion::FallLeft;
+    if (s == "Death2" || s == "DeathRight") return AnimalMotion::FallRight;
+    if (s == "Jump") return AnimalMotion::Jump;
+    return AnimalMotion::Idle;
+}
+
+bool MotionLoops(AnimalMotion m) {
+    return m == AnimalMotion::Idle || m == AnimalMotion::IdleVariant || m == AnimalMotion::Walk ||
+           m == AnimalMotion::Run;
+}
+
+float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed) {
+    switch (m) {
+        case AnimalMotion::Idle: return 3.0f;
+        case AnimalMotion::IdleVariant: return 4.0f;
+        case AnimalMotion::Walk: return d.stride / std::max(speed, d.walkSpeed * 0.3f);
+        // A run cycle covers about twice the walk stride.
+        case AnimalMotion::Run: return 2.0f * d.stride / std::max(speed, d.runSpeed * 0.3f);
+        case AnimalMotion::Lunge: return 0.8f;
+        case AnimalMotion::Swipe: return 0.9f;
+        case AnimalMotion::FallLeft:
+        case AnimalMotion::FallRight: return 1.5f;
+        case AnimalMotion::Jump: return 0.8f;
+    }
+    return 1.0f;
+}
+
+std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const AnimalPose& pose) {
+    AnimalMotion motion = MotionForState(pose.state);
+    float t = MotionLoops(motion) ? pose.normalizedTime - std::floor(pose.normalizedTime)
+                                  : std::clamp(pose.normalizedTime, 0.0f, 1.0f);
+    float w = 2 * kPi * t;  // phase of a loop
+
+    // Local rotations (about each bone's pivot) and offsets, filled per motion.
+    std::array<mat4, kAnimalBoneCount> local;
+    local.fill(mat4(1));
+    vec3 bodyOffset(0);
+    float legSwing[4] = {0, 0, 0, 0};  // FL FR BL BR, degrees, positive swings the foot forward
+    float neckPitch = 0, headPitch = 0, bodyPitch = 0, tailYaw = 0, tailPitch = 0, earPitch = 0;
+    mat4 root(1);
+    float height = std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
+
+    switch (motion) {
+        case AnimalMotion::Idle:
+            bodyOffset.y = 0.01f * height * std::sin(w);
+            headPitch = 3 * std::sin(w);
+            tailYaw = 12 * std::sin(w);
+            earPitch = 6 * std::max(0.0f, std::sin(3 * w));
+            break;
+        case AnimalMotion::IdleVariant:
+            // Lower the head to graze, nibble, and lift it again.
+            neckPitch = 40 * Smooth(0.0f, 0.2f, t) * (1 - Smooth(0.8f, 1.0f, t));
+            headPitch = 10 + 6 * std::sin(4 * w);
+            tailYaw = 20 * std::sin(2 * w);
+            break;
+        case AnimalMotion::Walk: {
+            float k = std::clamp(pose.speed / std::max(d.walkSpeed, 0.01f), 0.3f, 1.4f);
+            float a = 24 * k;
+            legSwing[0] = a * std::sin(w);
+            legSwing[3] = a * std::sin(w);
+            legSwing[1] = a * std::sin(w + kPi);
+            legSwing[2] = a * std::sin(w + kPi);
+            bodyOffset.y = 0.025f * height * k * std::abs(std::cos(w));
+            headPitch = 4 * std::sin(2 * w);
+            tailYaw = 10 * std::sin(w);
+            break;
+        }
+        case AnimalMotion::Run: {
+            float k = std::clamp(pose.speed / std::max(d.runSpeed, 0.01f), 0.4f, 1.3f);
+            float a = 42 * k;
+            // Bounding gallop: the front pair together, the back pair half a cycle later.
+            legSwing[0] = a * std::sin(w);
+            legSwing[1] = a * std::sin(w + 0.3f);
+            legSwing[2] = a * std::sin(w + kPi);
+            legSwing[3] = a * std::sin(w + kPi + 0.3f);
+            bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
+            bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            neckPitch = -8 * std::sin(w);
+            tailPitch = -25;
+            tailYaw = 8 * std::sin(2 * w);
+            break;
+        }
+        case AnimalMotion::Lunge: {
+            float c = Bump(t, 0.35f);
+            bodyOffset.z = 0.3f * d.Length() * c;
+            bodyOffset.y = -0.06f * height * c;
+            bodyPitch = 8 * c;
+            neckPitch = -15 * c;
+            headPitch = 20 * c;
+            legSwing[0] = legSwing[1] = 35 * c;
+            legSwing[2] = legSwing[3] = -25 * c;
+            tailPitch = -30 * c;
+            break;
+        }
+        case AnimalMotion::Swipe: {
+            float c = Bump(t, 0.4f);
+            // Rear up on the hind legs and strike down with one front paw.
+            root = AboutPivot(vec3(0, 0, d.pivots[int(AnimalBone::LegBL)].z), Rot(-28 * c, 0, 0));
+            legSwing[0] = 80 * c * (t < 0.55f ? 1.0f : 0.6f);
+            legSwing[1] = 25 * c;
+            legSwing[2] = legSwing[3] = -28 * c;  // keep the hind feet under the hips
+            headPitch = 15 * c;
+            earPitch = -25 * c;
+            tailPitch = -20 * c;
+            break;
+        }
+        case AnimalMotion::FallLeft:
+        case AnimalMotion::FallRight: {
+            float p = Smooth(0.0f, 0.4f, t);
+            float side = motion == AnimalMotion::FallLeft ? -1.0f : 1.0f;
+            // Roll over the edge of the body onto the ground, then lie still.
+            root = AboutPivot(vec3(side * d.HalfWidth(), 0, 0), Rot(0, 0, -side * 90 * p));
+            root = glm::translate(mat4(1), vec3(0, -p * (height - d.HalfWidth()) * 0.55f, 0)) * root;
+            legSwing[0] = legSwing[1] = 20 * p;
+            legSwing[2] = legSwing[3] = -20 * p;
+            neckPitch = -10 * p;
+            headPitch = 15 * p;
+            tailYaw = 0;
+            break;
+        }
+        case AnimalMotion::Jump: {
+            float c = std::sin(kPi * t);
+            bodyOffset.y = 0.6f * height * c;
+            bodyPitch = -10 * std::cos(kPi * t);
+            legSwing[0] = legSwing[1] = -40 * c;  // tuck the front feet back
+            legSwing[2] = legSwing[3] = 40 * c;   // and the hind feet forward
+            tailPitch = -20 * c;
+            break;
+        }
+    }
+
+    auto pivot = [&](AnimalBone b) { return d.pivots[int(b)]; };
+    local[int(AnimalBone::Root)] = root;
+    local[int(AnimalBone::Body)] = glm::translate(mat4(1), bodyOffset) * AboutPivot(pivot(AnimalBone::Body), Rot(bodyPitch, 0, 0));
+    local[int(AnimalBone::Neck)] = AboutPivot(pivot(AnimalBone::Neck), Rot(neckPitch, 0, 0));
+    local[int(AnimalBone::Head)] = AboutPivot(pivot(AnimalBone::Head), Rot(headPitch, 0, 0));
+    local[int(AnimalBone::Tail)] = AboutPivot(pivot(AnimalBone::Tail), Rot(tailPitch, tailYaw, 0));
+    const AnimalBone legs[4] = {AnimalBone::LegFL, AnimalBone::LegFR, AnimalBone::LegBL, AnimalBone::LegBR};
+    for (int i = 0; i < 4; ++i) local[int(legs[i])] = AboutPivot(pivot(legs[i]), Rot(-legSwing[i], 0, 0));
+    local[int(AnimalBone::EarL)] = AboutPivot(pivot(AnimalBone::EarL), Rot(earPitch, 0, 0));
+    local[int(AnimalBone::EarR)] = AboutPivot(pivot(AnimalBone::EarR), Rot(earPitch, 0, 0));
+
+    // Parents come before children in bone order, so one pass suffices.
+    std::array<mat4, kAnimalBoneCount> world;
+    world[0] = local[0];
+    for (int b = 1; b < kAnimalBoneCount; ++b) world[b] = world[int(kParent[b])] * local[b];
+    return world;
+}
+
+void PosePartMatrices(const AnimalDescription& d, const std::array<mat4, kAnimalBoneCount>& bones,
+                      std::vector<mat4>& out) {
+    out.resize(d.parts.size());
+    for (size_t i = 0; i < d.parts.size(); ++i) {
+        const AnimalPart& p = d.parts[i];
+        mat4 m = glm::translate(mat4(1), p.position) * Rot(p.rotation.x, p.rotation.y, p.rotation.z);
+        out[i] = bones[int(p.bone)] * glm::scale(m, p.size);
+    }
+}
+
+}  // namespace wp

@@ -1,0 +1,90 @@
+#pragma once
+// Procedural low-poly quadrupeds. A model description (JSON under
+// content/models/) lists bone pivots and solid parts (boxes, ellipsoids,
+// capsules, cylinders, cones) with colours; a pose (state, normalised time,
+// speed) bends the bones, and every part follows its bone.
+//
+// Description file:
+//   {
+//     "name": "Wolf",
+//     "walkSpeed": 2, "runSpeed": 7,   world units per second the gait cycles are made for
+//     "stride": 1.4,                   world units covered by one walk cycle
+//     "colors": { "coat": "#7d7a74", "belly": [0.8, 0.78, 0.72] },
+//     "bones": { "body": [0, 0.8, 0], "neck": [...], "head": [...], "tail": [...],
+//                "legFL": [...], "legFR": [...], "legBL": [...], "legBR": [...],
+//                "earL": [...], "earR": [...] },      pivots in model space (metres, +z forward)
+//     "parts": [ { "bone": "body", "shape": "ellipsoid", "position": [0, 0.8, 0],
+//                  "size": [0.5, 0.55, 1.3], "rotation": [0, 0, 0], "color": "coat",
+//                  "mirror": true,                     also adds the part mirrored in x (L/R bones swapped)
+//                  "repeat": 5, "step": [0, 0, 0.2]    copies offset by step (stripes, spots) } ]
+//   }
+// Bones missing from "bones" pivot at the body's pivot.
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace wp {
+
+enum class AnimalBone { Root, Body, Neck, Head, Tail, LegFL, LegFR, LegBL, LegBR, EarL, EarR, Count };
+inline constexpr int kAnimalBoneCount = int(AnimalBone::Count);
+std::span<const char* const> AnimalBoneNames();  // "root", "body", "neck", ...
+
+enum class PartShape { Box, Ellipsoid, Capsule, Cylinder, Cone };
+std::span<const char* const> PartShapeNames();  // "box", "ellipsoid", ...
+
+struct AnimalPart {
+    AnimalBone bone = AnimalBone::Body;
+    PartShape shape = PartShape::Box;
+    vec3 position{0};   // centre at rest, model space
+    vec3 size{1};       // extents of the unit solid after scaling
+    vec3 rotation{0};   // Euler degrees (pitch, yaw, roll)
+    vec4 color{1};
+};
+
+struct AnimalDescription {
+    std::string name;
+    float walkSpeed = 2;
+    float runSpeed = 6;
+    float stride = 1.2f;
+    std::array<vec3, kAnimalBoneCount> pivots{};
+    std::vector<AnimalPart> parts;
+
+    // Top of the model at rest, for bars and labels above it.
+    float Height() const;
+    // Half the width of the body, the edge a falling animal rolls over.
+    float HalfWidth() const;
+    float Length() const;  // extent along z
+};
+
+// Parses a description; false with `error` naming the file and field.
+bool ParseAnimalDescription(const std::string& jsonText, const std::string& fileName, AnimalDescription& out,
+                            std::string& error);
+bool LoadAnimalDescription(const std::string& path, AnimalDescription& out, std::string& error);
+
+// What the animator says the model should be doing. State names:
+// "Idle", "Idle2" (idle variant, grazing), "Walk", "Run", "Attack1" (lunge),
+// "Attack2" (swipe), "Death1" (fall left), "Death2" (fall right), "Jump".
+// Unknown names pose like "Idle".
+struct AnimalPose {
+    std::string state = "Idle";
+    float normalizedTime = 0;  // loops repeat every 1; one-shots run 0-1 and hold
+    float speed = 0;           // world units per second, scales walk and run swings
+};
+
+enum class AnimalMotion { Idle, IdleVariant, Walk, Run, Lunge, Swipe, FallLeft, FallRight, Jump };
+AnimalMotion MotionForState(const std::string& state);
+bool MotionLoops(AnimalMotion m);
+// Seconds one cycle (loops) or the whole motion (one-shots) takes at `speed`.
+float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed);
+
+// Bone placements in model space for a pose.
+std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const AnimalPose& pose);
+// One matrix per part (unit solid to model space), in part order.
+void PosePartMatrices(const AnimalDescription& d, const std::array<mat4, kAnimalBoneCount>& bones,
+                      std::vector<mat4>& out);
+
+}  // namespace wp

@@ -1,0 +1,124 @@
+#include "platform/render/AnimalRenderer.h"
+
+#include <map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RenderWorld.h"
+
+namespace wp {
+
+std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& contentPath, std::string& error) {
+    static std::map<std::string, std::shared_ptr<const AnimalDescription>> cache;
+    auto it = cache.find(contentPath);
+    if (it != cache.end()) return it->second;
+    std::string file = Assets::Resolve(contentPath);
+    if (file.empty()) {
+        error = contentPath + ": not a path inside the content folder";
+        return nullptr;
+    }
+    auto d = std::make_shared<AnimalDescription>();
+    if (!LoadAnimalDescription(file, *d, error)) return nullptr;
+    cache[contentPath] = d;
+    return d;
+}
+
+void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
+    t.Field("model", &AnimalRenderer::model).Field("modelScale", &AnimalRenderer::modelScale);
+    t.Field("state", &AnimalRenderer::state).Field("normalizedTime", &AnimalRenderer::normalizedTime);
+    t.Field("speed", &AnimalRenderer::speed).Field("autoGait", &AnimalRenderer::autoGait);
+    t.Field("castShadows", &AnimalRenderer::castShadows);
+    t.Op("Play", &AnimalRenderer::SetState);
+}
+
+void AnimalRenderer::Play(std::string_view name) {
+    if (state == name) return;
+    state = std::string(name);
+    normalizedTime = 0;
+}
+
+void AnimalRenderer::SetPose(const AnimalPose& pose) {
+    state = pose.state;
+    normalizedTime = pose.normalizedTime;
+    speed = pose.speed;
+    externalPose_ = true;
+}
+
+const AnimalDescription* AnimalRenderer::Description() {
+    if (loadedPath_ != model) {
+        loadedPath_ = model;
+        loadFailed_ = false;
+        description_.reset();
+    }
+    if (!description_ && !loadFailed_) {
+        std::string error;
+        description_ = LoadAnimalModel(model, error);
+        if (!description_) {
+            loadFailed_ = true;
+            Log::Error("AnimalRenderer on \"" + Object()->Name() + "\": " + error);
+        }
+    }
+    return description_.get();
+}
+
+mat4 AnimalRenderer::ModelToWorld() const {
+    return glm::scale(GetTransform().LocalToWorld(), vec3(modelScale));
+}
+
+const std::vector<mat4>& AnimalRenderer::PartMatrices() {
+    const AnimalDescription* d = Description();
+    if (!d) {
+        parts_.clear();
+        return parts_;
+    }
+    uint64_t frame = GetScene().time.frameCount;
+    if (posedFrame_ == frame && parts_.size() == d->parts.size()) return parts_;
+    posedFrame_ = frame;
+    PosePartMatrices(*d, PoseBones(*d, Pose()), parts_);
+    mat4 toWorld = ModelToWorld();
+    for (mat4& m : parts_) m = toWorld * m;
+    return parts_;
+}
+
+float AnimalRenderer::Height() {
+    const AnimalDescription* d = Description();
+    float h = d ? d->Height() : 1.0f;
+    return h * modelScale * GetTransform().LossyScale().y;
+}
+
+void AnimalRenderer::OnEnable() {
+    havePosition_ = false;
+    GetScene().GetSystem<RenderWorld>().Add(this);
+}
+
+void AnimalRenderer::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
+
+void AnimalRenderer::OnFrame() {
+    float dt = GetScene().time.frameTime;
+    const AnimalDescription* d = Description();
+    if (autoGait && dt > 0) {
+        vec3 p = GetTransform().Position();
+        if (havePosition_) {
+            vec3 delta = p - lastPosition_;
+            delta.y = 0;
+            float measured = glm::length(delta) / dt;
+            speed += (measured - speed) * std::min(1.0f, dt * 8);  // smooth out frame jitter
+        }
+        lastPosition_ = p;
+        havePosition_ = true;
+        AnimalMotion m = MotionForState(state);
+        if (d && MotionLoops(m)) {
+            float runFrom = 0.5f * (d->walkSpeed + d->runSpeed);
+            Play(speed < 0.15f ? (m == AnimalMotion::IdleVariant ? "Idle2" : "Idle") : speed < runFrom ? "Walk" : "Run");
+        }
+    }
+    if (externalPose_ || !d || dt <= 0) return;
+    AnimalMotion m = MotionForState(state);
+    normalizedTime += dt / MotionDuration(*d, m, speed);
+    if (MotionLoops(m) && normalizedTime > 1000) normalizedTime -= 1000;
+}
+
+}  // namespace wp

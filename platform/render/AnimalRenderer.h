@@ -1,0 +1,66 @@
+#pragma once
+// Draws a procedural animal model (a description under content/models/) on its
+// object, posed from a state name, a normalised time and a speed.
+//
+// The pose comes from whoever drives the animal: an animator writes
+// SetPose each frame; without one the component keeps its own clock, and with
+// `autoGait` it also picks Idle, Walk or Run from how fast its object moves.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/AnimalModel.h"
+
+namespace wp {
+
+class AnimalRenderer : public Component {
+    WP_COMPONENT(AnimalRenderer)
+
+    static void Describe(TypeBuilder<AnimalRenderer>& t);
+
+    std::string model;          // content path, e.g. "models/wolf.json"
+    float modelScale = 1;       // on top of the object's scale
+    std::string state = "Idle";
+    float normalizedTime = 0;
+    float speed = 0;            // world units per second
+    bool autoGait = false;      // choose Idle/Walk/Run from the object's own motion
+    bool castShadows = true;
+
+    // Plays `name` from its start (no change when it is already playing).
+    void Play(std::string_view name);
+    void SetState(std::string name) { Play(name); }
+    // The full pose at once, as an animator gives it; the own clock then stands still.
+    void SetPose(const AnimalPose& pose);
+    AnimalPose Pose() const { return {state, normalizedTime, speed}; }
+
+    // nullptr when the model could not be loaded (the error was logged once).
+    const AnimalDescription* Description();
+    // Model-to-world placement of the model's origin.
+    mat4 ModelToWorld() const;
+    // Part matrices (unit solid to world) for the current pose.
+    const std::vector<mat4>& PartMatrices();
+    // Top of the model above the object's origin in world units, for bars.
+    float Height();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+
+private:
+    std::shared_ptr<const AnimalDescription> description_;
+    std::string loadedPath_;
+    bool loadFailed_ = false;
+    bool externalPose_ = false;
+    vec3 lastPosition_{0};
+    bool havePosition_ = false;
+    std::vector<mat4> parts_;
+    uint64_t posedFrame_ = ~0ull;
+};
+
+// Shared cache of loaded descriptions by content path.
+std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& contentPath, std::string& error);
+
+}  // namespace wp

@@ -1,0 +1,23 @@
+#include "platform/render/PropRenderer.h"
+
+#include "platform/core/Scene.h"
+#include "platform/render/RenderWorld.h"
+
+namespace wp {
+
+void PropRenderer::Describe(TypeBuilder<PropRenderer>& t) {
+    t.Field("mesh", &PropRenderer::mesh).Field("color", &PropRenderer::color);
+    t.Field("castShadows", &PropRenderer::castShadows);
+}
+
+void PropRenderer::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }
+void PropRenderer::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
+
+void WaterPlane::Describe(TypeBuilder<WaterPlane>& t) {
+    t.Field("sizeX", &WaterPlane::sizeX).Field("sizeZ", &WaterPlane::sizeZ).Field("color", &WaterPlane::color);
+}
+
+void WaterPlane::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }
+void WaterPlane::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
+
+}  // namespace wp

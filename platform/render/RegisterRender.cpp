@@ -1,0 +1,18 @@
+#include "platform/render/RegisterRender.h"
+
+#include "platform/render/AnimalRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PropRenderer.h"
+
+namespace wp {
+
+void RegisterRenderComponents() {
+    TypeOf<Camera>();
+    TypeOf<Light>();
+    TypeOf<PropRenderer>();
+    TypeOf<WaterPlane>();
+    TypeOf<AnimalRenderer>();
+}
+
+}  // namespace wp

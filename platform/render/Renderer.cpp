@@ -1,0 +1,675 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/AnimalRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Light.h"
+#include "platform/render/PropMeshes.h"
+#include "platform/render/PropRenderer.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/TerrainMesh.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wconversion"
+#endif
+#include <stb/stb_easy_font.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace wp {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec3 vLight;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    mat3 r = mat3(m);
+    // Inverse-transpose for a rotation times a scale: divide by the squared scale.
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
+    vColor = aColor * iColor;
+    vWorld = w.xyz;
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec3 vLight;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCamPos;
+uniform int uShadowMode;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+out vec4 oColor;
+float Shadow(float ndl) {
+    vec3 p = vLight;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float ref = p.z - 0.0015 * (1.0 + 3.0 * (1.0 - ndl));
+    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, ref));
+    // Four filtered taps: each is a 2x2 comparison, so this covers a soft 3x3 area.
+    vec2 o = uShadowTexel * 0.8;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
+    return s * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToSun), 0.0);
+    float lit = ndl;
+    if (uShadowMode != 0 && ndl > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow(ndl));
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 c = vColor.rgb * (ambient + uSunColor * lit);
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    oColor = vec4(mix(c, uFogColor, f), vColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* k2DVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* k2DFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void Ensure(int w, int h, bool depthTexture = false);
+    void Release();
+};
+
+void Target::Ensure(int w, int h, bool depthTexture) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (fbo && w == width && h == height) return;
+    Release();
+    width = w;
+    height = h;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (depthTexture) {
+        // Shadow map: depth only, compared in the shader with hardware filtering.
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    } else {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+        depth = rb;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Target::Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) {
+        glDeleteTextures(1, &color);
+        // A colour target's depth is a renderbuffer; a shadow map's is a texture.
+        glDeleteRenderbuffers(1, &depth);
+    } else if (depth) {
+        glDeleteTextures(1, &depth);
+    }
+    fbo = color = depth = 0;
+    width = height = 0;
+}
+
+struct CachedProp {
+    PropRenderer* prop;
+    int mesh;
+    uint64_t stamp;
+    mat4 model;
+    vec3 centre;
+    float radius;
+};
+
+// Props too small to matter at a distance are dropped beyond radius x this.
+constexpr float kDetailDistance = 140;
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint lit = 0, depth = 0, flat = 0;
+    GLint litViewProj = -1, litLightViewProj = -1, litToSun = -1, litSunColor = -1, litAmbient = -1, litFogColor = -1,
+          litFog = -1, litCamPos = -1, litShadowMode = -1, litShadowStrength = -1, litShadowMap = -1, litShadowTexel = -1;
+    GLint depthLightViewProj = -1, flatScreen = -1, flatTexture = -1;
+    GLuint vao2d = 0, vbo2d = 0, white = 0;
+
+    std::vector<std::unique_ptr<GpuMesh>> meshes;  // prop meshes in PropMeshNames order, then the animal capsule
+    int capsuleMesh = 0, boxMesh = 0, sphereMesh = 0, cylinderMesh = 0, coneMesh = 0, quadMesh = 0;
+
+    GpuMesh terrainMesh;
+    std::vector<TerrainChunk> terrainChunks;
+    const Terrain* terrain = nullptr;
+    uint64_t terrainVersion = 0;
+
+    std::vector<CachedProp> props;
+    uint64_t propVersion = 0;
+
+    Target view, output, shadow;
+    std::map<std::string, Target, std::less<>> targets;
+    int outputWidth = 1, outputHeight = 1;
+
+    std::vector<std::vector<Instance>> batches;
+    std::vector<Instance> scratch;
+    RenderStats stats;
+    mat4 lastViewProj{1};
+
+    void UpdateTerrain(Scene& scene);
+    void UpdateProps(RenderWorld& world);
+    int AnimalMesh(PartShape shape) const;
+    void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, bool shadowPass);
+    void CollectProps(const Frustum& f, vec3 eye, bool shadowPass, int layerMaskCamera);
+    void DrawBatches(bool count);
+    void DrawTerrain(const Frustum& f, bool count);
+    void RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target, const RenderOptions& options,
+                      bool screen);
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (!impl_->lit) return;  // never initialised: no GL objects to free
+    impl_->view.Release();
+    impl_->output.Release();
+    impl_->shadow.Release();
+    for (auto& [name, t] : impl_->targets) t.Release();
+    glDeleteProgram(impl_->lit);
+    glDeleteProgram(impl_->depth);
+    glDeleteProgram(impl_->flat);
+    glDeleteVertexArrays(1, &impl_->vao2d);
+    glDeleteBuffers(1, &impl_->vbo2d);
+    glDeleteTextures(1, &impl_->white);
+}
+
+bool Renderer::Init(std::string& error) {
+    Impl& m = *impl_;
+    m.lit = CompileProgram("lit", kLitVertex, kLitFragment, error);
+    if (!m.lit) return false;
+    m.depth = CompileProgram("shadow depth", kDepthVertex, kDepthFragment, error);
+    if (!m.depth) return false;
+    m.flat = CompileProgram("interface", k2DVertex, k2DFragment, error);
+    if (!m.flat) return false;
+    m.litViewProj = glGetUniformLocation(m.lit, "uViewProj");
+    m.litLightViewProj = glGetUniformLocation(m.lit, "uLightViewProj");
+    m.litToSun = glGetUniformLocation(m.lit, "uToSun");
+    m.litSunColor = glGetUniformLocation(m.lit, "uSunColor");
+    m.litAmbient = glGetUniformLocation(m.lit, "uAmbient");
+    m.litFogColor = glGetUniformLocation(m.lit, "uFogColor");
+    m.litFog = glGetUniformLocation(m.lit, "uFog");
+    m.litCamPos = glGetUniformLocation(m.lit, "uCamPos");
+    m.litShadowMode = glGetUniformLocation(m.lit, "uShadowMode");
+    m.litShadowStrength = glGetUniformLocation(m.lit, "uShadowStrength");
+    m.litShadowMap = glGetUniformLocation(m.lit, "uShadowMap");
+    m.litShadowTexel = glGetUniformLocation(m.lit, "uShadowTexel");
+    m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
+    m.flatScreen = glGetUniformLocation(m.flat, "uScreen");
+    m.flatTexture = glGetUniformLocation(m.flat, "uTexture");
+
+    auto names = PropMeshNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto mesh = std::make_unique<GpuMesh>();
+        mesh->Upload(*PropMesh(names[i]));
+        std::string n = names[i];
+        if (n == "box") m.boxMesh = int(i);
+        if (n == "sphere") m.sphereMesh = int(i);
+        if (n == "cylinder") m.cylinderMesh = int(i);
+        if (n == "cone") m.coneMesh = int(i);
+        if (n == "quad") m.quadMesh = int(i);
+        m.meshes.push_back(std::move(mesh));
+    }
+    // Animal capsules fit the unit box like the other solids.
+    MeshData capsule;
+    capsule.Append(MakeCapsule(1, 8), glm::scale(mat4(1), vec3(1, 0.5f, 1)));
+    m.capsuleMesh = int(m.meshes.size());
+    m.meshes.push_back(std::make_unique<GpuMesh>());
+    m.meshes.back()->Upload(capsule);
+    m.batches.resize(m.meshes.size());
+
+    glGenVertexArrays(1, &m.vao2d);
+    glGenBuffers(1, &m.vbo2d);
+    glBindVertexArray(m.vao2d);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo2d);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, color));
+    glBindVertexArray(0);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m.white);
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(err) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::UpdateTerrain(Scene& scene) {
+    const Terrain* t = scene.FindComponent<Terrain>();
+    if (t == terrain && (!t || t->Version() == terrainVersion)) return;
+    terrain = t;
+    terrainChunks.clear();
+    if (!t) return;
+    terrainVersion = t->Version();
+    TerrainMeshData data = BuildTerrainMesh(*t);
+    terrainMesh.Upload(data.mesh);
+    terrainChunks = std::move(data.chunks);
+}
+
+void Renderer::Impl::UpdateProps(RenderWorld& world) {
+    if (world.PropVersion() != propVersion) {
+        propVersion = world.PropVersion();
+        props.clear();
+        auto names = PropMeshNames();
+        for (PropRenderer* p : world.Props()) {
+            int mesh = -1;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (p->mesh == names[i]) mesh = int(i);
+            if (mesh < 0) continue;  // unknown names draw nothing (checked by the scene-file loader's user)
+            props.push_back({p, mesh, 0, mat4(1), vec3(0), 0});
+        }
+    }
+    for (CachedProp& c : props) {
+        const Transform& t = c.prop->GetTransform();
+        if (t.ChangeStamp() == c.stamp) continue;
+        c.stamp = t.ChangeStamp();
+        c.model = t.LocalToWorld();
+        vec3 s = t.LossyScale();
+        c.radius = meshes[size_t(c.mesh)]->radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        c.centre = vec3(c.model[3]);
+    }
+}
+
+int Renderer::Impl::AnimalMesh(PartShape shape) const {
+    switch (shape) {
+        case PartShape::Box: return boxMesh;
+        case PartShape::Ellipsoid: return sphereMesh;
+        case PartShape::Capsule: return capsuleMesh;
+        case PartShape::Cylinder: return cylinderMesh;
+        case PartShape::Cone: return coneMesh;
+    }
+    return boxMesh;
+}
+
+void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, bool shadowPass, int cullingMask) {
+    for (const CachedProp& c : props) {
+        if (shadowPass && !c.prop->castShadows) continue;
+        if (!(uint32_t(cullingMask) & (1u << (c.prop->Object()->Layer() & 31)))) continue;
+        if (glm::distance2(c.centre, eye) > (c.radius * kDetailDistance) * (c.radius * kDetailDistance)) continue;
+        if (!f.SphereVisible(c.centre, c.radius)) continue;
+        const Color& col = c.prop->color;
+        batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, col.a)});
+        if (!shadowPass) ++stats.visibleProps;
+    }
+}
+
+void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, bool shadowPass) {
+    for (AnimalRenderer* a : world.Animals()) {
+        if (shadowPass && !a->castShadows) continue;
+        const AnimalDescription* d = a->Description();
+        if (!d) continue;
+        float scale = a->modelScale * a->GetTransform().LossyScale().y;
+        float radius = 0.6f * std::max(d->Length(), d->Height()) * scale + 0.5f;
+        vec3 centre = a->GetTransform().Position() + vec3(0, 0.5f * d->Height() * scale, 0);
+        if (glm::distance2(centre, eye) > (radius * kDetailDistance) * (radius * kDetailDistance)) continue;
+        if (!f.SphereVisible(centre, radius)) continue;
+        const std::vector<mat4>& parts = a->PartMatrices();
+        for (size_t i = 0; i < parts.size(); ++i)
+            batches[size_t(AnimalMesh(d->parts[i].shape))].push_back({parts[i], d->parts[i].color});
+        if (!shadowPass) ++stats.visibleAnimals;
+    }
+}
+
+void Renderer::Impl::DrawBatches(bool count) {
+    for (size_t i = 0; i < batches.size(); ++i) {
+        auto& b = batches[i];
+        if (b.empty()) continue;
+        meshes[i]->Draw(b.data(), b.size());
+        ++stats.drawCalls;
+        stats.instances += int(b.size());
+        stats.triangles += meshes[i]->TriangleCount() * b.size();
+        if (count) stats.mainTriangles += meshes[i]->TriangleCount() * b.size();
+        b.clear();
+    }
+}
+
+void Renderer::Impl::DrawTerrain(const Frustum& f, bool count) {
+    if (!terrain || terrainChunks.empty()) return;
+    Instance identity{mat4(1), vec4(1)};
+    terrainMesh.SetInstances(&identity, 1);
+    for (const TerrainChunk& c : terrainChunks) {
+        if (!f.BoxVisible(c.boundsMin, c.boundsMax)) continue;
+        terrainMesh.DrawUploaded(1, c.firstIndex, c.indexCount);
+        ++stats.drawCalls;
+        stats.triangles += c.indexCount / 3;
+        if (count) stats.mainTriangles += c.indexCount / 3;
+    }
+}
+
+void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target,
+                                  const RenderOptions& options, bool screen) {
+    (void)scene;
+    float aspect = float(target.width) / float(std::max(target.height, 1));
+    mat4 viewMat = cam.View();
+    mat4 proj = cam.Projection(aspect);
+    mat4 viewProj = proj * viewMat;
+    vec3 eye = cam.GetTransform().Position();
+    Frustum frustum = Frustum::FromMatrix(viewProj);
+    ++stats.cameras;
+
+    Light* sun = world.Lights().empty() ? nullptr : world.Lights().front();
+    vec3 toSun = sun ? -sun->Direction() : glm::normalize(vec3(0.3f, 1, 0.2f));
+    vec3 sunColor = sun ? vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity : vec3(0.9f);
+    vec3 ambient = sun ? vec3(sun->ambient.r, sun->ambient.g, sun->ambient.b) : vec3(0.4f);
+    int shadowMode = 0;
+    mat4 lightViewProj(1);
+
+    // The shadow map serves the screen cameras; map cameras look straight down and need none.
+    if (screen && sun && sun->CastsShadows() && options.shadows && !cam.orthographic) {
+        shadowMode = sun->shadows == LightShadows::Soft ? 2 : 1;
+        int res = std::clamp(sun->shadowResolution, 256, 4096);
+        shadow.Ensure(res, res, true);
+        auto corners = FrustumSliceCorners(glm::inverse(viewMat), cam.fieldOfView, aspect, cam.nearClip,
+                                           std::min(sun->shadowDistance, cam.farClip));
+        lightViewProj = FitShadowMatrix(sun->Direction(), corners, res, 120);
+        Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+        glViewport(0, 0, res, res);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depth);
+        glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        // Casters are props and animals; terrain hills are left out (they cost much and rarely shade the view).
+        CollectProps(lightFrustum, eye, true, cam.cullingMask);
+        CollectAnimals(world, lightFrustum, eye, true);
+        DrawBatches(false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        stats.shadowPass = true;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our world is left-handed, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+
+    glUseProgram(lit);
+    glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(litToSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(litSunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(litAmbient, 1, glm::value_ptr(ambient));
+    glUniform3f(litFogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+    if (cam.fog) glUniform2f(litFog, cam.fogStart, cam.fogEnd);
+    else glUniform2f(litFog, 1e9f, 2e9f);
+    glUniform3fv(litCamPos, 1, glm::value_ptr(eye));
+    glUniform1i(litShadowMode, shadowMode);
+    glUniform1f(litShadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMode ? shadow.depth : 0);
+    glUniform1i(litShadowMap, 0);
+    float texel = 1.0f / float(std::max(shadow.width, 1));
+    glUniform2f(litShadowTexel, texel, texel);
+
+    if (cam.DrawsLayer(Layers::kGround)) DrawTerrain(frustum, screen);
+    CollectProps(frustum, eye, false, cam.cullingMask);
+    CollectAnimals(world, frustum, eye, false);
+    DrawBatches(screen);
+
+    // Water last, blended over what lies beneath it.
+    if (!world.Waters().empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (WaterPlane* w : world.Waters()) {
+            mat4 model = glm::scale(glm::translate(mat4(1), w->GetTransform().Position()), vec3(w->sizeX, 1, w->sizeZ));
+            batches[size_t(quadMesh)].push_back({model, vec4(w->color.r, w->color.g, w->color.b, w->color.a)});
+        }
+        DrawBatches(screen);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (screen) lastViewProj = viewProj;
+}
+
+void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options) {
+    Impl& m = *impl_;
+    m.stats = {};
+    m.outputWidth = std::max(outputWidth, 1);
+    m.outputHeight = std::max(outputHeight, 1);
+    float scale = std::clamp(options.renderScale, 0.1f, 1.0f);
+    m.output.Ensure(m.outputWidth, m.outputHeight);
+    m.view.Ensure(int(std::lround(float(m.outputWidth) * scale)), int(std::lround(float(m.outputHeight) * scale)));
+
+    RenderWorld& world = scene.GetSystem<RenderWorld>();
+    m.UpdateTerrain(scene);
+    m.UpdateProps(world);
+
+    std::vector<Camera*> cams = world.Cameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+        // Texture cameras first, so the screen cameras' interface can show them this frame.
+        bool ta = !a->targetTexture.empty(), tb = !b->targetTexture.empty();
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    bool drewScreen = false;
+    for (Camera* cam : cams) {
+        if (cam->targetTexture.empty()) {
+            m.RenderCamera(scene, world, *cam, m.view, options, true);
+            drewScreen = true;
+        } else {
+            auto it = m.targets.find(cam->targetTexture);
+            if (it == m.targets.end()) it = m.targets.emplace(cam->targetTexture, Target{}).first;
+            it->second.Ensure(std::clamp(cam->targetWidth, 1, 4096), std::clamp(cam->targetHeight, 1, 4096));
+            m.RenderCamera(scene, world, *cam, it->second, options, false);
+        }
+    }
+    if (!drewScreen) {
+        // No camera: a black view rather than last frame's leftovers.
+        glBindFramebuffer(GL_FRAMEBUFFER, m.view.fbo);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // Scale the 3D view up to the output; the interface is drawn on top at full size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.view.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.output.fbo);
+    glBlitFramebuffer(0, 0, m.view.width, m.view.height, 0, 0, m.output.width, m.output.height, GL_COLOR_BUFFER_BIT,
+                      m.view.width == m.output.width && m.view.height == m.output.height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.output.fbo);
+    glViewport(0, 0, m.output.width, m.output.height);
+}
+
+void Renderer::DrawTriangles2D(const Vertex2D* vertices, size_t count, unsigned texture) {
+    Impl& m = *impl_;
+    if (count == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.output.fbo);
+    glViewport(0, 0, m.output.width, m.output.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.flat);
+    glUniform2f(m.flatScreen, float(m.output.width), float(m.output.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : m.white);
+    glUniform1i(m.flatTexture, 0);
+    glBindVertexArray(m.vao2d);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo2d);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex2D)), vertices, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    ++m.stats.drawCalls;
+}
+
+void Renderer::DrawText(std::string_view text, vec2 topLeft, float scale, vec4 color) {
+    if (text.empty()) return;
+    std::string s(text);
+    std::vector<char> buffer(s.size() * 270 + 1024);  // stb_easy_font needs ~270 bytes per character
+    int quads = stb_easy_font_print(0, 0, s.data(), nullptr, buffer.data(), int(buffer.size()));
+    struct EasyVertex {
+        float x, y, z;
+        uint8_t c[4];
+    };
+    const auto* v = reinterpret_cast<const EasyVertex*>(buffer.data());
+    std::vector<Vertex2D> tris;
+    tris.reserve(size_t(quads) * 6);
+    auto at = [&](int i) { return Vertex2D{topLeft + vec2(v[i].x, v[i].y) * scale, vec2(0.5f), color}; };
+    for (int q = 0; q < quads; ++q) {
+        int b = q * 4;
+        for (int k : {0, 1, 2, 0, 2, 3}) tris.push_back(at(b + k));
+    }
+    DrawTriangles2D(tris.data(), tris.size());
+}
+
+void Renderer::Present(int windowWidth, int windowHeight) {
+    Impl& m = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.output.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m.output.width, m.output.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image Renderer::ReadImage() const {
+    const Impl& m = *impl_;
+    Image img;
+    if (!m.output.fbo) return img;
+    img.width = m.output.width;
+    img.height = m.output.height;
+    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.output.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    size_t row = size_t(img.width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < img.height / 2; ++y) {
+        uint8_t* a = &img.rgba[size_t(y) * row];
+        uint8_t* b = &img.rgba[size_t(img.height - 1 - y) * row];
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // the window is opaque
+    return img;
+}
+
+unsigned Renderer::TargetTexture(std::string_view name) const {
+    auto it = impl_->targets.find(name);
+    return it == impl_->targets.end() ? 0 : it->second.color;
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+const mat4& Renderer::LastViewProjection() const { return impl_->lastViewProj; }
+
+}  // namespace wp
