@@ -1,0 +1,59 @@
+#include "platform/nav/NavAgent.h"
+
+#include <DetourPathCorridor.h>
+
+#include "platform/core/Scene.h"
+#include "platform/nav/NavWorld.h"
+
+namespace wp {
+
+void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
+    t.Field("speed", &NavAgent::speed).Field("acceleration", &NavAgent::acceleration);
+    t.Field("angularSpeed", &NavAgent::angularSpeed).Field("stoppingDistance", &NavAgent::stoppingDistance);
+    t.Field("radius", &NavAgent::radius).Field("height", &NavAgent::height);
+    t.Op("ResetPath", &NavAgent::ResetPath);
+}
+
+NavAgent::NavAgent() = default;
+NavAgent::~NavAgent() {
+    if (world_) world_->Remove(this);
+}
+
+void NavAgent::OnEnable() { GetScene().GetSystem<NavWorld>().Add(this); }
+
+void NavAgent::OnDisable() {
+    if (world_) world_->Remove(this);
+}
+
+void NavAgent::SetDestination(vec3 destination) {
+    destination_ = destination;
+    hasDestination_ = true;
+    if (world_) world_->RequestPath(this);
+    else pathPending_ = true;  // planned once the agent is switched on
+}
+
+void NavAgent::ResetPath() {
+    hasDestination_ = false;
+    hasPath_ = false;
+    pathPending_ = false;
+    pathIncomplete_ = false;
+    remaining_ = 0;
+}
+
+bool NavAgent::Warp(vec3 position) {
+    ResetPath();
+    moveDir_ = vec3(0);
+    velocity_ = vec3(0);
+    if (!world_) {
+        GetTransform().SetPosition(position);
+        return false;
+    }
+    return world_->Place(this, position);
+}
+
+float NavAgent::RemainingDistance() const {
+    if (pathPending_) return std::numeric_limits<float>::infinity();
+    return hasPath_ ? remaining_ : 0.0f;
+}
+
+}  // namespace wp

@@ -1,0 +1,23 @@
+#pragma once
+// Collects what the navigation mesh is built from out of a scene: the ground
+// of its Terrain, and the settings and cache file of its NavSurface if it has one.
+
+#include <string>
+
+#include "platform/nav/NavBuildInput.h"
+#include "platform/nav/NavSettings.h"
+
+namespace wp {
+
+class Scene;
+class Terrain;
+
+// Fills `input` from the scene; `settings` and `cachePath` are replaced by a
+// NavSurface's when there is one. False (with `error`) when there is no ground.
+bool GatherNavInput(Scene& scene, NavBuildInput& input, NavSettings& settings, std::string& cachePath,
+                    std::string& error);
+
+// The ground of one terrain, in world space.
+NavHeightfield GroundFromTerrain(const Terrain& terrain);
+
+}  // namespace wp

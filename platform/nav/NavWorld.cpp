@@ -1,0 +1,472 @@
+#include "platform/nav/NavWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourCommon.h>
+#include <DetourPathCorridor.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavGather.h"
+#include "platform/nav/NavMeshCache.h"
+
+namespace wp {
+
+namespace {
+
+constexpr int kCorridorPolys = 1024;  // per agent; longer trips are planned in parts
+constexpr int kPlannerNodes = 32768;
+constexpr float kSeparationCell = 2.0f;
+constexpr float kRetargetDistance = 1.0f;  // smaller destination moves slide the path end along
+const vec3 kPlaceExtents(2, 4, 2);
+const vec3 kFarPlaceExtents(10, 20, 10);
+const vec3 kTargetExtents(4, 8, 4);
+const vec3 kFarTargetExtents(32, 64, 32);
+
+vec3 V(const float* p) { return vec3(p[0], p[1], p[2]); }
+
+float HorizontalLength(vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+}  // namespace
+
+NavWorld::NavWorld(Scene& scene) : scene_(scene), pathBuffer_(kCorridorPolys) {}
+
+NavWorld::~NavWorld() {
+    for (NavAgent* a : agents_) {
+        a->world_ = nullptr;
+        a->placed_ = false;
+    }
+    dtFreeNavMeshQuery(planner_);
+}
+
+// ---- the mesh -------------------------------------------------------------
+
+NavBuildReport NavWorld::Build(const NavBuildInput& input) {
+    NavBuildReport report;
+    report.key = NavInputHash(input, settings);
+    buildTried_ = true;
+    UnplaceAll();
+
+    NavMeshData data;
+    std::string error;
+    if (!cachePath.empty()) {
+        std::string reason;
+        NavCacheResult r = LoadNavCache(cachePath, report.key, data, reason);
+        if (r == NavCacheResult::Loaded) {
+            if (mesh_.Init(std::move(data), error)) {
+                report.ok = report.fromCache = true;
+                report.stats.tilesWithPolys = mesh_.TileCount();
+                report.stats.polys = mesh_.PolyCount();
+            } else {
+                Log::Error("nav: cache " + cachePath + " is damaged (" + error + "), rebuilding");
+            }
+        } else if (r == NavCacheResult::Stale) {
+            Log::Debug("nav: cache " + cachePath + " is stale (" + reason + "), rebuilding");
+        } else if (r == NavCacheResult::Damaged) {
+            Log::Error("nav: cache " + cachePath + " is damaged (" + reason + "), rebuilding");
+        }
+    }
+    if (!report.ok) {
+        data = BuildNavMeshData(input, settings, buildThreads, &report.stats);
+        for (const std::string& e : data.errors) Log::Error("nav: " + e);
+        if (!cachePath.empty()) {
+            // The tiles go to Detour; the cache is written from the data first.
+            if (!SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+        }
+        if (mesh_.Init(std::move(data), error)) report.ok = true;
+        else Log::Error("nav: " + error);
+    }
+
+    dtFreeNavMeshQuery(planner_);
+    planner_ = nullptr;
+    if (report.ok) {
+        planner_ = dtAllocNavMeshQuery();
+        if (!planner_ || dtStatusFailed(planner_->init(mesh_.Detour(), kPlannerNodes))) {
+            Log::Error("nav: out of memory for path planning");
+            dtFreeNavMeshQuery(planner_);
+            planner_ = nullptr;
+            report.ok = false;
+        }
+    }
+    lastBuild_ = report;
+    for (NavAgent* a : agents_) Place(a, a->GetTransform().Position());
+    return report;
+}
+
+NavBuildReport NavWorld::BuildFromScene() {
+    NavBuildInput input;
+    std::string error;
+    if (!GatherNavInput(scene_, input, settings, cachePath, error)) {
+        Log::Debug("nav: no navigation mesh (" + error + ")");
+        buildTried_ = true;
+        lastBuild_ = {};
+        return lastBuild_;
+    }
+    return Build(input);
+}
+
+bool NavWorld::EnsureMesh() {
+    if (mesh_.Ready() && planner_) return true;
+    if (buildTried_) return false;
+    return BuildFromScene().ok;
+}
+
+void NavWorld::Invalidate() {
+    UnplaceAll();
+    mesh_.Clear();
+    dtFreeNavMeshQuery(planner_);
+    planner_ = nullptr;
+    buildTried_ = false;
+}
+
+void NavWorld::OnSceneLoaded(Scene&, int) { Invalidate(); }
+
+NavPoint NavWorld::NearestPoint(vec3 p, float radius) {
+    if (!EnsureMesh()) return {};
+    return mesh_.NearestPoint(p, radius);
+}
+
+float NavWorld::PathLength(vec3 from, vec3 to, bool* complete) {
+    if (complete) *complete = false;
+    if (!EnsureMesh()) return -1;
+    return mesh_.PathLength(from, to, complete);
+}
+
+// ---- agents joining and leaving -------------------------------------------
+
+void NavWorld::Add(NavAgent* a) {
+    if (a->world_ == this) return;
+    a->world_ = this;
+    a->slot_ = int(agents_.size());
+    agents_.push_back(a);
+    if (!a->corridor_) {
+        a->corridor_ = std::make_unique<dtPathCorridor>();
+        a->corridor_->init(kCorridorPolys);
+    }
+    a->placed_ = false;
+    a->hasPath_ = false;
+    a->pathPending_ = a->hasDestination_;
+    a->velocity_ = a->moveDir_ = vec3(0);
+    if (mesh_.Ready()) Place(a, a->GetTransform().Position());
+}
+
+void NavWorld::Remove(NavAgent* a) {
+    if (a->world_ != this) return;
+    int slot = a->slot_;
+    agents_[size_t(slot)] = agents_.back();
+    agents_[size_t(slot)]->slot_ = slot;
+    agents_.pop_back();
+    if (a->queued_) queue_.erase(std::find(queue_.begin(), queue_.end(), a));
+    if (planning_ == a) planning_ = nullptr;
+    a->queued_ = false;
+    a->world_ = nullptr;
+    a->slot_ = -1;
+    a->placed_ = false;
+    a->ResetPath();
+    a->velocity_ = a->moveDir_ = vec3(0);
+}
+
+bool NavWorld::Place(NavAgent* a, vec3 position) {
+    a->placed_ = false;
+    a->hasPath_ = false;
+    a->cornerCount_ = 0;
+    if (!mesh_.Ready()) return false;
+    NavPoint p = mesh_.NearestInBox(position, kPlaceExtents);
+    if (!p.found) p = mesh_.NearestInBox(position, kFarPlaceExtents);
+    if (!p.found) return false;
+    a->corridor_->reset(p.poly, glm::value_ptr(p.point));
+    a->GetTransform().SetPosition(p.point);
+    a->lastWritten_ = p.point;
+    a->placed_ = true;
+    if (a->hasDestination_) RequestPath(a, true);
+    return true;
+}
+
+void NavWorld::UnplaceAll() {
+    queue_.clear();
+    planning_ = nullptr;
+    for (NavAgent* a : agents_) {
+        a->queued_ = false;
+        a->placed_ = false;
+        a->hasPath_ = false;
+        a->pathPending_ = a->hasDestination_;
+    }
+}
+
+void NavWorld::RequestPath(NavAgent* a, bool replan) {
+    // Small moves of the destination (a chased target) slide the path's end.
+    if (!replan && a->placed_ && a->hasPath_ && !a->pathPending_ && !a->pathIncomplete_ &&
+        glm::distance(a->destination_, a->plannedFor_) < kRetargetDistance) {
+        if (a->corridor_->moveTargetPosition(glm::value_ptr(a->destination_), mesh_.Query(), &mesh_.Filter())) {
+            a->plannedFor_ = a->destination_;
+            a->pathEnd_ = V(a->corridor_->getTarget());
+            a->arrived_ = false;
+            UpdateRemaining(a);
+            return;
+        }
+    }
+    a->pathPending_ = true;
+    if (planning_ == a) {  // its search is for an older destination: start again, first in line
+        planning_ = nullptr;
+        queue_.push_front(a);
+        a->queued_ = true;
+        return;
+    }
+    if (!a->queued_) {
+        queue_.push_back(a);
+        a->queued_ = true;
+    }
+}
+
+// ---- path planning ----------------------------------------------------------
+
+void NavWorld::PlanPaths() {
+    int budget = pathIterationsPerFrame;
+    const dtQueryFilter& filter = mesh_.Filter();
+    while (budget > 0) {
+        if (!planning_) {
+            if (queue_.empty()) break;
+            NavAgent* a = queue_.front();
+            queue_.pop_front();
+            a->queued_ = false;
+            if (!a->placed_ || !a->hasDestination_) continue;  // planned once placed
+
+            dtPolyRef startRef = a->corridor_->getFirstPoly();
+            vec3 startPos = V(a->corridor_->getPos());
+            planEndRef_ = 0;
+            NavPoint end = mesh_.NearestInBox(a->destination_, kTargetExtents);
+            if (!end.found) end = mesh_.NearestInBox(a->destination_, kFarTargetExtents);
+            --budget;
+            if (!end.found) {  // nowhere near the mesh: stand where it is
+                FinishPlan(a, &startRef, 1, false);
+                continue;
+            }
+            planEndRef_ = end.poly;
+            planEnd_ = end.point;
+            if (end.poly == startRef) {
+                FinishPlan(a, &startRef, 1, false);
+                continue;
+            }
+            if (dtStatusFailed(planner_->initSlicedFindPath(startRef, end.poly, glm::value_ptr(startPos),
+                                                            glm::value_ptr(end.point), &filter))) {
+                FinishPlan(a, &startRef, 1, false);
+                continue;
+            }
+            planning_ = a;
+        }
+        int done = 0;
+        dtStatus s = planner_->updateSlicedFindPath(budget, &done);
+        budget -= std::max(done, 1);
+        if (dtStatusInProgress(s)) continue;
+        int n = 0;
+        dtStatus f = planner_->finalizeSlicedFindPath(pathBuffer_.data(), &n, kCorridorPolys);
+        bool truncated = dtStatusDetail(s, DT_OUT_OF_NODES) || dtStatusDetail(f, DT_OUT_OF_NODES) ||
+                         dtStatusDetail(f, DT_BUFFER_TOO_SMALL) || n >= kCorridorPolys;
+        NavAgent* a = planning_;
+        planning_ = nullptr;
+        if (dtStatusFailed(f) || n == 0) {
+            dtPolyRef startRef = a->corridor_->getFirstPoly();
+            FinishPlan(a, &startRef, 1, false);
+        } else {
+            FinishPlan(a, pathBuffer_.data(), n, truncated);
+        }
+    }
+}
+
+void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool truncated) {
+    // The agent may have drifted a little while it waited: start the path where it stands.
+    dtPolyRef current = a->corridor_->getFirstPoly();
+    int skip = 0;
+    while (skip < n && path[skip] != current) ++skip;
+    if (skip == n) {  // wandered off the planned start: plan again from here
+        a->queued_ = true;
+        queue_.push_front(a);
+        return;
+    }
+    path += skip;
+    n -= skip;
+    vec3 target;
+    if (path[n - 1] == planEndRef_) {
+        target = planEnd_;
+    } else {
+        // Cannot get there (or not yet): aim for the nearest point of the last polygon reached.
+        float c[3];
+        mesh_.Query()->closestPointOnPoly(path[n - 1], glm::value_ptr(a->destination_), c, nullptr);
+        target = V(c);
+    }
+    a->corridor_->setCorridor(glm::value_ptr(target), path, n);
+    a->hasPath_ = true;
+    a->pathPending_ = false;
+    a->pathIncomplete_ = truncated && path[n - 1] != planEndRef_;
+    a->plannedFor_ = a->destination_;
+    a->pathEnd_ = target;
+    a->arrived_ = false;
+    planEndRef_ = 0;
+    UpdateRemaining(a);
+}
+
+void NavWorld::UpdateRemaining(NavAgent* a) {
+    float verts[4 * 3];
+    unsigned char flags[4];
+    dtPolyRef polys[4];
+    int n = a->corridor_->findCorners(verts, flags, polys, 4, mesh_.Query(), &mesh_.Filter());
+    vec3 at = V(a->corridor_->getPos());
+    float length = 0;
+    for (int i = 0; i < n; ++i) {
+        a->corners_[i] = V(verts + i * 3);
+        length += glm::distance(i == 0 ? at : a->corners_[i - 1], a->corners_[i]);
+    }
+    a->cornerCount_ = n;
+    a->endVisible_ = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
+    // Beyond the corners seen, at least the straight line to the end remains.
+    if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], V(a->corridor_->getTarget()));
+    a->remaining_ = length;
+}
+
+// ---- moving -----------------------------------------------------------------
+
+void NavWorld::OnFrame(Scene&, float frameTime) {
+    if (agents_.empty() || !EnsureMesh()) return;
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavAgent* a = agents_[i];
+        vec3 p = a->GetTransform().Position();
+        // Moved by someone else (a teleport): stand on the mesh there.
+        if (!a->placed_ || HorizontalLength(p - a->lastWritten_) > 0.5f || std::abs(p.y - a->lastWritten_.y) > 4.0f)
+            Place(a, p);
+    }
+    PlanPaths();
+    MoveAgents(frameTime);
+}
+
+void NavWorld::MoveAgents(float dt) {
+    if (dt <= 0) return;
+    const size_t n = agents_.size();
+    dtNavMeshQuery* query = mesh_.Query();
+    const dtQueryFilter* filter = &mesh_.Filter();
+
+    // Positions at the start of the frame, hashed into cells, for separation.
+    size_t tableSize = 64;
+    while (tableSize < n * 2) tableSize *= 2;
+    grid_.assign(tableSize, -1);
+    gridNext_.assign(n, -1);
+    startPositions_.resize(n);
+    auto cellOf = [](float v) { return int(std::floor(v / kSeparationCell)); };
+    auto hashOf = [tableSize](int cx, int cz) {
+        return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        vec3 p = V(agents_[i]->corridor_->getPos());
+        startPositions_[i] = p;
+        if (!agents_[i]->placed_) continue;
+        size_t h = hashOf(cellOf(p.x), cellOf(p.z));
+        gridNext_[i] = grid_[h];
+        grid_[h] = int(i);
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        NavAgent* a = agents_[i];
+        if (!a->placed_) continue;
+        if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_->getPathCount() <= 4) RequestPath(a, true);
+
+        const vec3 pos = startPositions_[i];
+        vec3 dir(0);
+        float wantSpeed = 0;
+        float toEnd = 1e30f;  // distance left to the end when it is the next corner
+        if (a->hasPath_ && !a->pathPending_ && !a->arrived_ &&
+            (a->cornerCount_ == 0 || a->remaining_ <= std::max(a->stoppingDistance, 0.001f))) {
+            a->arrived_ = true;  // stands from here on: no braking run past the end
+            a->moveDir_ = vec3(0);
+        }
+        bool walking = a->hasPath_ && !a->pathPending_ && !a->arrived_;
+        if (walking) {
+            vec3 to = a->corners_[0] - pos;
+            if (HorizontalLength(to) < 0.01f && a->cornerCount_ > 1) to = a->corners_[1] - pos;
+            float len = HorizontalLength(to);
+            if (len > 1e-5f) dir = vec3(to.x / len, 0, to.z / len);
+            wantSpeed = a->speed;
+            if (a->endVisible_) {
+                float left = a->remaining_ - a->stoppingDistance;
+                wantSpeed = std::min(wantSpeed, std::sqrt(2.0f * a->acceleration * left));
+                if (a->cornerCount_ == 1) toEnd = left;
+            }
+        } else if (!a->pathPending_) {
+            a->moveDir_ = vec3(0);  // no path or arrived: it stands
+        }
+
+        // Keep apart from agents it overlaps; standing agents give way too.
+        vec3 push(0);
+        if (separationWeight > 0 && !a->pathPending_) {
+            int cx = cellOf(pos.x), cz = cellOf(pos.z);
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int j = grid_[hashOf(cx + dx, cz + dz)]; j >= 0; j = gridNext_[size_t(j)]) {
+                        if (size_t(j) == i) continue;
+                        vec3 d = pos - startPositions_[size_t(j)];
+                        d.y = 0;
+                        float reach = a->radius + agents_[size_t(j)]->radius;
+                        float dist2 = d.x * d.x + d.z * d.z;
+                        if (dist2 >= reach * reach) continue;
+                        float dist = std::sqrt(dist2);
+                        // Another is in the way within reach of its end: it is as close as it gets.
+                        if (walking && a->endVisible_ && a->remaining_ < a->stoppingDistance + reach) {
+                            a->arrived_ = true;
+                            a->remaining_ = 0;
+                            a->moveDir_ = vec3(0);
+                            walking = false;
+                        }
+                        // Exactly on top of each other: part by slot order.
+                        vec3 away = dist > 1e-4f ? d / dist : (j < int(i) ? vec3(1, 0, 0) : vec3(-1, 0, 0));
+                        push += away * (1.0f - dist / reach);
+                    }
+        }
+        if (!walking && push != vec3(0)) {
+            // Pushed aside while standing: a plain shove, no speed build-up.
+            vec3 shove = push * (separationWeight * a->speed * dt);
+            float len = HorizontalLength(shove), most = a->speed * dt;
+            if (len > most) shove *= most / len;
+            a->corridor_->movePosition(glm::value_ptr(pos + shove), query, filter);
+            vec3 p = V(a->corridor_->getPos());
+            float h = 0;
+            if (dtStatusSucceed(query->getPolyHeight(a->corridor_->getFirstPoly(), glm::value_ptr(p), &h))) p.y = h;
+            a->GetTransform().SetPosition(p);
+            a->lastWritten_ = p;
+            a->velocity_ = (p - pos) / dt;
+            continue;
+        }
+        vec3 want = dir * wantSpeed + push * (separationWeight * a->speed);
+        float wantLen = HorizontalLength(want);
+        if (wantLen > a->speed && wantLen > 0) want *= a->speed / wantLen, wantLen = a->speed;
+
+        // Speed changes at the acceleration; the heading follows the path at once.
+        float speedNow = HorizontalLength(a->moveDir_);
+        float speedNext = MoveTowards(speedNow, wantLen, a->acceleration * dt);
+        vec3 heading = wantLen > 1e-5f ? want / wantLen
+                                       : (speedNow > 1e-5f ? a->moveDir_ / speedNow : vec3(0));
+        a->moveDir_ = heading * speedNext;
+        float stepLen = speedNext * dt;
+        if (stepLen > toEnd) stepLen = std::max(toEnd, 0.0f);  // land on the end, not past it
+        if (stepLen <= 0) {
+            a->velocity_ = vec3(0);
+            if (walking) UpdateRemaining(a);
+            continue;
+        }
+
+        vec3 target = pos + heading * stepLen;
+        a->corridor_->movePosition(glm::value_ptr(target), query, filter);
+        vec3 p = V(a->corridor_->getPos());
+        float h = 0;
+        if (dtStatusSucceed(query->getPolyHeight(a->corridor_->getFirstPoly(), glm::value_ptr(p), &h))) p.y = h;
+        Transform& tr = a->GetTransform();
+        tr.SetPosition(p);
+        a->lastWritten_ = p;
+        a->velocity_ = (p - pos) / dt;
+        if (speedNext > 0.05f && a->angularSpeed > 0)
+            tr.SetRotation(RotateTowards(tr.Rotation(), LookRotation(heading), a->angularSpeed * dt));
+        if (walking) UpdateRemaining(a);
+    }
+}
+
+}  // namespace wp

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NavTestWorld.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/Terrain.h"
+
+namespace wp {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+vec3 Ground(float x, float z) { return vec3(x, test::GroundHeight(x, z), z); }
+
+class NavAgents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = &scene_.GetSystem<NavWorld>();
+        world_->settings.tileCells = 64;
+        ASSERT_TRUE(world_->Build(test::MakeTestWorld()).ok);
+    }
+
+    NavAgent* Spawn(vec3 at) {
+        SceneObject* o = scene_.CreateObject("Walker");
+        o->transform.SetPosition(at);
+        return o->AddComponent<NavAgent>();
+    }
+
+    // Steps until the agent is within 0.1 of its path's end, at most `seconds`.
+    bool WalkUntilArrived(NavAgent* a, float seconds) {
+        for (int i = 0; i < int(seconds / kFrame); ++i) {
+            scene_.Step(kFrame);
+            if (a->RemainingDistance() < 0.1f) return true;
+        }
+        return false;
+    }
+
+    Scene scene_{7};
+    NavWorld* world_ = nullptr;
+};
+
+TEST_F(NavAgents, WalksToAReachableDestinationAndArrives) {
+    NavAgent* a = Spawn(Ground(10, 10) + vec3(0, 1, 0));
+    EXPECT_TRUE(a->IsOnNavMesh());
+    EXPECT_NEAR(a->GetTransform().Position().y, test::GroundHeight(10, 10), 0.4f);  // put on the ground
+    const vec3 goal = Ground(30, 40);
+    a->SetDestination(goal);
+    scene_.Step(kFrame);
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_GT(a->RemainingDistance(), 30.0f);
+    for (int i = 0; i < 60; ++i) scene_.Step(kFrame);
+    float speed = glm::length(a->Velocity());
+    EXPECT_GT(speed, 3.0f);
+    EXPECT_LE(speed, a->speed * 1.2f);
+    EXPECT_GT(glm::dot(a->GetTransform().Forward(), glm::normalize(a->Velocity())), 0.7f);  // faces its way
+
+    ASSERT_TRUE(WalkUntilArrived(a, 30));
+    vec3 p = a->GetTransform().Position();
+    EXPECT_LT(glm::length(vec2(p.x - goal.x, p.z - goal.z)), 0.15f);
+    EXPECT_NEAR(p.y, goal.y, 0.4f);  // followed the ground
+    for (int i = 0; i < 30; ++i) scene_.Step(kFrame);  // brakes over the last stretch, then stands
+    p = a->GetTransform().Position();
+    EXPECT_LT(glm::length(vec2(p.x - goal.x, p.z - goal.z)), 0.01f);
+    EXPECT_EQ(a->Velocity(), vec3(0));
+    EXPECT_LT(a->RemainingDistance(), 0.1f);
+}
+
+TEST_F(NavAgents, WalksAroundTheWall) {
+    NavAgent* a = Spawn(Ground(30, 60));
+    a->speed = 8;
+    a->SetDestination(Ground(55, 60));
+    ASSERT_TRUE(WalkUntilArrived(a, 40));
+    EXPECT_GT(a->GetTransform().Position().x, test::kWallX);
+}
+
+TEST_F(NavAgents, ANewDestinationIsNotArrivedBeforeItsPathExists) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    scene_.Step(kFrame);
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_LT(a->RemainingDistance(), 0.1f);  // no path: nothing to walk
+
+    a->SetDestination(Ground(60, 20));
+    EXPECT_TRUE(a->PathPending());
+    EXPECT_FALSE(a->RemainingDistance() < 0.1f);
+
+    // With a starved planner the path stays pending over frames, never reading as arrived.
+    world_->pathIterationsPerFrame = 1;
+    a->SetDestination(Ground(20, 110));
+    for (int i = 0; i < 3; ++i) {
+        scene_.Step(kFrame);
+        EXPECT_TRUE(a->PathPending());
+        EXPECT_FALSE(a->RemainingDistance() < 0.1f);
+    }
+    world_->pathIterationsPerFrame = 20000;
+    scene_.Step(kFrame);
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_GT(a->RemainingDistance(), 50.0f);
+}
+
+TEST_F(NavAgents, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
+    struct Case {
+        const char* what;
+        vec3 destination;
+        float minLeft, maxLeft;  // how far from the destination the nearest reachable ground is
+    };
+    const Case cases[] = {
+        {"inside the closed pen", vec3(test::kPenCenter, 0, test::kPenCenter), 7.5f, 10.5f},
+        {"inside the tree", test::TreePosition(), 2.3f, 3.5f},
+        {"beyond the world's edge", vec3(-20, 0, 60), 19.9f, 21.5f},
+    };
+    for (const Case& c : cases) {
+        NavAgent* a = Spawn(Ground(70, 80));
+        a->speed = 10;
+        a->acceleration = 30;
+        a->SetDestination(c.destination);
+        ASSERT_TRUE(WalkUntilArrived(a, 30)) << c.what;
+        for (int i = 0; i < 30; ++i) scene_.Step(kFrame);
+        vec3 p = a->GetTransform().Position();
+        float left = glm::length(vec2(p.x - c.destination.x, p.z - c.destination.z));
+        EXPECT_GT(left, c.minLeft) << c.what;
+        EXPECT_LT(left, c.maxLeft) << c.what;
+        EXPECT_EQ(a->Velocity(), vec3(0)) << c.what;
+        EXPECT_LT(a->RemainingDistance(), 0.1f) << c.what;
+        scene_.DestroyImmediate(a->Object());
+    }
+}
+
+TEST_F(NavAgents, SwitchingOffAndOnKeepsItOnTheMesh) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    a->SetDestination(Ground(60, 10));
+    for (int i = 0; i < 30; ++i) scene_.Step(kFrame);
+
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->IsOnNavMesh());
+    EXPECT_EQ(world_->AgentCount(), 0);
+    EXPECT_LT(a->RemainingDistance(), 0.1f);
+    vec3 before = a->GetTransform().Position();
+    scene_.Step(kFrame);
+    EXPECT_EQ(a->GetTransform().Position(), before);  // off: nobody moves it
+
+    // Moved while off (back to its home), then on again: placed on the mesh there.
+    a->GetTransform().SetPosition(Ground(80, 30) + vec3(0, 2, 0));
+    a->SetEnabled(true);
+    EXPECT_TRUE(a->IsOnNavMesh());
+    EXPECT_NEAR(a->GetTransform().Position().y, test::GroundHeight(80, 30), 0.4f);
+    a->SetDestination(Ground(80, 50));
+    EXPECT_TRUE(WalkUntilArrived(a, 20));
+
+    // The same through the object.
+    a->Object()->SetActive(false);
+    EXPECT_EQ(world_->AgentCount(), 0);
+    a->Object()->SetActive(true);
+    EXPECT_TRUE(a->IsOnNavMesh());
+    EXPECT_EQ(world_->AgentCount(), 1);
+}
+
+TEST_F(NavAgents, ATeleportedAgentWalksOnFromItsNewPlace) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    scene_.Step(kFrame);
+    a->GetTransform().SetPosition(Ground(80, 80));
+    a->SetDestination(Ground(80, 70));
+    ASSERT_TRUE(WalkUntilArrived(a, 10));
+    EXPECT_NEAR(a->GetTransform().Position().z, 70, 0.2f);
+}
+
+TEST_F(NavAgents, ChasingAMovingTargetFollowsIt) {
+    NavAgent* a = Spawn(Ground(10, 30));
+    a->speed = 6;
+    for (int i = 0; i < 300; ++i) {
+        float z = 30 + i * 0.05f;  // the target walks at 3 units/s along z
+        a->SetDestination(Ground(30, z));
+        scene_.Step(kFrame);
+    }
+    vec3 p = a->GetTransform().Position();
+    EXPECT_LT(glm::distance(vec2(p.x, p.z), vec2(30, 30 + 299 * 0.05f)), 1.0f);
+}
+
+TEST_F(NavAgents, CrowdedAgentsKeepApart) {
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 8; ++i) {
+        agents.push_back(Spawn(Ground(60 + float(i % 4) * 3, 20 + float(i / 4) * 3)));
+        agents.back()->SetDestination(Ground(70, 50));
+    }
+    for (int i = 0; i < 600; ++i) scene_.Step(kFrame);
+    for (size_t i = 0; i < agents.size(); ++i)
+        for (size_t j = i + 1; j < agents.size(); ++j) {
+            vec3 d = agents[i]->GetTransform().Position() - agents[j]->GetTransform().Position();
+            EXPECT_GT(glm::length(vec2(d.x, d.z)), 0.8f) << i << " and " << j;
+        }
+}
+
+// The whole walk from a scene: terrain and settings found in it, the mesh built on first need.
+std::vector<vec3> RunWanderers(uint64_t seed) {
+    Scene scene(seed);
+    SceneObject* ground = scene.CreateObject("Ground");
+    auto* terrain = ground->AddComponent<Terrain>();
+    terrain->sizeX = terrain->sizeZ = 128;
+    terrain->Generate(33, [](float x, float z) { return test::GroundHeight(x, z); });
+    scene.CreateObject("Navigation")->AddComponent<NavSurface>()->settings.tileCells = 64;
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* o = scene.CreateObject("Wanderer");
+        o->transform.SetPosition(vec3(scene.random.Range(5.0f, 120.0f), 0, scene.random.Range(5.0f, 120.0f)));
+        agents.push_back(o->AddComponent<NavAgent>());
+    }
+    for (int frame = 0; frame < 400; ++frame) {
+        for (NavAgent* a : agents)
+            if (a->RemainingDistance() < 0.1f) {
+                vec3 p = a->GetTransform().Position();
+                vec2 d = scene.random.InsideUnitCircle() * 20.0f;
+                a->SetDestination(vec3(p.x + d.x, 0, p.z + d.y));
+            }
+        scene.Step(kFrame);
+    }
+    EXPECT_TRUE(scene.GetSystem<NavWorld>().LastBuild().ok);
+    std::vector<vec3> out;
+    for (NavAgent* a : agents) out.push_back(a->GetTransform().Position());
+    return out;
+}
+
+TEST(NavScene, RunsTheSameForTheSameSeed) {
+    std::vector<vec3> a = RunWanderers(3), b = RunWanderers(3), c = RunWanderers(4);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST(NavScene, WithoutTerrainAgentsStandStill) {
+    Scene scene;
+    SceneObject* o = scene.CreateObject("Walker");
+    o->transform.SetPosition(vec3(1, 2, 3));
+    NavAgent* a = o->AddComponent<NavAgent>();
+    a->SetDestination(vec3(10, 0, 10));
+    for (int i = 0; i < 5; ++i) scene.Step(kFrame);
+    EXPECT_FALSE(a->IsOnNavMesh());
+    EXPECT_EQ(o->transform.Position(), vec3(1, 2, 3));
+    EXPECT_FALSE(scene.GetSystem<NavWorld>().NearestPoint(vec3(1, 2, 3), 100).found);
+}
+
+}  // namespace
+}  // namespace wp

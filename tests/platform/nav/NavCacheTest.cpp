@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "NavTestWorld.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavWorld.h"
+
+namespace wp {
+namespace {
+
+class NavCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("wp_nav_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / "Test.navcache").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // A fresh scene's build of `input` with the cache file.
+    NavBuildReport BuildOnce(const NavBuildInput& input) {
+        Scene scene;
+        NavWorld& world = scene.GetSystem<NavWorld>();
+        world.cachePath = path_;
+        world.settings.tileCells = 64;
+        NavBuildReport r = world.Build(input);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(world.NearestPoint(vec3(10, 0, 60), 3).found);
+        return r;
+    }
+
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(NavCache, UsedWhenUnchangedRebuiltWhenTheGeometryChanges) {
+    NavBuildInput input = test::MakeTestWorld();
+    LogCapture log;
+    NavBuildReport first = BuildOnce(input);
+    EXPECT_FALSE(first.fromCache);
+    ASSERT_TRUE(std::filesystem::exists(path_));
+
+    NavBuildReport second = BuildOnce(input);
+    EXPECT_TRUE(second.fromCache);
+    EXPECT_EQ(second.stats.polys, first.stats.polys);
+    EXPECT_TRUE(log.Lines().empty());
+
+    input.cylinders.push_back({vec3(70, 0, 70), 1.0f, 5.0f});
+    NavBuildReport third = BuildOnce(input);
+    EXPECT_FALSE(third.fromCache);
+    EXPECT_NE(third.key, first.key);
+    EXPECT_TRUE(log.Contains("nav: cache " + path_ + " is stale"));
+    EXPECT_TRUE(BuildOnce(input).fromCache);  // the rebuilt mesh was written back
+}
+
+TEST_F(NavCache, ADamagedFileIsRebuiltWithALogLine) {
+    NavBuildInput input = test::MakeTestWorld();
+    BuildOnce(input);
+    const auto size = std::filesystem::file_size(path_);
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Damage damages[] = {
+        {"a flipped byte in a tile",
+         [&] {
+             std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(std::streamoff(size / 2));
+             char c = 0;
+             f.read(&c, 1);
+             f.seekp(std::streamoff(size / 2));
+             c = char(c ^ 0x5a);
+             f.write(&c, 1);
+         }},
+        {"cut short", [&] { std::filesystem::resize_file(path_, size - 100); }},
+        {"not a cache at all", [&] { std::ofstream(path_, std::ios::trunc) << "hello"; }},
+        {"empty", [&] { std::ofstream(path_, std::ios::trunc); }},
+    };
+    for (const Damage& d : damages) {
+        d.apply();
+        LogCapture log;
+        NavBuildReport r = BuildOnce(input);
+        EXPECT_FALSE(r.fromCache) << d.what;
+        EXPECT_TRUE(log.Contains("nav: cache " + path_ + " is damaged")) << d.what;
+        EXPECT_EQ(std::filesystem::file_size(path_), size) << d.what << ": written again";
+        EXPECT_TRUE(BuildOnce(input).fromCache) << d.what;
+    }
+}
+
+TEST_F(NavCache, AnUnwritableCacheStillGivesAMesh) {
+    Scene scene;
+    NavWorld& world = scene.GetSystem<NavWorld>();
+    world.cachePath = (dir_ / "missing" / "dir" / "Test.navcache").string();
+    LogCapture log;
+    EXPECT_TRUE(world.Build(test::MakeTestWorld()).ok);
+    EXPECT_TRUE(log.Contains("cannot write"));
+    EXPECT_TRUE(world.NearestPoint(vec3(10, 0, 60), 3).found);
+}
+
+}  // namespace
+}  // namespace wp
