@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainCollider.h"
+#include "PhysicsTestKit.h"
+
+namespace wp {
+namespace {
+
+using test::StepFrames;
+using test::TriggerLog;
+using Log = std::vector<std::string>;
+
+const int kSensor = Layers::Index("Sensor");
+const int kCreature = Layers::Index("Creature");
+
+// A sensing sphere (radius 2, trigger, at the origin) and a creature body
+// (kinematic capsule) starting far away.
+struct World {
+    Scene scene;
+    Log log;
+    SceneObject* sensor;
+    SphereCollider* sphere;
+    SceneObject* body;
+    CapsuleCollider* capsule;
+
+    World() {
+        sensor = scene.CreateObject("Sensor");
+        sensor->SetLayer(kSensor);
+        sphere = sensor->AddComponent<SphereCollider>();
+        sphere->radius = 2;
+        sphere->isTrigger = true;
+        sensor->AddComponent<TriggerLog>()->log = &log;
+
+        body = scene.CreateObject("Body");
+        body->SetLayer(kCreature);
+        body->transform.SetPosition({50, 0, 0});
+        capsule = body->AddComponent<CapsuleCollider>();
+        body->AddComponent<RigidBody>()->isKinematic = true;
+        body->AddComponent<TriggerLog>()->log = &log;
+    }
+    void Place(float x) { body->transform.SetPosition({x, 0, 0}); }
+    void Step(int frames = 1) { StepFrames(scene, frames); }
+};
+
+struct RuleCase {
+    const char* name;
+    std::function<void(World&)> act;
+    Log expected;
+};
+
+class TriggerRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(TriggerRules, EventsMatch) {
+    World w;
+    w.Step();
+    GetParam().act(w);
+    EXPECT_EQ(w.log, GetParam().expected);
+}
+
+const Log kEnter{"Sensor+Body", "Body+Sensor"};
+const Log kEnterLeave{"Sensor+Body", "Body+Sensor", "Sensor-Body", "Body-Sensor"};
+const Log kEnterTwice{"Sensor+Body", "Body+Sensor", "Sensor+Body", "Body+Sensor"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TriggerRules,
+    ::testing::Values(
+        RuleCase{"EnterOnce", [](World& w) { w.Place(1); w.Step(5); }, kEnter},
+        RuleCase{"LeaveByMovingApart", [](World& w) { w.Place(1); w.Step(); w.Place(10); w.Step(3); }, kEnterLeave},
+        RuleCase{"TouchingCounts", [](World& w) { w.Place(2.5f); w.Step(); }, kEnter},
+        RuleCase{"JustApart", [](World& w) { w.Place(2.51f); w.Step(); }, {}},
+        RuleCase{"SwitchOffInsideSendsNothing",
+                 [](World& w) { w.Place(1); w.Step(); w.capsule->SetEnabled(false); w.Step(); w.Place(10); w.Step(); },
+                 kEnter},
+        RuleCase{"SwitchOnInsideEntersAgain",
+                 [](World& w) {
+                     w.Place(1); w.Step();
+                     w.capsule->SetEnabled(false); w.Step();
+                     w.capsule->SetEnabled(true); w.Step(2);
+                 },
+                 kEnterTwice},
+        RuleCase{"TriggerSwitchedOffAndOn",
+                 [](World& w) {
+                     w.Place(1); w.Step();
+                     w.sphere->SetEnabled(false); w.Step();
+                     w.sphere->SetEnabled(true); w.Step();
+                 },
+                 kEnterTwice},
+        RuleCase{"DeactivateInsideSendsNothingThenEntersAgain",
+                 [](World& w) {
+                     w.Place(1); w.Step();
+                     w.body->SetActive(false); w.Step();
+                     w.body->SetActive(true); w.Step();
+                 },
+                 kEnterTwice},
+        RuleCase{"DestroyInsideSendsNothing",
+                 [](World& w) { w.Place(1); w.Step(); w.scene.Destroy(w.body); w.Step(2); },
+                 kEnter},
+        RuleCase{"LayersThatDoNotTouch", [](World& w) { w.body->SetLayer(kSensor); w.Place(1); w.Step(); }, {}},
+        RuleCase{"LayerChangedWhileInsideEndsTheOverlap",
+                 [](World& w) { w.Place(1); w.Step(); w.body->SetLayer(Layers::Index("Collect")); w.Step(); },
+                 kEnterLeave},
+        RuleCase{"TwoSolidsNeverPair",
+                 [](World& w) { w.sphere->isTrigger = false; w.Place(1); w.Step(2); }, {}},
+        RuleCase{"ExactShapeNotBounds",
+                 // Bounds overlap at the diagonal, the shapes (2 + 0.5 < 2.69) do not.
+                 [](World& w) { w.body->transform.SetPosition({1.9f, 0, 1.9f}); w.Step(); }, {}},
+        RuleCase{"InsideMovingWithinSendsNothingMore",
+                 [](World& w) { w.Place(1); w.Step(); w.Place(-1); w.Step(); w.Place(0); w.Step(); }, kEnter}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Triggers, ChildColliderReportsToItsOwnObjectOnly) {
+    World w;
+    SceneObject* root = w.scene.CreateObject("Root");
+    root->AddComponent<TriggerLog>()->log = &w.log;
+    w.sensor->SetParent(root);
+    root->transform.SetPosition({20, 0, 0});  // the child follows its parent
+    w.Place(21);
+    w.Step();
+    EXPECT_EQ(w.log, kEnter);
+}
+
+TEST(Triggers, CollidersOnOneObjectNeverPair) {
+    World w;
+    w.sensor->AddComponent<CapsuleCollider>();
+    w.Step(2);
+    EXPECT_TRUE(w.log.empty());
+}
+
+TEST(Triggers, TerrainStaysOutOfTriggerPairs) {
+    World w;
+    SceneObject* ground = w.scene.CreateObject("Ground");
+    ground->SetLayer(Layers::kGround);
+    ground->transform.SetPosition({-64, -1, -64});
+    ground->AddComponent<Terrain>()->Generate(9, [](float, float) { return 0.0f; });
+    ground->AddComponent<TerrainCollider>();
+    w.Step(2);
+    EXPECT_TRUE(w.log.empty());
+    EXPECT_EQ(w.scene.GetSystem<PhysicsWorld>().Sensing().ProxyCount(), 2u);
+}
+
+TEST(Triggers, DeliveredInCreationOrderAndHandlersMaySwitchColliders) {
+    World w;
+    std::vector<CapsuleCollider*> bodies;
+    for (const char* name : {"B1", "B2", "B3"}) {
+        SceneObject* o = w.scene.CreateObject(name);
+        o->SetLayer(kCreature);
+        o->transform.SetPosition({50, 0, 0});
+        bodies.push_back(o->AddComponent<CapsuleCollider>());
+        o->AddComponent<TriggerLog>()->log = &w.log;
+    }
+    w.Step();
+    // Entering B1 makes the sensor switch B2 off; B2's events are dropped, B3's go on.
+    w.sensor->GetComponent<TriggerLog>()->onEvent = [&](Component& other, bool entered) {
+        if (entered && other.Object()->Name() == "B1") bodies[1]->SetEnabled(false);
+    };
+    for (auto* c : bodies) c->Object()->transform.SetPosition({0, 0, 1});
+    w.Step();
+    EXPECT_EQ(w.log, (Log{"Sensor+B1", "B1+Sensor", "Sensor+B3", "B3+Sensor"}));
+}
+
+TEST(Triggers, DeactivatingOwnObjectDuringDeliveryStopsItsEvents) {
+    World w;
+    SceneObject* other = w.scene.CreateObject("Other");
+    other->SetLayer(kCreature);
+    other->AddComponent<CapsuleCollider>();
+    w.sensor->GetComponent<TriggerLog>()->onEvent = [&](Component&, bool) { w.sensor->SetActive(false); };
+    w.Place(0.5f);
+    w.Step();
+    EXPECT_EQ(w.log, (Log{"Sensor+Body"}));
+}
+
+struct ShapeCase {
+    const char* name;
+    ColliderWorldShape a, b;
+    bool overlap;
+};
+
+ColliderWorldShape Sphere(vec3 c, float r) {
+    ColliderWorldShape s;
+    s.kind = ColliderShape::Sphere;
+    s.center = s.segmentA = s.segmentB = c;
+    s.radius = r;
+    return s;
+}
+
+ColliderWorldShape Capsule(vec3 a, vec3 b, float r) {
+    ColliderWorldShape s;
+    s.kind = ColliderShape::Capsule;
+    s.center = (a + b) * 0.5f;
+    s.segmentA = a;
+    s.segmentB = b;
+    s.radius = r;
+    return s;
+}
+
+ColliderWorldShape Box(vec3 c, vec3 half, float yawDegrees = 0) {
+    ColliderWorldShape s;
+    s.kind = ColliderShape::Box;
+    s.center = c;
+    s.halfExtents = half;
+    s.rotation = Euler(0, yawDegrees, 0);
+    return s;
+}
+
+class ExactOverlap : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ExactOverlap, MatchesGeometry) {
+    const ShapeCase& c = GetParam();
+    EXPECT_EQ(TriggerSensing::Overlap(c.a, c.b), c.overlap);
+    EXPECT_EQ(TriggerSensing::Overlap(c.b, c.a), c.overlap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ExactOverlap,
+    ::testing::Values(
+        ShapeCase{"SpheresApart", Sphere({0, 0, 0}, 1), Sphere({2.01f, 0, 0}, 1), false},
+        ShapeCase{"SpheresIn", Sphere({0, 0, 0}, 1), Sphere({1.99f, 0, 0}, 1), true},
+        ShapeCase{"SphereBesideCapsuleEnd", Sphere({0, 2.4f, 0}, 1), Capsule({0, -1, 0}, {0, 1, 0}, 0.5f), true},
+        ShapeCase{"SphereAboveCapsuleEnd", Sphere({0, 2.6f, 0}, 1), Capsule({0, -1, 0}, {0, 1, 0}, 0.5f), false},
+        ShapeCase{"CapsulesCrossing", Capsule({-3, 0, 0}, {3, 0, 0}, 0.2f), Capsule({0, 0.35f, -3}, {0, 0.35f, 3}, 0.2f), true},
+        ShapeCase{"CapsulesCrossingApart", Capsule({-3, 0, 0}, {3, 0, 0}, 0.2f), Capsule({0, 0.45f, -3}, {0, 0.45f, 3}, 0.2f), false},
+        ShapeCase{"CapsulesParallel", Capsule({0, 0, 0}, {0, 5, 0}, 0.5f), Capsule({0.9f, 2, 0}, {0.9f, 9, 0}, 0.5f), true},
+        ShapeCase{"SphereNearBoxCorner", Sphere({1.6f, 0, 1.6f}, 0.8f), Box({0, 0, 0}, {1, 1, 1}), false},
+        ShapeCase{"SphereOnBoxFace", Sphere({1.7f, 0, 0}, 0.8f), Box({0, 0, 0}, {1, 1, 1}), true},
+        ShapeCase{"SphereByTurnedBox", Sphere({1.7f, 0, 0}, 0.3f), Box({0, 0, 0}, {1, 1, 1}, 45), true},
+        ShapeCase{"CapsuleIntoBox", Capsule({0, 0, 1.2f}, {0, 0, 3}, 0.3f), Box({0, 0, 0}, {1, 1, 1}), true},
+        ShapeCase{"CapsuleBesideBox", Capsule({0, 0, 1.4f}, {0, 0, 3}, 0.3f), Box({0, 0, 0}, {1, 1, 1}), false},
+        ShapeCase{"BoxesTurnedApart", Box({0, 0, 0}, {1, 1, 1}, 45), Box({2.45f, 0, 0}, {1, 1, 1}), false},
+        ShapeCase{"BoxesTurnedIn", Box({0, 0, 0}, {1, 1, 1}, 45), Box({2.35f, 0, 0}, {1, 1, 1}), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many creatures wandering: the grid's pairs must agree with testing every pair.
+TEST(Triggers, GridAgreesWithBruteForce) {
+    Scene scene;
+    PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+    world.Sensing().cellSize = 8;  // small cells so spheres straddle many
+    std::vector<SceneObject*> creatures;
+    for (int i = 0; i < 120; ++i) {
+        SceneObject* o = scene.CreateObject("C" + std::to_string(i));
+        o->SetLayer(kCreature);
+        o->transform.SetPosition({scene.random.Range(-40.0f, 40.0f), 0, scene.random.Range(-40.0f, 40.0f)});
+        o->AddComponent<CapsuleCollider>();
+        SceneObject* eye = scene.CreateObject("Eye", o);
+        eye->SetLayer(kSensor);
+        auto* s = eye->AddComponent<SphereCollider>();
+        s->isTrigger = true;
+        s->radius = scene.random.Range(2.0f, 12.0f);
+        creatures.push_back(o);
+    }
+    for (int step = 0; step < 20; ++step) {
+        for (SceneObject* o : creatures)
+            o->transform.SetPosition(o->transform.Position() +
+                                     vec3(scene.random.Range(-1.0f, 1.0f), 0, scene.random.Range(-1.0f, 1.0f)));
+        scene.Step(0.02f);
+        size_t expected = 0;
+        for (SceneObject* a : creatures)
+            for (SceneObject* b : creatures)
+                if (TriggerSensing::Overlap(a->FindChild("Eye")->GetComponent<SphereCollider>()->WorldShape(),
+                                                      b->GetComponent<CapsuleCollider>()->WorldShape()))
+                    ++expected;
+        ASSERT_EQ(world.Sensing().PairCount(), expected) << "step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace wp
