@@ -10,7 +10,8 @@ GlyphAtlas::GlyphAtlas(int width, int height, int maxSize)
 
 void GlyphAtlas::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    shelves_.clear();
+    shelvesBottom_ = 0;
     dirty_ = true;
     ++version_;
     ++generation_;
@@ -37,22 +38,28 @@ bool GlyphAtlas::Grow() {
 bool GlyphAtlas::Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out) {
     const int pw = w + 1, ph = h + 1;  // the gutter keeps bilinear sampling from bleeding
     if (pw > maxSize_ || ph > maxSize_) return false;
+    Shelf* shelf = nullptr;
     for (;;) {
-        if (shelfX_ + pw > width_) {  // next shelf
-            shelfY_ += shelfHeight_;
-            shelfX_ = 0;
-            shelfHeight_ = 0;
+        // A shelf not much taller than the glyph, so small glyphs do not waste tall rows.
+        for (Shelf& s : shelves_)
+            if (ph <= s.height && ph * 2 > s.height && s.x + pw <= width_) {
+                shelf = &s;
+                break;
+            }
+        if (shelf) break;
+        if (pw <= width_ && shelvesBottom_ + ph <= height_) {
+            shelves_.push_back({shelvesBottom_, ph, 0});
+            shelvesBottom_ += ph;
+            shelf = &shelves_.back();
+            break;
         }
-        if (shelfX_ + pw <= width_ && shelfY_ + ph <= height_) break;
-        // Neither this shelf nor a new one fits: make the atlas bigger.
         if (!Grow()) return false;
     }
-    out = {shelfX_, shelfY_, w, h};
+    out = {shelf->x, shelf->y, w, h};
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels_[static_cast<size_t>(out.y + y) * width_ + out.x], coverage + static_cast<size_t>(y) * pitch,
                     w);
-    shelfX_ += pw;
-    shelfHeight_ = std::max(shelfHeight_, ph);
+    shelf->x += pw;
     dirty_ = true;
     ++version_;
     return true;

@@ -42,8 +42,14 @@ private:
 
     int width_, height_, maxSize_;
     std::vector<uint8_t> pixels_;
-    // Shelf packing: glyphs go left to right on rows of the tallest glyph so far.
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    // Shelf packing: glyphs go left to right on rows ("shelves"); a glyph takes
+    // the first shelf tall enough with room left, else a new shelf below.
+    // When the atlas gets wider every shelf gains room on its right.
+    struct Shelf {
+        int y, height, x;
+    };
+    std::vector<Shelf> shelves_;
+    int shelvesBottom_ = 0;
     bool dirty_ = true;
     uint64_t version_ = 1;
     uint64_t generation_ = 1;

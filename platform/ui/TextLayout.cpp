@@ -76,9 +76,10 @@ TextLayout LayOutText(const RichText& rich, const TextStyle& style, float wrapWi
             while (end < clusters.size()) {
                 const Cluster& c = clusters[end];
                 bool fits = wrapWidth <= 0 || width + c.advance <= wrapWidth + 1e-3f || c.space;
+                bool breakBefore =
+                    end > lineStart && !c.space && (c.cjk || clusters[end - 1].cjk || clusters[end - 1].space);
+                if (breakBefore) lastBreak = end;
                 if (!fits && end > lineStart) break;
-                if (end > lineStart && (c.cjk || clusters[end - 1].cjk || clusters[end - 1].space) && !c.space)
-                    lastBreak = end;
                 width += c.advance;
                 ++end;
             }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "UITestScene.h"
+
+namespace wp {
+namespace {
+
+struct FieldScene : test::UITestScene {
+    SceneObject* fieldObject = Panel("NameField", nullptr, {0.5f, 0.5f}, {0, 0}, {200, 30});
+    SceneObject* textObject = Widget("Text", fieldObject, {0, 0}, {0, 0}, {0, 0});
+    SceneObject* placeholderObject = Widget("Placeholder", fieldObject, {0, 0}, {0, 0}, {0, 0});
+    InputField* field = fieldObject->AddComponent<InputField>();
+    Text* text = textObject->AddComponent<Text>();
+    std::vector<std::string> changes, ends;
+
+    FieldScene() {
+        RectOf(textObject)->anchorMax = {1, 1};
+        RectOf(placeholderObject)->anchorMax = {1, 1};
+        auto* hint = placeholderObject->AddComponent<Text>();
+        hint->text = "Name...";
+        hint->raycastTarget = false;
+        text->raycastTarget = false;
+        field->textComponent = text;
+        field->placeholder = hint;
+        field->AddValueChangedListener([this](const std::string& s) { changes.push_back(s); });
+        field->AddEndEditListener([this](const std::string& s) { ends.push_back(s); });
+        Frame();
+    }
+};
+
+TEST(UIInputField, TypingEditsAtTheCaretAndReportsEachChange) {
+    FieldScene f;
+    f.ui.TextInput("x");  // not focused: ignored
+    EXPECT_TRUE(f.field->text.empty());
+    f.Tap({400, 300});
+    EXPECT_TRUE(f.field->Focused());
+    EXPECT_TRUE(f.ui.WantsTextInput());
+
+    f.ui.TextInput("Léo");
+    f.ui.TextInput(" 狮子");
+    EXPECT_EQ(f.field->text, "Léo 狮子");
+    f.ui.KeyPress(EditKey::Backspace);  // one character, three bytes
+    EXPECT_EQ(f.field->text, "Léo 狮");
+    f.ui.KeyPress(EditKey::Home);
+    f.ui.KeyPress(EditKey::Right);
+    f.ui.KeyPress(EditKey::Delete);  // the two-byte é
+    EXPECT_EQ(f.field->text, "Lo 狮");
+    f.ui.KeyPress(EditKey::Left);
+    f.ui.TextInput("K");
+    EXPECT_EQ(f.field->text, "KLo 狮");
+    f.ui.KeyPress(EditKey::Home);
+    f.ui.KeyPress(EditKey::Backspace);  // nothing before the caret: no change
+    EXPECT_EQ(f.changes, (std::vector<std::string>{"Léo", "Léo 狮子", "Léo 狮", "Lo 狮", "KLo 狮"}));
+    EXPECT_TRUE(f.ends.empty());
+
+    f.Frame();
+    EXPECT_EQ(f.text->text, "KLo 狮");  // shown
+    EXPECT_FALSE(f.placeholderObject->ActiveSelf());
+
+    f.ui.KeyPress(EditKey::Return);
+    EXPECT_EQ(f.ends, (std::vector<std::string>{"KLo 狮"}));
+    EXPECT_FALSE(f.ui.WantsTextInput());
+    f.ui.KeyPress(EditKey::Return);  // already ended
+    EXPECT_EQ(f.ends.size(), 1u);
+}
+
+TEST(UIInputField, PressElsewhereEndsEditing) {
+    FieldScene f;
+    f.Tap({400, 300});
+    f.ui.TextInput("Simba");
+    f.Tap({50, 50});  // outside every widget
+    EXPECT_FALSE(f.field->Focused());
+    EXPECT_EQ(f.ends, (std::vector<std::string>{"Simba"}));
+    // Hiding a focused field ends editing too.
+    f.Tap({400, 300});
+    f.fieldObject->SetActive(false);
+    EXPECT_EQ(f.ends.size(), 2u);
+    EXPECT_EQ(f.ui.Focus(), nullptr);
+}
+
+TEST(UIInputField, LimitsControlCharactersAndBrokenUtf8) {
+    FieldScene f;
+    f.field->characterLimit = 4;
+    f.Tap({400, 300});
+    f.ui.TextInput("a\nb\tc\x7f");
+    EXPECT_EQ(f.field->text, "abc");
+    f.ui.TextInput("狮子王");  // one more character fits
+    EXPECT_EQ(f.field->text, "abc狮");
+    f.field->characterLimit = 0;
+    f.ui.TextInput("\xff\xfe");
+    EXPECT_EQ(f.field->text, "abc狮\xEF\xBF\xBD\xEF\xBF\xBD");  // shown as replacement characters
+
+    // Setting the text from code: one change event, none when it is the same.
+    f.changes.clear();
+    f.field->SetText("Nala");
+    f.field->SetText("Nala");
+    EXPECT_EQ(f.changes, (std::vector<std::string>{"Nala"}));
+    EXPECT_EQ(f.field->CaretPosition(), 4u);
+}
+
+TEST(UIInputField, NotInteractableIsNotFocused) {
+    FieldScene f;
+    f.field->interactable = false;
+    f.Tap({400, 300});
+    EXPECT_FALSE(f.field->Focused());
+    f.ui.TextInput("x");
+    EXPECT_TRUE(f.field->text.empty());
+}
+
+TEST(UIInputField, CaretIsDrawnAfterTheTextWhileFocused) {
+    FieldScene f;
+    f.field->caretBlinkRate = 0;  // steady
+    f.Frame();
+    size_t unfocused = f.ui.DrawList().quads.size();
+    f.Tap({400, 300});
+    f.ui.TextInput("ab");
+    f.Frame();
+    const UIDrawList& list = f.ui.DrawList();
+    // Field background, glyphs of "ab", the caret (the placeholder is hidden).
+    ASSERT_GE(list.quads.size(), 4u);
+    const UIQuad& caret = list.quads.back();
+    EXPECT_EQ(caret.texture, UITexture::White);
+    float textRight = 0;
+    for (const UIQuad& q : list.quads)
+        if (q.texture == UITexture::Glyphs) textRight = std::max(textRight, q.corners[2].x);
+    EXPECT_GE(caret.corners[0].x, textRight - 1);
+    EXPECT_LT(caret.corners[0].x, textRight + 4);
+    EXPECT_NE(list.quads.size(), unfocused);
+}
+
+}  // namespace
+}  // namespace wp
