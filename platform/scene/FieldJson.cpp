@@ -232,7 +232,9 @@ void JsonReader::Value(const char* name, quat& v) {
     } else if (ReadNumbers(*j, 4, f)) {
         quat q(f[3], f[0], f[1], f[2]);
         float len = glm::length(q);
-        if (len > 1e-6f && std::isfinite(len)) v = q / len;
+        // Written quaternions are unit already and are kept bit for bit.
+        if (std::fabs(len - 1.0f) < 1e-4f) v = q;
+        else if (len > 1e-6f && std::isfinite(len)) v = q / len;
         else Fail(p, "expected a quaternion of non-zero length, got " + Describe(*j));
     } else {
         Fail(p, "expected Euler angles in degrees [x, y, z] or a quaternion [x, y, z, w], got " + Describe(*j));

@@ -223,6 +223,11 @@ void Loader::Problem(const Document& doc, const std::string& pointer, const std:
     errors_.push_back(doc.file + ": " + (pointer.empty() ? "" : pointer + ": ") + message);
 }
 
+void Loader::ReportHeldBack() {
+    errors_.insert(errors_.end(), heldBack_.begin(), heldBack_.end());
+    heldBack_.clear();
+}
+
 bool Loader::ReadFile(Document& doc) {
     std::string full = Assets::Resolve(doc.contentPath);
     if (full.empty()) {
@@ -323,6 +328,7 @@ void Loader::CheckObject(const Work& w) {
             node.instanceOf = tmpl;
         } else {
             Problem(doc, at + "/template", "cannot use template " + Describe(*t) + ": " + why);
+            ReportHeldBack();
         }
         instanceFailed = !node.instanceOf;
     }
@@ -537,6 +543,9 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
     if (errors_.size() != errorsBefore || doc->roots.empty()) {
         why = "see the problems reported for " + doc->file;
         templateFailures_[templatePath] = why;
+        // Reported after the problem of the file that uses the template, which reads better.
+        heldBack_.assign(errors_.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors_.end());
+        errors_.resize(errorsBefore);
         return nullptr;
     }
     doc->good = true;
@@ -554,7 +563,10 @@ void Loader::ResolveAll() {
         std::vector<std::string> names;
         if (r.kind == PendingRef::Template) {
             std::string why;
-            if (!UseTemplate(r.path, why)) Problem(doc, r.pointer, "cannot use template " + Quoted(r.path) + ": " + why);
+            if (!UseTemplate(r.path, why)) {
+                Problem(doc, r.pointer, "cannot use template " + Quoted(r.path) + ": " + why);
+                ReportHeldBack();
+            }
             continue;
         }
         std::string objectPath = r.path, typeName;
@@ -565,7 +577,7 @@ void Loader::ResolveAll() {
         }
         const Node* node = FindPlanned(doc.roots, names);
         if (!node) {
-            Problem(doc, r.pointer, "no object " + Quoted(objectPath) + " in " + doc.file);
+            Problem(doc, r.pointer, "no object " + Quoted(objectPath) + " in this file");
             continue;
         }
         if (r.kind == PendingRef::Object) continue;
@@ -580,8 +592,7 @@ void Loader::ResolveAll() {
         if (!found) {
             Problem(doc, r.pointer, "no " + (typeName.empty() ? wanted : typeName) + " on " + Quoted(objectPath));
         } else if (!r.target->accepts(found->checked.get())) {
-            Problem(doc, r.pointer, "expected a reference to a " + wanted + ", " + Quoted(r.path) + " is a " +
-                                        found->type->name);
+            Problem(doc, r.pointer, Quoted(r.path) + " is not a " + wanted);
         }
     }
     pending_.clear();

@@ -113,6 +113,7 @@ private:
     // Loads, checks and keeps a template; nullptr (with the reason) if it is not usable.
     Document* UseTemplate(const std::string& templatePath, std::string& why);
     void Problem(const Document& doc, const std::string& pointer, const std::string& message);
+    void ReportHeldBack();
 
     // Building.
     SceneObject* MakeObject(Scene& scene, const Node& node, SceneObject* parent, bool stored);
@@ -130,6 +131,7 @@ private:
     std::map<std::string, std::string> templateFailures_;
     std::vector<PendingRef> pending_;
     std::vector<std::string> errors_;
+    std::vector<std::string> heldBack_;  // a failed template's own problems
     std::vector<AssetRef> keepAssets_;
     std::unique_ptr<CheckRefs> checkRefs_;
 

@@ -176,7 +176,7 @@ Json EulerJson(quat q) {
     // Rounded so authored angles read as written; far finer than anything visible.
     for (int i = 0; i < 3; ++i) {
         float r = std::round(e[i] * 1e4f) / 1e4f;
-        e[i] = r >= 360.0f ? r - 360.0f : r;
+        e[i] = (r >= 360.0f ? r - 360.0f : r) + 0.0f;  // + 0 turns -0 into 0
     }
     return Vec3Json(e);
 }
