@@ -129,6 +129,8 @@ struct TriggerCall : Component {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    // The tree broadphase: sweep and prune was faster at 1000 creatures but grew
+    // far worse than linearly when 5000 crowd together.
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -344,7 +346,7 @@ struct PhysicsWorld::Impl {
         rb.writtenStamp_ = tr.ChangeStamp();
     }
 
-    void PlaceBody(BodyRecord& b) {
+    void PlaceBody(BodyRecord& b, bool inStep) {
         RigidBody& rb = *b.rb;
         Transform& tr = rb.Object()->transform;
         if (!b.body || tr.ChangeStamp() == rb.writtenStamp_) return;
@@ -359,7 +361,7 @@ struct PhysicsWorld::Impl {
             b.body->setInterpolationWorldTransform(pose);
             b.body->activate(true);
         }
-        world.updateSingleAabb(b.body.get());
+        if (!inStep) world.updateSingleAabb(b.body.get());  // the step updates moving bodies itself
         rb.writtenStamp_ = tr.ChangeStamp();
     }
 
@@ -481,7 +483,7 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 // ---- keeping Bullet in line with the scene ----
 
-void PhysicsWorld::Sync(bool transforms) {
+void PhysicsWorld::Sync(bool transforms, bool inStep) {
     Impl& I = *impl_;
     // A collider switched between trigger and solid while enabled.
     for (auto& r : I.colliders)
@@ -516,7 +518,7 @@ void PhysicsWorld::Sync(bool transforms) {
     for (auto& r : I.colliders)
         if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r);
     for (auto& b : I.bodies)
-        if (b) I.PlaceBody(*b);
+        if (b) I.PlaceBody(*b, inStep);
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
 }
@@ -527,7 +529,7 @@ void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     Impl& I = *impl_;
-    Sync(true);
+    Sync(true, true);
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->BeforeStep(step);
     I.world.stepSimulation(step, 0);
     for (auto& b : I.bodies) {

@@ -104,7 +104,7 @@ public:
     struct Impl;
 
 private:
-    void Sync(bool transforms);
+    void Sync(bool transforms, bool inStep = false);
     void DeliverEvents();
 
     Scene& scene_;
