@@ -130,10 +130,23 @@ std::span<const char* const> PartShapeNames() {
     return names;
 }
 
+namespace {
+
+// Extent of a part's box along one model axis at rest.
+void PartRange(const AnimalPart& p, int axis, float& lo, float& hi) {
+    mat3 r = mat3(Rot(p.rotation.x, p.rotation.y, p.rotation.z));
+    float half = 0;
+    for (int k = 0; k < 3; ++k) half += std::abs(r[k][axis]) * 0.5f * p.size[k];
+    lo = std::min(lo, p.position[axis] - half);
+    hi = std::max(hi, p.position[axis] + half);
+}
+
+}  // namespace
+
 float AnimalDescription::Height() const {
-    float top = 0;
-    for (const AnimalPart& p : parts) top = std::max(top, p.position.y + 0.5f * std::max({p.size.x, p.size.y, p.size.z}));
-    return top;
+    float lo = 0, hi = 0;
+    for (const AnimalPart& p : parts) PartRange(p, 1, lo, hi);
+    return hi;
 }
 
 float AnimalDescription::HalfWidth() const {
@@ -143,13 +156,9 @@ float AnimalDescription::HalfWidth() const {
 }
 
 float AnimalDescription::Length() const {
-    float mn = 0, mx = 0;
-    for (const AnimalPart& p : parts) {
-        float r = 0.5f * std::max({p.size.x, p.size.y, p.size.z});
-        mn = std::min(mn, p.position.z - r);
-        mx = std::max(mx, p.position.z + r);
-    }
-    return mx - mn;
+    float lo = 0, hi = 0;
+    for (const AnimalPart& p : parts) PartRange(p, 2, lo, hi);
+    return hi - lo;
 }
 
 bool ParseAnimalDescription(const std::string& text, const std::string& file, AnimalDescription& out,
@@ -180,6 +189,14 @@ bool ParseAnimalDescription(const std::string& text, const std::string& file, An
         have[int(b)] = true;
     }
     if (!have[int(AnimalBone::Body)]) return r.Fail("bones.body", "missing");
+    // A right-hand bone not given mirrors its left-hand twin.
+    for (AnimalBone left : {AnimalBone::LegFL, AnimalBone::LegBL, AnimalBone::EarL}) {
+        AnimalBone right = MirrorBone(left);
+        if (have[int(left)] && !have[int(right)]) {
+            d.pivots[int(right)] = d.pivots[int(left)] * vec3(-1, 1, 1);
+            have[int(right)] = true;
+        }
+    }
     for (int b = 0; b < kAnimalBoneCount; ++b)
         if (!have[b] && b != int(AnimalBone::Root)) d.pivots[b] = d.pivots[int(AnimalBone::Body)];
     if (!have[int(AnimalBone::Root)]) d.pivots[int(AnimalBone::Root)] = vec3(0);
@@ -367,7 +384,6 @@ std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const A
             float side = motion == AnimalMotion::FallLeft ? -1.0f : 1.0f;
             // Roll over the edge of the body onto the ground, then lie still.
             root = AboutPivot(vec3(side * d.HalfWidth(), 0, 0), Rot(0, 0, -side * 90 * p));
-            root = glm::translate(mat4(1), vec3(0, -p * (height - d.HalfWidth()) * 0.55f, 0)) * root;
             legSwing[0] = legSwing[1] = 20 * p;
             legSwing[2] = legSwing[3] = -20 * p;
             neckPitch = -10 * p;

@@ -18,7 +18,8 @@
 //                  "mirror": true,                     also adds the part mirrored in x (L/R bones swapped)
 //                  "repeat": 5, "step": [0, 0, 0.2]    copies offset by step (stripes, spots) } ]
 //   }
-// Bones missing from "bones" pivot at the body's pivot.
+// A missing right-hand bone mirrors its left-hand twin in x; other missing
+// bones pivot at the body's pivot.
 
 #include <array>
 #include <span>

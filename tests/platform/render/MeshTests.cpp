@@ -1,0 +1,113 @@
+// Mesh building, culling and frame statistics.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/PropMeshes.h"
+#include "platform/render/TerrainMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace wp {
+namespace {
+
+// Every triangle of a closed solid faces away from its centre, and its
+// winding agrees with its normal (the renderer culls back faces by winding).
+TEST(MeshData, SolidsFaceOutwards) {
+    struct Case {
+        const char* name;
+        MeshData mesh;
+    };
+    Case cases[] = {{"box", MakeBox()}, {"sphere", MakeSphere()}, {"cylinder", MakeCylinder()},
+                    {"cone", MakeCone()}, {"capsule", MakeCapsule(1)}};
+    for (Case& c : cases) {
+        ASSERT_GT(c.mesh.TriangleCount(), 0u) << c.name;
+        for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+            const MeshVertex& a = c.mesh.vertices[c.mesh.indices[i]];
+            const MeshVertex& b = c.mesh.vertices[c.mesh.indices[i + 1]];
+            const MeshVertex& d = c.mesh.vertices[c.mesh.indices[i + 2]];
+            vec3 centroid = (a.position + b.position + d.position) / 3.0f;
+            vec3 winding = glm::cross(b.position - a.position, d.position - a.position);
+            vec3 inside = c.name == std::string("capsule") ? vec3(0, glm::clamp(centroid.y, -0.5f, 0.5f), 0) : vec3(0);
+            EXPECT_GT(glm::dot(a.normal, centroid - inside), 0) << c.name << " triangle " << i / 3;
+            EXPECT_GT(glm::dot(winding, a.normal), 0) << c.name << " triangle " << i / 3;
+        }
+    }
+    EXPECT_NEAR(MakeSphere().BoundingRadius(), 0.5f, 1e-4f);
+    for (const char* name : PropMeshNames()) EXPECT_NE(PropMesh(name), nullptr) << name;
+    EXPECT_EQ(PropMesh("spaceship"), nullptr);
+}
+
+TEST(Frustum, CullsWhatLiesOutside) {
+    mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.5f, 100.0f);
+    Frustum f = Frustum::FromMatrix(proj);  // camera at the origin looking along +z
+    EXPECT_TRUE(f.SphereVisible({0, 0, 10}, 1));
+    EXPECT_FALSE(f.SphereVisible({0, 0, -10}, 1));   // behind
+    EXPECT_FALSE(f.SphereVisible({0, 0, 150}, 1));   // beyond the far plane
+    EXPECT_FALSE(f.SphereVisible({30, 0, 10}, 1));   // off to the side
+    EXPECT_TRUE(f.SphereVisible({6.5f, 0, 10}, 1));  // straddling the edge
+    EXPECT_TRUE(f.BoxVisible({-50, -1, 5}, {50, 1, 6}));
+    EXPECT_FALSE(f.BoxVisible({-50, -1, -6}, {50, 1, -5}));
+}
+
+TEST(Frustum, ShadowFitCoversTheViewSlice) {
+    mat4 camToWorld = glm::translate(mat4(1), vec3(10, 5, -3));
+    auto corners = FrustumSliceCorners(camToWorld, 60, 16.0f / 9, 0.3f, 80);
+    for (vec3 dir : {vec3(0.3f, -1, 0.2f), vec3(0, -1, 0), vec3(1, -0.2f, 0)}) {
+        mat4 m = FitShadowMatrix(dir, corners, 2048, 100);
+        for (vec3 c : corners) {
+            vec4 p = m * vec4(c, 1);
+            EXPECT_LE(std::abs(p.x), 1.0f + 1e-3f);
+            EXPECT_LE(std::abs(p.y), 1.0f + 1e-3f);
+            EXPECT_LE(std::abs(p.z), 1.0f + 1e-3f);
+        }
+    }
+}
+
+TEST(TerrainMesh, FollowsHeightsWithUpwardNormalsAndRockOnSlopes) {
+    Scene scene;
+    SceneObject* o = scene.CreateObject("Ground");
+    o->transform.SetPosition({-50, 2, -50});
+    Terrain* t = o->AddComponent<Terrain>();
+    t->sizeX = t->sizeZ = 100;
+    // Flat on the left half, a steep ramp on the right.
+    t->Generate(33, [](float x, float) { return x < 50 ? 0.0f : (x - 50) * 1.5f; });
+    TerrainMeshData data = BuildTerrainMesh(*t, 8);
+    ASSERT_EQ(data.mesh.vertices.size(), 33u * 33u);
+    EXPECT_EQ(data.chunks.size(), 16u);
+    EXPECT_EQ(data.mesh.TriangleCount(), 32u * 32u * 2);
+    for (const MeshVertex& v : data.mesh.vertices) {
+        EXPECT_NEAR(v.position.y, t->HeightAt(v.position.x, v.position.z), 1e-3f);
+        EXPECT_GT(v.normal.y, 0);
+    }
+    const MeshVertex& flat = data.mesh.vertices[size_t(16) * 33 + 4];
+    const MeshVertex& steep = data.mesh.vertices[size_t(16) * 33 + 28];
+    EXPECT_GT(flat.normal.y, 0.99f);
+    EXPECT_LT(steep.normal.y, 0.6f);
+    TerrainColours colours;
+    EXPECT_LT(glm::distance(vec3(steep.color), vec3(colours.rock)), 0.15f);
+    // Each upward triangle winds like every other solid.
+    for (size_t i = 0; i < data.mesh.indices.size(); i += 3) {
+        vec3 a = data.mesh.vertices[data.mesh.indices[i]].position, b = data.mesh.vertices[data.mesh.indices[i + 1]].position,
+             c = data.mesh.vertices[data.mesh.indices[i + 2]].position;
+        ASSERT_GT(glm::cross(b - a, c - a).y, 0);
+    }
+}
+
+TEST(FrameStats, PercentilesByNearestRank) {
+    FrameStats s;
+    EXPECT_EQ(s.Median(), 0);
+    for (int i = 1; i <= 20; ++i) s.Add(float(i));
+    EXPECT_EQ(s.Median(), 10);
+    EXPECT_EQ(s.Percentile(95), 19);
+    EXPECT_EQ(s.Percentile(100), 20);
+    EXPECT_EQ(s.Percentile(0), 1);
+    EXPECT_EQ(s.Max(), 20);
+}
+
+}  // namespace
+}  // namespace wp

@@ -1,0 +1,153 @@
+// Animal model descriptions: parse errors name file and field; the shipped
+// models load; poses move the right bones.
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/AnimalModel.h"
+
+namespace wp {
+namespace {
+
+const char* kMinimal = R"({
+  "bones": { "body": [0, 1, 0], "legFL": [-0.2, 0.9, 0.5], "legBL": [-0.2, 0.9, -0.5] },
+  "parts": [
+    { "bone": "body", "shape": "ellipsoid", "position": [0, 1, 0], "size": [0.5, 0.5, 1.4], "color": "#806040" },
+    { "bone": "legFL", "shape": "capsule", "position": [-0.2, 0.45, 0.5], "size": [0.1, 0.9, 0.1], "color": [1, 1, 1], "mirror": true },
+    { "bone": "legBL", "shape": "capsule", "position": [-0.2, 0.45, -0.5], "size": [0.1, 0.9, 0.1], "color": "coat", "mirror": true }
+  ],
+  "colors": { "coat": "#ffffff" }
+})";
+
+TEST(AnimalDescription, BadInputNamesFileAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{", "zoo.json: (file): not valid JSON"},
+        {R"({"parts": []})", "zoo.json: bones:"},
+        {R"({"bones": {"body": [0,1,0], "wing": [0,0,0]}, "parts": []})", "zoo.json: bones.wing: unknown bone"},
+        {R"({"bones": {"body": [0,1]}, "parts": []})", "zoo.json: bones.body: expected an array of 3 numbers"},
+        {R"({"bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: parts: expected a non-empty array"},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "torus", "position": [0,0,0], "size": [1,1,1], "color": "#000000"}]})",
+         "zoo.json: parts[0].shape: unknown shape \"torus\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,0,1], "color": "#000000"}]})",
+         "zoo.json: parts[0].size: every extent must be > 0"},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "#12345"}]})",
+         "zoo.json: parts[0].color: expected \"#rrggbb\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "fur"}]})",
+         "zoo.json: parts[0].color: unknown colour \"fur\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "#000000", "repeat": 3}]})",
+         "zoo.json: parts[0].step: missing"},
+        {R"({"stride": 0, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: stride: must be greater than 0"},
+    };
+    for (const Case& c : cases) {
+        AnimalDescription d;
+        std::string error;
+        EXPECT_FALSE(ParseAnimalDescription(c.json, "zoo.json", d, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error;
+    }
+    std::string error;
+    AnimalDescription d;
+    EXPECT_FALSE(LoadAnimalDescription("content/models/no-such-animal.json", d, error));
+    EXPECT_NE(error.find("no-such-animal.json"), std::string::npos);
+}
+
+TEST(AnimalDescription, MirrorAddsRightSideOnTheMirroredBone) {
+    AnimalDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseAnimalDescription(kMinimal, "m.json", d, error)) << error;
+    ASSERT_EQ(d.parts.size(), 5u);
+    EXPECT_EQ(d.parts[2].bone, AnimalBone::LegFR);
+    EXPECT_FLOAT_EQ(d.parts[2].position.x, 0.2f);
+    // The right leg's pivot mirrors the left one's.
+    EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].x, 0.2f);
+    EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].z, 0.5f);
+    EXPECT_FLOAT_EQ(d.parts[0].color.x, float(0x80) / 255);
+    // Missing bones pivot at the body.
+    EXPECT_EQ(d.pivots[int(AnimalBone::Head)], d.pivots[int(AnimalBone::Body)]);
+}
+
+TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+    float rabbit = 0, elephant = 0, crocodileHeight = 0, crocodileLength = 0;
+    for (const char* k : kinds) {
+        AnimalDescription d;
+        std::string error;
+        ASSERT_TRUE(LoadAnimalDescription(std::string("content/models/") + k + ".json", d, error)) << error;
+        EXPECT_GT(d.parts.size(), 10u) << k;
+        if (std::string(k) == "rabbit") rabbit = d.Height();
+        if (std::string(k) == "elephant") elephant = d.Height();
+        if (std::string(k) == "crocodile") crocodileHeight = d.Height(), crocodileLength = d.Length();
+    }
+    EXPECT_GT(elephant, 5 * rabbit);
+    EXPECT_GT(crocodileLength, 4 * crocodileHeight);  // long and flat
+}
+
+// Lowest point of all leg parts' feet in model space for a pose.
+float FootZ(const AnimalDescription& d, const AnimalPose& pose, AnimalBone leg) {
+    auto bones = PoseBones(d, pose);
+    vec3 foot = vec3(bones[int(leg)] * vec4(d.pivots[int(leg)].x, 0, d.pivots[int(leg)].z, 1));
+    return foot.z;
+}
+
+TEST(AnimalPose, GaitsSwingLegsInOppositePhaseAndScaleWithSpeed) {
+    AnimalDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseAnimalDescription(kMinimal, "m.json", d, error)) << error;
+    AnimalPose walk{"Walk", 0.25f, d.walkSpeed};
+    float restZ = d.pivots[int(AnimalBone::LegFL)].z;
+    float fl = FootZ(d, walk, AnimalBone::LegFL), fr = FootZ(d, walk, AnimalBone::LegFR);
+    EXPECT_GT(fl, restZ + 0.1f);  // a quarter cycle in, the left front foot reaches forward
+    EXPECT_LT(fr, restZ - 0.1f);  // and the right one back
+    // Half speed swings less; loops repeat every whole cycle.
+    AnimalPose slow = walk;
+    slow.speed = d.walkSpeed * 0.5f;
+    EXPECT_LT(FootZ(d, slow, AnimalBone::LegFL), fl);
+    AnimalPose later = walk;
+    later.normalizedTime += 3;
+    EXPECT_NEAR(FootZ(d, later, AnimalBone::LegFL), fl, 1e-4f);
+    // Standing still the feet stay under the hips.
+    EXPECT_NEAR(FootZ(d, {"Idle", 0.25f, 0}, AnimalBone::LegFL), restZ, 1e-4f);
+}
+
+TEST(AnimalPose, DeathsFallToOppositeSidesAndHold) {
+    AnimalDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseAnimalDescription(kMinimal, "m.json", d, error)) << error;
+    auto up = [&](const char* state, float t) {
+        return vec3(PoseBones(d, {state, t, 0})[int(AnimalBone::Root)] * vec4(0, 1, 0, 0));
+    };
+    EXPECT_NEAR(up("Death1", 1).x, -1, 1e-3f);  // its back faces left: it lies on its left side
+    EXPECT_NEAR(up("Death2", 1).x, 1, 1e-3f);
+    // One-shots hold their last pose past the end.
+    EXPECT_NEAR(glm::distance(up("Death1", 5), up("Death1", 1)), 0, 1e-5f);
+    // The body rests on its side at ground level, not below it.
+    vec3 body = vec3(PoseBones(d, {"Death1", 1, 0})[int(AnimalBone::Body)] * vec4(d.pivots[int(AnimalBone::Body)], 1));
+    EXPECT_NEAR(body.y, d.HalfWidth(), 1e-3f);
+}
+
+TEST(AnimalPose, StateNamesMapToMotions) {
+    struct Case {
+        const char* state;
+        AnimalMotion motion;
+        bool loops;
+    };
+    const Case cases[] = {
+        {"Idle", AnimalMotion::Idle, true},         {"Idle2", AnimalMotion::IdleVariant, true},
+        {"Walk", AnimalMotion::Walk, true},         {"Run", AnimalMotion::Run, true},
+        {"Attack1", AnimalMotion::Lunge, false},    {"Attack2", AnimalMotion::Swipe, false},
+        {"Death1", AnimalMotion::FallLeft, false},  {"Death2", AnimalMotion::FallRight, false},
+        {"Jump", AnimalMotion::Jump, false},        {"Somersault", AnimalMotion::Idle, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MotionForState(c.state), c.motion) << c.state;
+        EXPECT_EQ(MotionLoops(MotionForState(c.state)), c.loops) << c.state;
+    }
+}
+
+}  // namespace
+}  // namespace wp

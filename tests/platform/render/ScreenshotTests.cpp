@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PropRenderer.h"
@@ -172,6 +174,55 @@ TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
     EXPECT_EQ(img.height, kH);
     EXPECT_NEAR(img.Pixel(kW / 2, 1).x, 0.9f, 0.02f);
     EXPECT_GT(img.Pixel(kW / 2, kH - 2).y, img.Pixel(kW / 2, kH - 2).z);
+}
+
+// Each of the nine kinds alone against the sky, seen from the side: every one
+// draws, and their silhouettes and colours differ enough to tell them apart.
+TEST(Screenshot, NineAnimalKindsLookDifferent) {
+    WP_REQUIRE_GL();
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+    struct Look {
+        float width, height;  // silhouette extent in pixels
+        vec3 colour;          // mean colour of the silhouette
+    };
+    std::vector<Look> looks;
+    for (const char* kind : kinds) {
+        Scene scene;
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->transform.SetPosition({-9, 1.5f, 0.4f});
+        cam->transform.LookAt({0, 1.1f, 0.4f});
+        Camera* c = cam->AddComponent<Camera>();
+        c->clearColor = {0, 0, 1, 1};
+        c->fieldOfView = 40;
+        scene.CreateObject("Sun")->AddComponent<Light>()->GetTransform().SetRotation(Euler(50, 60, 0));
+        SceneObject* animal = scene.CreateObject(kind);
+        animal->AddComponent<AnimalRenderer>()->model = std::string("models/") + kind + ".json";
+        scene.Step(1.0f / 60);
+        gl.renderer.Render(scene, kW, kH, {});
+        Image img = gl.renderer.ReadImage();
+        if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
+            std::string error;
+            WritePng(std::string(dir) + "/animal_" + kind + ".png", img, error);
+        }
+        int x0 = kW, x1 = -1, y0 = kH, y1 = -1, n = 0;
+        vec3 sum(0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                vec4 p = img.Pixel(x, y);
+                if (p.x < 0.02f && p.y < 0.02f && p.z > 0.98f) continue;  // sky
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                sum += vec3(p);
+                ++n;
+            }
+        ASSERT_GT(n, 20) << kind << " drew nothing";
+        looks.push_back({float(x1 - x0 + 1), float(y1 - y0 + 1), sum / float(n)});
+    }
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b) {
+            float shape = std::abs(looks[a].width - looks[b].width) / kW + std::abs(looks[a].height - looks[b].height) / kH;
+            float colour = glm::distance(looks[a].colour, looks[b].colour);
+            EXPECT_GT(shape + colour, 0.08f) << kinds[a] << " and " << kinds[b] << " look alike";
+        }
 }
 
 }  // namespace
