@@ -64,6 +64,10 @@ public:
     void StopAllSequences();
     int RunningSequences(std::string_view name) const;
 
+    // For the physics service: delivers a trigger event to this component.
+    void DeliverTriggerEnter(Component& otherCollider) { OnTriggerEnter(otherCollider); }
+    void DeliverTriggerExit(Component& otherCollider) { OnTriggerExit(otherCollider); }
+
 protected:
     // Lifecycle callbacks (see docs/architecture.md for the exact rules).
     virtual void OnCreate() {}
