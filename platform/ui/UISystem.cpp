@@ -12,6 +12,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#ifdef WP_UI_WITH_INPUT
+#include "platform/input/Input.h"
+#endif
 
 namespace wp {
 namespace {
@@ -98,7 +101,48 @@ void UISystem::RemoveFrameStartHook(int id) {
     std::erase_if(frameStartHooks_, [id](const auto& h) { return h.first == id; });
 }
 
+void UISystem::ReadInputPointers() {
+#ifdef WP_UI_WITH_INPUT
+    Input* input = scene_.FindSystem<Input>();
+    if (!input) return;
+    // Input has y down from the top-left; the interface has y up.
+    auto flip = [&](vec2 p) { return vec2(p.x, screen_.y - p.y); };
+    if (readMouseFromInput) {
+        vec2 m = flip(input->MousePosition());
+        if (!mouseHeld_ && input->GetMouseButtonDown(0)) {
+            PointerDown(kMousePointer, m);
+            mouseHeld_ = true;
+            lastMouse_ = m;
+        }
+        if (mouseHeld_) {
+            if (!input->GetMouseButton(0)) {
+                PointerUp(kMousePointer, m);
+                mouseHeld_ = false;
+            } else if (m != lastMouse_) {
+                PointerMove(kMousePointer, m);
+            }
+            lastMouse_ = m;
+        }
+    }
+    if (readTouchesFromInput) {
+        std::unordered_map<int, vec2> now;
+        for (const Touch& t : input->Touches()) {
+            if (t.id < 0) continue;  // the mouse wheel's pretend pinch is no pointer
+            vec2 p = flip(t.position);
+            now[t.id] = p;
+            auto before = lastTouches_.find(t.id);
+            if (before == lastTouches_.end()) PointerDown(t.id, p);
+            else if (before->second != p) PointerMove(t.id, p);
+        }
+        for (auto& [id, p] : lastTouches_)
+            if (!now.count(id)) PointerUp(id, p);
+        lastTouches_ = std::move(now);
+    }
+#endif
+}
+
 void UISystem::OnFrameStart(Scene&) {
+    ReadInputPointers();
     auto hooks = frameStartHooks_;
     for (auto& [id, fn] : hooks) fn();
 }

@@ -33,6 +33,12 @@ public:
     // After input (frame start) and after the game's late updates.
     int Order() const override { return 100; }
 
+    // When the scene has an Input system, the interface reads the mouse's
+    // left button and the touches from it at each frame start and turns them
+    // into pointer events (turn off for a host that calls PointerDown/Move/Up itself).
+    bool readMouseFromInput = true;
+    bool readTouchesFromInput = true;
+
     void SetScreenSize(vec2 pixels);
     vec2 ScreenSize() const { return screen_; }
     // The players' interface-scale setting, multiplying every screen canvas' scale (default 1).
@@ -94,6 +100,7 @@ private:
     struct WalkState;
 
     void EnsureLayout();
+    void ReadInputPointers();
     void Walk(SceneObject* object, const Rect& parentRect, const mat3& parentToScreen, WalkState& state);
     PointerHandler* HandlerFor(Graphic* g, Component** asComponent);
 
@@ -109,6 +116,9 @@ private:
     double clock_ = 0;
     std::vector<std::pair<int, std::function<void()>>> frameStartHooks_;
     int nextHook_ = 1;
+    bool mouseHeld_ = false;
+    vec2 lastMouse_{0};
+    std::unordered_map<int, vec2> lastTouches_;
 };
 
 }  // namespace wp
