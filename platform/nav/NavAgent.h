@@ -69,6 +69,9 @@ private:
     vec3 lastWritten_{0};  // where the agent last put its transform
     vec3 corners_[4]{};    // the next corners of the path, from the last frame
     int cornerCount_ = 0;
+    uint32_t cornersPoly_ = 0;  // the polygon the corners were found from
+    float cornersRest_ = 0;     // path length beyond the first corner
+    int cornersAge_ = 0;        // frames since the corners were found
     bool endVisible_ = false;  // the last corner is the end of the path
     bool arrived_ = false;     // reached the end; stays so (only pushed aside) until a new path
     float remaining_ = 0;

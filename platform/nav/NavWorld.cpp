@@ -308,7 +308,17 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
     UpdateRemaining(a);
 }
 
-void NavWorld::UpdateRemaining(NavAgent* a) {
+void NavWorld::UpdateRemaining(NavAgent* a, bool force) {
+    // The corners hold while the agent stays in one polygon short of the first
+    // corner; they are looked up again on a new polygon and every few frames.
+    vec3 here = V(a->corridor_->getPos());
+    if (!force && a->cornerCount_ > 0 && a->cornersPoly_ == a->corridor_->getFirstPoly() && ++a->cornersAge_ < 8 &&
+        HorizontalLength(a->corners_[0] - here) > 0.25f) {
+        a->remaining_ = glm::distance(here, a->corners_[0]) + a->cornersRest_;
+        return;
+    }
+    a->cornersAge_ = 0;
+    a->cornersPoly_ = a->corridor_->getFirstPoly();
     float verts[4 * 3];
     unsigned char flags[4];
     dtPolyRef polys[4];
@@ -324,6 +334,7 @@ void NavWorld::UpdateRemaining(NavAgent* a) {
     // Beyond the corners seen, at least the straight line to the end remains.
     if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], V(a->corridor_->getTarget()));
     a->remaining_ = length;
+    a->cornersRest_ = n > 0 ? length - glm::distance(at, a->corners_[0]) : 0;
 }
 
 // ---- moving -----------------------------------------------------------------
@@ -465,7 +476,7 @@ void NavWorld::MoveAgents(float dt) {
         a->velocity_ = (p - pos) / dt;
         if (speedNext > 0.05f && a->angularSpeed > 0)
             tr.SetRotation(RotateTowards(tr.Rotation(), LookRotation(heading), a->angularSpeed * dt));
-        if (walking) UpdateRemaining(a);
+        if (walking) UpdateRemaining(a, false);
     }
 }
 

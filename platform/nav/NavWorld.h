@@ -81,7 +81,7 @@ private:
     void PlanPaths();
     void FinishPlan(NavAgent* agent, const dtPolyRef* path, int n, bool truncated);
     void MoveAgents(float dt);
-    void UpdateRemaining(NavAgent* agent);
+    void UpdateRemaining(NavAgent* agent, bool force = true);
     void UnplaceAll();
 
     Scene& scene_;
