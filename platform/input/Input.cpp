@@ -1,0 +1,141 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+
+namespace wp {
+namespace {
+// Keeps the value of larger magnitude.
+void Stronger(float& into, float v) {
+    if (std::fabs(v) > std::fabs(into)) into = v;
+}
+}  // namespace
+
+void Input::RemoveSource(InputSource* source) {
+    std::erase_if(sources_, [&](const std::unique_ptr<InputSource>& s) { return s.get() == source; });
+}
+
+void Input::SetVirtualAxis(const std::string& name, float value) { virtualAxes_[name] = value; }
+
+void Input::SetVirtualButton(const std::string& name, bool held) {
+    bool& state = virtualButtons_[name];
+    if (held && !state) virtualPressed_.push_back(name);
+    state = held;
+}
+
+void Input::ClearVirtual() {
+    virtualAxes_.clear();
+    virtualButtons_.clear();
+    virtualPressed_.clear();
+}
+
+float Input::AxisValue(const AxisBinding& b, float dt) const {
+    float value = 0;
+    float keys = 0;
+    for (Key k : b.positive)
+        if (keys_.test(Index(k))) keys = 1;
+    for (Key k : b.negative)
+        if (keys_.test(Index(k))) keys -= 1;  // both directions held cancel out
+    Stronger(value, keys);
+    if (b.pad) {
+        float v = raw_.padAxes[static_cast<int>(*b.pad)];
+        if (b.padInvert) v = -v;
+        if (std::fabs(v) < b.padDeadZone) v = 0;
+        Stronger(value, b.padPerSecond > 0 ? v * b.padPerSecond * dt : v);
+    }
+    if (b.mouse && (b.whileMouseButton < 0 || Bit(raw_.mouseButtons, b.whileMouseButton))) {
+        // Screen y grows downwards; axes grow upwards.
+        float motion = b.mouse == 'x' ? raw_.mouseDelta.x : -raw_.mouseDelta.y;
+        Stronger(value, motion * b.mouseScale);
+    }
+    return value;
+}
+
+void Input::AddWheelPinch() {
+    if (raw_.wheel == 0 || bindings_.wheelPinchGap <= 0) return;
+    // Two fingers either side of the pointer; their gap grew by `spread` since the last frame.
+    float spread = raw_.wheel * bindings_.wheelPinchStep;
+    float half = bindings_.wheelPinchGap * 0.5f;
+    vec2 at = raw_.mousePosition;
+    touches_.push_back({-1, at - vec2(half, 0), vec2(-spread * 0.5f, 0)});
+    touches_.push_back({-2, at + vec2(half, 0), vec2(spread * 0.5f, 0)});
+}
+
+void Input::OnFrameStart(Scene& scene) {
+    const float dt = scene.time.unscaledFrameTime;
+    raw_ = RawInput{};
+    for (auto& source : sources_) source->Read(raw_, dt);
+
+    std::bitset<kKeyCount> before = keys_;
+    keys_ = raw_.keys;
+    keysDown_ = raw_.keysPressed | (keys_ & ~before);
+    keysUp_ = before & ~keys_;
+    mouseDown_ = raw_.mousePressed;
+
+    touches_ = raw_.touches;
+    AddWheelPinch();
+
+    axes_.clear();
+    for (auto& [name, binding] : bindings_.axes) axes_[name] = AxisValue(binding, dt);
+    for (auto& [name, v] : virtualAxes_) Stronger(axes_[name], v);
+    for (auto& [name, v] : raw_.axes) Stronger(axes_[name], v);
+
+    // Buttons: held from every contribution, plus presses that came and went within the frame.
+    std::unordered_map<std::string, std::pair<bool, bool>> now;  // held, pressed
+    for (auto& [name, b] : bindings_.buttons) {
+        auto& [held, pressed] = now[name];
+        for (Key k : b.keys) {
+            held |= keys_.test(Index(k));
+            pressed |= raw_.keysPressed.test(Index(k));
+        }
+        for (PadButton p : b.pad) {
+            held |= (raw_.padButtons >> static_cast<int>(p)) & 1;
+            pressed |= (raw_.padPressed >> static_cast<int>(p)) & 1;
+        }
+        for (int m : b.mouse) {
+            held |= Bit(raw_.mouseButtons, m);
+            pressed |= Bit(raw_.mousePressed, m);
+        }
+    }
+    for (auto& [name, held] : virtualButtons_) now[name].first |= held;
+    for (auto& name : virtualPressed_) now[name].second = true;
+    virtualPressed_.clear();
+    for (auto& [name, held] : raw_.buttons) now[name].first |= held;
+    for (auto& name : raw_.buttonsPressed) now[name].second = true;
+
+    for (auto& [name, state] : buttons_) {
+        if (!now.count(name)) now[name] = {false, false};
+    }
+    for (auto& [name, hp] : now) {
+        auto [held, pressed] = hp;
+        ButtonState& s = buttons_[name];
+        bool was = s.held;
+        s.down = (held && !was) || pressed;
+        s.up = (was && !held) || (pressed && !held);
+        s.held = held;
+    }
+}
+
+float Input::GetAxis(std::string_view name) const {
+    auto it = axes_.find(std::string(name));
+    return it == axes_.end() ? 0.f : it->second;
+}
+
+bool Input::GetButton(std::string_view name) const {
+    auto it = buttons_.find(std::string(name));
+    return it != buttons_.end() && it->second.held;
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+    auto it = buttons_.find(std::string(name));
+    return it != buttons_.end() && it->second.down;
+}
+
+bool Input::GetButtonUp(std::string_view name) const {
+    auto it = buttons_.find(std::string(name));
+    return it != buttons_.end() && it->second.up;
+}
+
+}  // namespace wp

@@ -1,0 +1,70 @@
+#pragma once
+// Which keys, mouse motions and gamepad controls feed each named axis and
+// button. The defaults are the desktop controls (see CONTROLS.md); a player
+// may replace any of them in the controls file,
+// $XDG_CONFIG_HOME/wildpaw/controls.json (~/.config/wildpaw/controls.json):
+//
+//   {
+//     "axes": {
+//       "Horizontal": {"positive": ["D", "Right"], "negative": ["A", "Left"], "pad": "leftx"},
+//       "Mouse X": {"mouse": "x", "mouseScale": 1, "whileMouseButton": "right",
+//                   "pad": "rightx", "padPerSecond": 600}
+//     },
+//     "buttons": {"Jump": {"keys": ["Space"], "pad": ["a"], "mouse": []}},
+//     "wheelPinch": {"gap": 40, "step": 20}
+//   }
+//
+// An axis or button named in the file replaces its default binding as a
+// whole; names not in the file keep their defaults.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Keys.h"
+
+namespace wp {
+
+struct AxisBinding {
+    std::vector<Key> positive;  // each held key adds +1 (capped), negative keys -1
+    std::vector<Key> negative;
+    std::optional<PadAxis> pad;
+    bool padInvert = false;
+    float padDeadZone = 0.15f;
+    // 0: the stick value as it is (a joystick). Above 0: units per second at full
+    // tilt, times the frame time (a stick that turns the camera like mouse motion).
+    float padPerSecond = 0;
+    char mouse = 0;               // 'x' or 'y': mouse motion in pixels (y up), 0 for none
+    float mouseScale = 1;
+    int whileMouseButton = -1;    // mouse motion counts only while this button is held; -1 always
+};
+
+struct ButtonBinding {
+    std::vector<Key> keys;
+    std::vector<PadButton> pad;
+    std::vector<int> mouse;  // mouse buttons
+};
+
+struct InputBindings {
+    std::map<std::string, AxisBinding, std::less<>> axes;
+    std::map<std::string, ButtonBinding, std::less<>> buttons;
+    // The mouse wheel becomes a two-finger pinch around the mouse pointer: the
+    // fingers are `wheelPinchGap` pixels apart, and each notch spreads them by
+    // `wheelPinchStep` pixels (towards the user: closes them). 0 turns it off.
+    float wheelPinchGap = 40;
+    float wheelPinchStep = 20;
+
+    // WASD and arrows, mouse with the right button, Space, mouse wheel, gamepad sticks and A.
+    static InputBindings Defaults();
+};
+
+// Applies a controls file's JSON text over `bindings`; false with `error`
+// ("<file>: <field>: <problem>") on bad input, leaving `bindings` unchanged.
+bool ApplyControls(InputBindings& bindings, const std::string& json, const std::string& fileName, std::string& error);
+// The controls file's path in the config folder ("" when no folder is known).
+std::string ControlsFilePath();
+// Reads the controls file if there is one. Returns false (and logs the error) on a bad file.
+bool LoadControlsFile(InputBindings& bindings, const std::string& path);
+
+}  // namespace wp

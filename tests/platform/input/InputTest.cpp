@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInputSource.h"
+
+namespace {
+
+using namespace wp;
+
+struct InputFixture : ::testing::Test {
+    Scene scene;
+    Input& input = scene.GetSystem<Input>();
+    ScriptedInput& script = input.AddSource<ScriptedInput>();
+    void Frame() { scene.Step(0.02f); }
+};
+
+TEST_F(InputFixture, ScriptDrivesAxesAndButtonsOnTime) {
+    script.At(0).Axis("Horizontal", 0.5f).At(0.1f).Button("Jump", true).At(0.2f).Button("Jump", false).Axis(
+        "Horizontal", 0);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.5f);
+    EXPECT_FALSE(input.GetButton("Jump"));
+    for (int i = 0; i < 5; ++i) Frame();  // the sixth frame is at 0.1 s
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    Frame();
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FALSE(input.GetButtonDown("Jump")) << "down for one frame only";
+    for (int i = 0; i < 4; ++i) Frame();  // 0.2 s
+    EXPECT_FALSE(input.GetButton("Jump"));
+    EXPECT_TRUE(input.GetButtonUp("Jump"));
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(InputFixture, KeyDownIsTrueForOneFrameOnly) {
+    script.At(0).Key(Key::Space, true).Key(Key::D, true).At(0.1f).Key(Key::Space, false);
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_TRUE(input.GetButtonDown("Jump")) << "Space is the default jump";
+    EXPECT_EQ(input.GetAxis("Horizontal"), 1) << "D is the default right";
+    Frame();
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_TRUE(input.GetKeyUp(Key::Space));
+    EXPECT_FALSE(input.GetKey(Key::Space));
+}
+
+TEST_F(InputFixture, TapsWithinOneFrameStillCount) {
+    script.At(0).Tap(Key::LeftShift).TapButton("Jump");
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(Key::LeftShift));
+    EXPECT_FALSE(input.GetKey(Key::LeftShift));
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    EXPECT_FALSE(input.GetButton("Jump"));
+    Frame();
+    EXPECT_FALSE(input.GetKeyDown(Key::LeftShift));
+    EXPECT_FALSE(input.GetButtonDown("Jump"));
+}
+
+TEST_F(InputFixture, OppositeKeysCancelAndTheStrongestContributionWins) {
+    script.At(0).Key(Key::W, true).Key(Key::S, true).At(0.02f).Axis("Vertical", -0.3f).Key(Key::S, false);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 0);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 1) << "the held key outweighs a smaller scripted value";
+}
+
+TEST_F(InputFixture, VirtualControlsHoldUntilChanged) {
+    input.SetVirtualAxis("Horizontal", -0.75f);
+    input.SetVirtualButton("Jump", true);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), -0.75f);
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), -0.75f);
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FALSE(input.GetButtonDown("Jump"));
+    // Released and pressed again between two frames: a new press.
+    input.SetVirtualButton("Jump", false);
+    input.SetVirtualButton("Jump", true);
+    Frame();
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    input.ClearVirtual();
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+    EXPECT_FALSE(input.GetButton("Jump"));
+}
+
+TEST_F(InputFixture, TouchesReportPositionAndDelta) {
+    script.At(0).TouchDown(3, {100, 200}).At(0.02f).TouchMove(3, {110, 190}).At(0.04f).TouchUp(3);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.Touches()[0].id, 3);
+    EXPECT_EQ(input.Touches()[0].delta, vec2(0));
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.Touches()[0].position, vec2(110, 190));
+    EXPECT_EQ(input.Touches()[0].delta, vec2(10, -10));
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(InputFixture, MouseLooksOnlyWithTheRightButtonHeld) {
+    script.At(0).MouseMove({100, 100}).At(0.02f).MouseMove({110, 95}).At(0.04f).MouseButton(1, true).MouseMove(
+        {120, 90});
+    Frame();
+    Frame();
+    EXPECT_EQ(input.MouseDelta(), vec2(10, -5));
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Mouse X"), 10);
+    EXPECT_EQ(input.GetAxis("Mouse Y"), 5) << "moving up is positive";
+    EXPECT_TRUE(input.GetMouseButtonDown(1));
+}
+
+TEST_F(InputFixture, WheelBecomesATwoFingerPinch) {
+    script.At(0).MouseMove({400, 300}).Wheel(1);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    const Touch& a = input.Touches()[0];
+    const Touch& b = input.Touches()[1];
+    float gapNow = glm::distance(a.position, b.position);
+    float gapBefore = glm::distance(a.position - a.delta, b.position - b.delta);
+    EXPECT_FLOAT_EQ(gapNow, 40);
+    EXPECT_FLOAT_EQ(gapNow - gapBefore, 20) << "wheel away from the user spreads the fingers (zoom in)";
+    EXPECT_EQ((a.position + b.position) * 0.5f, vec2(400, 300));
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(SdlInputSource, KeyboardPadAndFingersFeedTheBindings) {
+    Scene scene;
+    Input& input = scene.GetSystem<Input>();
+    auto& sdl = input.AddSource<SdlInputSource>(1000, 500);
+    sdl.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+    sdl.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT));
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    stick.caxis.value = -32767;  // pushed up
+    sdl.HandleEvent(stick);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    sdl.HandleEvent(finger);
+    scene.Step(0.02f);
+    EXPECT_EQ(input.GetAxis("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1);
+    EXPECT_TRUE(input.GetKeyDown(Key::RightShift));
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.Touches()[0].position, vec2(500, 250));
+
+    sdl.HandleEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, 1));  // key repeat: not a new press
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    sdl.HandleEvent(pad);
+    scene.Step(0.02f);
+    EXPECT_FALSE(input.GetKeyDown(Key::RightShift));
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    sdl.HandleEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT));
+    scene.Step(0.02f);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+}
+
+TEST(Controls, FileReplacesNamedBindingsOnly) {
+    InputBindings b = InputBindings::Defaults();
+    std::string error;
+    ASSERT_TRUE(ApplyControls(b, R"({"buttons": {"Jump": {"keys": ["J", "Return"], "pad": "b"}},
+                                     "axes": {"Mouse X": {"mouse": "x", "whileMouseButton": null, "mouseScale": 0.5}},
+                                     "wheelPinch": {"gap": 30}})",
+                              "controls.json", error))
+        << error;
+    EXPECT_EQ(b.buttons["Jump"].keys, (std::vector<Key>{Key::J, Key::Return}));
+    EXPECT_EQ(b.buttons["Jump"].pad, (std::vector<PadButton>{PadButton::B}));
+    EXPECT_EQ(b.axes["Mouse X"].whileMouseButton, -1);
+    EXPECT_EQ(b.axes["Mouse X"].mouseScale, 0.5f);
+    EXPECT_FALSE(b.axes["Mouse X"].pad) << "the file's entry replaces the whole binding";
+    EXPECT_EQ(b.axes["Horizontal"].positive, (std::vector<Key>{Key::D, Key::Right})) << "untouched";
+    EXPECT_EQ(b.wheelPinchGap, 30);
+    EXPECT_EQ(b.wheelPinchStep, 20);
+}
+
+TEST(Controls, BadFilesAreRefusedWithFileAndField) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "c.json: (file): not valid JSON"},
+        {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: buttons.Jump.keys[0]: unknown key 'Spacebar'"},
+        {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: axes.Horizontal.pad: unknown gamepad axis 'leftz'"},
+        {R"({"axes": {"Horizontal": {"mouse": "z"}}})", "c.json: axes.Horizontal.mouse: must be \"x\", \"y\" or \"\""},
+        {R"({"axes": {"Horizontal": {"speed": 2}}})", "c.json: axes.Horizontal.speed: unknown field"},
+        {R"({"keys": {}})", "c.json: keys: unknown field"},
+    };
+    for (const Case& c : cases) {
+        InputBindings b = InputBindings::Defaults();
+        std::string error;
+        EXPECT_FALSE(ApplyControls(b, c.json, "c.json", error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(b.buttons["Jump"].keys, std::vector<Key>{Key::Space}) << "unchanged on error";
+    }
+}
+
+TEST(Controls, PathFollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(ControlsFilePath(), "/tmp/cfg/wildpaw/controls.json");
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    InputBindings b = InputBindings::Defaults();
+    EXPECT_TRUE(LoadControlsFile(b, "/nonexistent/wildpaw/controls.json")) << "no file keeps the defaults";
+}
+
+}  // namespace
