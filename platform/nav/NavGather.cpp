@@ -1,7 +1,11 @@
 #include "platform/nav/NavGather.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Scene.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Terrain.h"
 
 namespace wp {
@@ -34,6 +38,33 @@ bool GatherNavInput(Scene& scene, NavBuildInput& input, NavSettings& settings, s
         return false;
     }
     input.ground = GroundFromTerrain(*terrain);
+    // Static obstacles: colliders marked so, not triggers, not part of a body.
+    for (SceneObject* o : scene.AllObjects()) {
+        if (!o->ActiveInHierarchy()) continue;
+        for (Collider* c : o->GetComponents<Collider>()) {
+            if (!c->navObstacle || c->isTrigger || !c->Enabled() || c->AttachedRigidBody()) continue;
+            ColliderWorldShape w = c->WorldShape();
+            switch (w.kind) {
+            case ColliderShape::Box: input.boxes.push_back({w.center, w.halfExtents, w.rotation}); break;
+            case ColliderShape::Sphere:
+                input.cylinders.push_back({w.center - vec3(0, w.radius, 0), w.radius, 2 * w.radius});
+                break;
+            case ColliderShape::Capsule: {
+                vec3 axis = w.segmentB - w.segmentA;
+                if (std::abs(axis.x) + std::abs(axis.z) < 0.01f * (std::abs(axis.y) + 1e-6f)) {
+                    float lo = std::min(w.segmentA.y, w.segmentB.y) - w.radius;
+                    float hi = std::max(w.segmentA.y, w.segmentB.y) + w.radius;
+                    input.cylinders.push_back({vec3(w.center.x, lo, w.center.z), w.radius, hi - lo});
+                } else {  // lying or tilted: its bounds
+                    input.boxes.push_back({(w.boundsMin + w.boundsMax) * 0.5f, (w.boundsMax - w.boundsMin) * 0.5f,
+                                           quat(1, 0, 0, 0)});
+                }
+                break;
+            }
+            case ColliderShape::Terrain: break;
+            }
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Collects what the navigation mesh is built from out of a scene: the ground
-// of its Terrain, and the settings and cache file of its NavSurface if it has one.
+// of its Terrain, every static collider marked navObstacle (boxes as boxes,
+// spheres and upright capsules as cylinders, other capsules by their bounds),
+// and the settings and cache file of its NavSurface if it has one.
 
 #include <string>
 

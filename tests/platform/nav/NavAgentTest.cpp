@@ -8,6 +8,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Terrain.h"
 
 namespace wp {
@@ -240,6 +241,31 @@ TEST(NavScene, WithoutTerrainAgentsStandStill) {
     EXPECT_FALSE(a->IsOnNavMesh());
     EXPECT_EQ(o->transform.Position(), vec3(1, 2, 3));
     EXPECT_FALSE(scene.GetSystem<NavWorld>().NearestPoint(vec3(1, 2, 3), 100).found);
+}
+
+}  // namespace
+}  // namespace wp
+
+namespace wp {
+namespace {
+
+TEST(NavScene, StaticObstacleCollidersAreCarvedOut) {
+    Scene scene;
+    auto* terrain = scene.CreateObject("Ground")->AddComponent<Terrain>();
+    terrain->sizeX = terrain->sizeZ = 64;
+    terrain->Generate(17, [](float, float) { return 0.0f; });
+    SceneObject* rock = scene.CreateObject("Rock");
+    rock->transform.SetPosition(vec3(32, 1, 32));
+    auto* box = rock->AddComponent<BoxCollider>();
+    box->size = vec3(6, 2, 6);
+    box->navObstacle = true;
+    SceneObject* bush = scene.CreateObject("Bush");  // not an obstacle: walkable
+    bush->transform.SetPosition(vec3(12, 1, 12));
+    bush->AddComponent<BoxCollider>()->size = vec3(6, 2, 6);
+    NavWorld& world = scene.GetSystem<NavWorld>();
+    EXPECT_FALSE(world.NearestPoint(vec3(32, 0, 32), 2).found);
+    EXPECT_TRUE(world.NearestPoint(vec3(32, 0, 32), 4.5f).found);
+    EXPECT_TRUE(world.NearestPoint(vec3(12, 0, 12), 0.5f).found);
 }
 
 }  // namespace
