@@ -219,6 +219,11 @@ Loader::Loader(std::string contentPath, bool isTemplate, int objectsPerSlice)
 
 Loader::~Loader() = default;
 
+void Loader::UseText(std::string text) {
+    text_ = std::move(text);
+    phase_ = Phase::Parse;
+}
+
 void Loader::Problem(const Document& doc, const std::string& pointer, const std::string& message) {
     errors_.push_back(doc.file + ": " + (pointer.empty() ? "" : pointer + ": ") + message);
 }

@@ -72,6 +72,8 @@ public:
     Loader(std::string contentPath, bool isTemplate, int objectsPerSlice);
     ~Loader();
 
+    // Takes the file's content from here instead of reading it.
+    void UseText(std::string text);
     // One slice of reading and checking; returns progress 0-1 (1 when finished).
     float Step();
     bool Finished() const { return phase_ == Phase::Done; }

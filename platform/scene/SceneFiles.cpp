@@ -22,6 +22,12 @@ SceneFileJob::SceneFileJob(std::string contentPath, int objectsPerSlice)
 
 SceneFileJob::~SceneFileJob() = default;
 
+std::unique_ptr<SceneFileJob> SceneFileJob::FromText(std::string contentPath, std::string text, int objectsPerSlice) {
+    auto job = std::make_unique<SceneFileJob>(std::move(contentPath), objectsPerSlice);
+    job->loader_->UseText(std::move(text));
+    return job;
+}
+
 float SceneFileJob::Prepare() { return loader_->Step(); }
 
 std::string SceneFileJob::Error() const { return loader_->Errors().empty() ? std::string() : loader_->Errors()[0]; }

@@ -55,6 +55,9 @@ public:
     // Each Prepare call checks up to `objectsPerSlice` objects.
     explicit SceneFileJob(std::string contentPath, int objectsPerSlice = 64);
     ~SceneFileJob() override;
+    // Checks `text` as the content of `contentPath` without reading the file
+    // (tools that edit a scene before writing it, the fuzz target).
+    static std::unique_ptr<SceneFileJob> FromText(std::string contentPath, std::string text, int objectsPerSlice = 64);
 
     float Prepare() override;
     // The first problem, if any.

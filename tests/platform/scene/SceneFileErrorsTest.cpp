@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/SceneFiles.h"
+#include "tests/platform/scene/TempContent.h"
 #include "tests/platform/scene/TestComponents.h"
 
 using namespace wp;

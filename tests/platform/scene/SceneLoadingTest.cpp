@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ContentCheck.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/platform/scene/TempContent.h"
 #include "tests/platform/scene/TestComponents.h"
 
 using namespace wp;
