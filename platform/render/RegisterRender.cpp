@@ -2,6 +2,7 @@
 
 #include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DemoWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/PropRenderer.h"
 
@@ -13,6 +14,9 @@ void RegisterRenderComponents() {
     TypeOf<PropRenderer>();
     TypeOf<WaterPlane>();
     TypeOf<AnimalRenderer>();
+    TypeOf<DemoWanderer>();
+    TypeOf<DemoPlayer>();
+    TypeOf<FollowCamera>();
 }
 
 }  // namespace wp

@@ -1,0 +1,365 @@
+#include "platform/render/DemoWorld.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <SDL2/SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/AnimalRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PropRenderer.h"
+
+#define STB_PERLIN_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_perlin.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace wp {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct Reader {
+    std::string file;
+    bool ok = true;
+    void Fail(const std::string& field, const std::string& what) {
+        if (ok) Log::Error(file + ": " + field + ": " + what);
+        ok = false;
+    }
+    float Number(const json& obj, const char* key, const std::string& field, float fallback) {
+        if (!obj.is_object() || !obj.contains(key)) return fallback;
+        if (!obj[key].is_number()) {
+            Fail(field, "expected a number");
+            return fallback;
+        }
+        return obj[key].get<float>();
+    }
+    std::string String(const json& obj, const char* key, const std::string& field) {
+        if (!obj.is_object() || !obj.contains(key) || !obj[key].is_string()) {
+            Fail(field, "expected a string");
+            return "";
+        }
+        return obj[key].get<std::string>();
+    }
+};
+
+float Steer(float current, float wanted, float maxStep) {
+    float d = std::fmod(wanted - current + 540.0f, 360.0f) - 180.0f;
+    return current + std::clamp(d, -maxStep, maxStep);
+}
+
+}  // namespace
+
+void DemoWanderer::Describe(TypeBuilder<DemoWanderer>& t) {
+    t.Field("walkSpeed", &DemoWanderer::walkSpeed).Field("runSpeed", &DemoWanderer::runSpeed);
+    t.Field("range", &DemoWanderer::range).Field("waterLevel", &DemoWanderer::waterLevel).Field("home", &DemoWanderer::home);
+}
+
+void DemoWanderer::OnFirstFrame() {
+    terrain_ = GetScene().FindComponent<Terrain>();
+    idle_ = GetScene().random.Range(0.0f, 6.0f);
+    target_ = GetTransform().Position();
+}
+
+void DemoWanderer::PickTarget() {
+    Random& rnd = GetScene().random;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        vec2 p = rnd.InsideUnitCircle() * range;
+        vec3 t = home + vec3(p.x, 0, p.y);
+        if (terrain_ && terrain_->HeightAt(t.x, t.z) < waterLevel) continue;
+        target_ = t;
+        break;
+    }
+    running_ = rnd.Range(0, 5) == 0;
+}
+
+void DemoWanderer::OnFrame() {
+    float dt = GetScene().time.frameTime;
+    Transform& tr = GetTransform();
+    vec3 p = tr.Position();
+    vec3 to = target_ - p;
+    to.y = 0;
+    float dist = glm::length(to);
+    if (idle_ > 0) {
+        idle_ -= dt;
+        if (idle_ <= 0) PickTarget();
+        return;
+    }
+    if (dist < 0.5f) {
+        idle_ = GetScene().random.Range(3.0f, 9.0f);
+        return;
+    }
+    float speed = running_ ? runSpeed : walkSpeed;
+    vec3 dir = to / dist;
+    float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+    float newYaw = Steer(tr.EulerAngles().y, yaw, 180 * dt);
+    vec3 heading(std::sin(glm::radians(newYaw)), 0, std::cos(glm::radians(newYaw)));
+    p += heading * std::min(speed * dt, dist);
+    if (terrain_) p.y = terrain_->HeightAt(p.x, p.z);
+    tr.SetPositionAndRotation(p, Euler(0, newYaw, 0));
+}
+
+void DemoPlayer::Describe(TypeBuilder<DemoPlayer>& t) {
+    t.Field("walkSpeed", &DemoPlayer::walkSpeed).Field("runSpeed", &DemoPlayer::runSpeed);
+    t.Field("turnSpeed", &DemoPlayer::turnSpeed).Field("autopilot", &DemoPlayer::autopilot);
+}
+
+void DemoPlayer::OnFirstFrame() {
+    terrain_ = GetScene().FindComponent<Terrain>();
+    model_ = GetComponent<AnimalRenderer>();
+}
+
+void DemoPlayer::OnFrame() {
+    float dt = GetScene().time.frameTime;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys && (keys[a] || keys[b]); };
+    vec2 move(0);
+    if (held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) move.y += 1;
+    if (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) move.y -= 1;
+    if (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) move.x += 1;
+    if (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) move.x -= 1;
+    bool run = held(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
+    bool jump = keys && keys[SDL_SCANCODE_SPACE];
+    if (move != vec2(0) || jump) touched_ = true;
+
+    Transform& tr = GetTransform();
+    float yaw = tr.EulerAngles().y;
+    float speed = 0;
+    if (move != vec2(0)) {
+        // Relative to the main camera's heading.
+        float camYaw = yaw;
+        if (SceneObject* cam = GetScene().FindWithTag("MainCamera")) camYaw = cam->transform.EulerAngles().y;
+        float wanted = camYaw + glm::degrees(std::atan2(move.x, move.y));
+        yaw = Steer(yaw, wanted, turnSpeed * dt);
+        speed = run ? runSpeed : walkSpeed;
+    } else if (autopilot && !touched_) {
+        yaw += 12 * dt;  // a slow circle of about 50 m across
+        speed = walkSpeed * 1.5f;
+    }
+    vec3 p = tr.Position() + vec3(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))) * speed * dt;
+    float ground = terrain_ ? terrain_->HeightAt(p.x, p.z) : 0;
+    if (jump && jump_ < 0) {
+        jump_ = 0;
+        if (model_) model_->Play("Jump");
+    }
+    if (jump_ >= 0) {
+        jump_ += dt / 0.8f;
+        p.y = ground + 1.2f * std::sin(3.14159f * std::min(jump_, 1.0f));
+        if (jump_ >= 1) {
+            jump_ = -1;
+            if (model_) model_->Play("Idle");
+        }
+    } else {
+        p.y = ground;
+    }
+    tr.SetPositionAndRotation(p, Euler(0, yaw, 0));
+}
+
+void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
+    t.Field("target", &FollowCamera::target).Field("distance", &FollowCamera::distance);
+    t.Field("height", &FollowCamera::height).Field("lookHeight", &FollowCamera::lookHeight);
+    t.Field("smoothing", &FollowCamera::smoothing).Field("minAboveGround", &FollowCamera::minAboveGround);
+}
+
+void FollowCamera::OnFirstFrame() {
+    terrain_ = GetScene().FindComponent<Terrain>();
+    if (!target) target = GetScene().FindWithTag("Player");
+    if (target) {
+        const Transform& t = target->transform;
+        GetTransform().SetPosition(t.Position() - t.Forward() * distance + vec3(0, height, 0));
+    }
+}
+
+void FollowCamera::OnLateFrame() {
+    if (!target) return;
+    float dt = GetScene().time.frameTime;
+    const Transform& t = target->transform;
+    vec3 wanted = t.Position() - t.Forward() * distance + vec3(0, height, 0);
+    vec3 p = glm::mix(GetTransform().Position(), wanted, std::clamp(smoothing * dt, 0.0f, 1.0f));
+    if (terrain_) p.y = std::max(p.y, terrain_->HeightAt(p.x, p.z) + minAboveGround);
+    GetTransform().SetPosition(p);
+    GetTransform().LookAt(t.Position() + vec3(0, lookHeight, 0));
+}
+
+bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+    Reader r{contentPath};
+    std::string file = Assets::Resolve(contentPath);
+    std::ifstream in(file);
+    if (file.empty() || !in) {
+        Log::Error(contentPath + ": cannot open the demo world file");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json doc = json::parse(ss.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error(contentPath + ": (file): not valid JSON");
+        return false;
+    }
+
+    const json& tj = doc.contains("terrain") ? doc["terrain"] : json::object();
+    float size = r.Number(tj, "size", "terrain.size", 1280);
+    int resolution = int(r.Number(tj, "resolution", "terrain.resolution", 257));
+    float hillHeight = r.Number(tj, "hillHeight", "terrain.hillHeight", 55);
+    float hillScale = r.Number(tj, "hillScale", "terrain.hillScale", 340);
+    float detailHeight = r.Number(tj, "detailHeight", "terrain.detailHeight", 6);
+    float detailScale = r.Number(tj, "detailScale", "terrain.detailScale", 60);
+    float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
+    float seed = r.Number(doc, "seed", "seed", 1);
+    float area = r.Number(doc, "animalArea", "animalArea", 220);
+    if (size < 16 || resolution < 2 || resolution > 2049) r.Fail("terrain", "size must be >= 16 and resolution 2-2049");
+    if (!r.ok) return false;
+    scene.random.Seed(uint64_t(seed));
+
+    scene.BeginBatch();
+    // Terrain centred on the origin: rolling hills with a lake basin near the middle.
+    SceneObject* ground = scene.CreateObject("Terrain");
+    ground->SetLayer(Layers::kGround);
+    ground->transform.SetPosition({-size / 2, 0, -size / 2});
+    Terrain* terrain = ground->AddComponent<Terrain>();
+    terrain->sizeX = terrain->sizeZ = size;
+    const float offset = std::fmod(seed, 97.0f);
+    terrain->Generate(resolution, [&](float x, float z) {
+        float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
+        float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
+        float cx = x - size * 0.45f, cz = z - size * 0.55f;
+        float basin = std::exp(-(cx * cx + cz * cz) / (2 * 90.0f * 90.0f));
+        return std::max(0.0f, 12 + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - 22 * basin);
+    });
+    if (terrain->MinHeight() < waterLevel) {
+        SceneObject* water = scene.CreateObject("Water");
+        water->transform.SetPosition({0, waterLevel, 0});
+        WaterPlane* w = water->AddComponent<WaterPlane>();
+        w->sizeX = w->sizeZ = size;
+    }
+
+    // Sun and sky.
+    const json& sj = doc.contains("sun") ? doc["sun"] : json::object();
+    SceneObject* sunObject = scene.CreateObject("Directional Light");
+    sunObject->transform.SetRotation(Euler(r.Number(sj, "pitch", "sun.pitch", 48), r.Number(sj, "yaw", "sun.yaw", 35), 0));
+    Light* sun = sunObject->AddComponent<Light>();
+    if (sj.contains("shadows")) {
+        std::string mode = r.String(sj, "shadows", "sun.shadows");
+        auto names = EnumNames(LightShadows{});
+        bool found = false;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (mode == names[i]) sun->shadows = LightShadows(i), found = true;
+        if (!found) r.Fail("sun.shadows", "expected None, Hard or Soft, got \"" + mode + "\"");
+    }
+    Color sky{0.56f, 0.73f, 0.92f, 1};
+    if (doc.contains("sky")) {
+        const json& c = doc["sky"];
+        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number())
+            r.Fail("sky", "expected [r, g, b]");
+        else sky = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), 1};
+    }
+
+    // Props, scattered away from water and (except rocks) steep slopes.
+    Random& rnd = scene.random;
+    auto randomPoint = [&](float margin) {
+        return vec2(rnd.Range(-size / 2 + margin, size / 2 - margin), rnd.Range(-size / 2 + margin, size / 2 - margin));
+    };
+    if (doc.contains("props") && !doc["props"].is_array()) r.Fail("props", "expected an array");
+    const json props = doc.contains("props") && doc["props"].is_array() ? doc["props"] : json::array();
+    for (size_t i = 0; i < props.size(); ++i) {
+        std::string f = "props[" + std::to_string(i) + "]";
+        std::string mesh = r.String(props[i], "mesh", f + ".mesh");
+        int count = int(r.Number(props[i], "count", f + ".count", 0));
+        float minScale = r.Number(props[i], "minScale", f + ".minScale", 1);
+        float maxScale = r.Number(props[i], "maxScale", f + ".maxScale", 1);
+        float maxSlope = r.Number(props[i], "maxSlope", f + ".maxSlope", 0);
+        if (!r.ok) break;
+        bool known = false;
+        for (const char* n : {"tree", "pine", "rock", "bush", "grass"}) known |= mesh == n;
+        if (!known) {
+            r.Fail(f + ".mesh", "unknown prop mesh \"" + mesh + "\"");
+            break;
+        }
+        SceneObject* group = scene.CreateObject(mesh + "s");
+        for (int k = 0; k < count; ++k) {
+            vec2 p = randomPoint(4);
+            float h = terrain->HeightAt(p.x, p.y);
+            if (h < waterLevel + 0.5f) continue;
+            if (maxSlope > 0 && terrain->NormalAt(p.x, p.y).y < maxSlope) continue;
+            SceneObject* o = scene.CreateObject(mesh, group);
+            o->transform.SetPosition({p.x, h - 0.1f, p.y});
+            o->transform.SetRotation(Euler(0, rnd.Range(0.0f, 360.0f), 0));
+            o->transform.SetLocalScale(vec3(rnd.Range(minScale, maxScale)));
+            o->AddComponent<PropRenderer>()->mesh = mesh;
+        }
+    }
+
+    // Animals around the middle of the map, where the player starts.
+    if (doc.contains("animals") && !doc["animals"].is_array()) r.Fail("animals", "expected an array");
+    const json animals = doc.contains("animals") && doc["animals"].is_array() ? doc["animals"] : json::array();
+    SceneObject* herd = scene.CreateObject("Animals");
+    for (size_t i = 0; i < animals.size() && r.ok; ++i) {
+        std::string f = "animals[" + std::to_string(i) + "]";
+        std::string model = r.String(animals[i], "model", f + ".model");
+        int count = int(r.Number(animals[i], "count", f + ".count", 0));
+        std::string error;
+        auto d = r.ok ? LoadAnimalModel(model, error) : nullptr;
+        if (r.ok && !d) r.Fail(f + ".model", error);
+        if (!r.ok) break;
+        for (int k = 0; k < count; ++k) {
+            vec2 p;
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                p = rnd.InsideUnitCircle() * area;
+                if (terrain->HeightAt(p.x, p.y) > waterLevel + 0.5f) break;
+            }
+            SceneObject* o = scene.CreateObject(d->name.empty() ? model : d->name, herd);
+            vec3 pos(p.x, terrain->HeightAt(p.x, p.y), p.y);
+            o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
+            AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
+            ar->model = model;
+            ar->autoGait = true;
+            ar->normalizedTime = rnd.Range(0.0f, 1.0f);
+            DemoWanderer* w = o->AddComponent<DemoWanderer>();
+            w->walkSpeed = d->walkSpeed;
+            w->runSpeed = d->runSpeed;
+            w->range = 40;
+            w->home = pos;
+            w->waterLevel = waterLevel + 0.3f;
+        }
+    }
+
+    // The player and the camera that follows it.
+    const json& pj = doc.contains("player") ? doc["player"] : json::object();
+    std::string playerModel = pj.contains("model") ? r.String(pj, "model", "player.model") : "models/lion.json";
+    SceneObject* player = scene.CreateObject("Player");
+    player->SetTag("Player");
+    vec2 start(20, -30);
+    player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
+    AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
+    pr->model = playerModel;
+    pr->autoGait = true;
+    DemoPlayer* dp = player->AddComponent<DemoPlayer>();
+    dp->walkSpeed = r.Number(pj, "walkSpeed", "player.walkSpeed", 3);
+    dp->runSpeed = r.Number(pj, "runSpeed", "player.runSpeed", 9);
+
+    SceneObject* camObject = scene.CreateObject("Main Camera");
+    camObject->SetTag("MainCamera");
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->clearColor = sky;
+    cam->farClip = 700;
+    cam->fogStart = 180;
+    cam->fogEnd = 650;
+    camObject->AddComponent<FollowCamera>()->target = player;
+    scene.EndBatch();
+    return r.ok;
+}
+
+}  // namespace wp
