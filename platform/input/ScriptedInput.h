@@ -63,7 +63,6 @@ private:
         vec2 position, last;
     };
     std::vector<Finger> fingers_;
-    vec2 lastMouse_{0};
 };
 
 }  // namespace wp

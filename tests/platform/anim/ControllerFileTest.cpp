@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/RegisterAnim.h"
