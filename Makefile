@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene asan check-content clean
+.PHONY: setup play test bench bench-scene asan clean
 
 setup:
 	@bash scripts/setup
@@ -12,7 +12,7 @@ build/release/build.ninja:
 	cmake --preset release -DWILDPAW_WERROR=$(WERROR) >/dev/null
 
 build/debug/build.ninja:
-	cmake --preset debug -DWILDPAW_WERROR=$(WERROR) -DWILDPAW_BENCH=OFF >/dev/null
+	cmake --preset debug -DWILDPAW_WERROR=$(WERROR) >/dev/null
 
 play: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target wildpaw
@@ -26,6 +26,11 @@ test: setup build/debug/build.ninja
 bench: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" $(ARGS); done
+
+# The whole-engine benchmark: N wandering, sensing creatures, frame by frame.
+bench-scene: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target bench_scene
+	./build/release/bench/engine/bench_scene $(ARGS)
 
 asan: setup
 	cmake --preset asan >/dev/null
