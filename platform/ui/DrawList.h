@@ -10,6 +10,7 @@
 // read them together with the atlas size of the same frame.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -33,13 +34,15 @@ struct UIQuad {
     vec2 uvMax{1};    // and of the bottom-right corner
     Color color;
     UITexture texture = UITexture::White;
-    const Picture* picture = nullptr;  // alive at least until the next layout
+    const Picture* picture = nullptr;  // kept alive by UIDrawList::pictures until the next layout
     uint32_t external = 0;
     bool clipped = false;
     Rect clip;  // screen pixels; only when `clipped`
 };
 
 struct UICanvasDraw {
+    // For telling canvases apart only: the canvas may be destroyed between
+    // the layout and the frame's drawing.
     const Canvas* canvas = nullptr;
     bool worldSpace = false;
     int sortOrder = 0;
@@ -50,9 +53,13 @@ struct UIDrawList {
     std::vector<UIQuad> quads;
     std::vector<UICanvasDraw> canvases;  // screen-space ones in drawing order, then world-space ones
     uint64_t frame = 0;                  // bumped at every layout
+    // Pictures the quads show, held so that an image destroyed after the
+    // layout (deferred destruction runs before drawing) leaves them valid.
+    std::vector<std::shared_ptr<const Picture>> pictures;
     void Clear() {
         quads.clear();
         canvases.clear();
+        pictures.clear();
     }
 };
 

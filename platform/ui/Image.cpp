@@ -57,7 +57,10 @@ void Image::Emit(DrawContext& ctx, const Rect& rect) {
     else if (picture) texture = UITexture::Picture;
     Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
     UIQuad& q = ctx.Add(r, c, texture, uvMin, uvMax);
-    q.picture = texture == UITexture::Picture ? picture.Get() : nullptr;
+    if (texture == UITexture::Picture) {
+        q.picture = picture.Get();
+        ctx.list->pictures.push_back(Asset<Picture>::Share(picture));
+    }
     q.external = externalTexture;
 }
 

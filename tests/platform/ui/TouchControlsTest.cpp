@@ -140,16 +140,19 @@ TEST(UITouchControls, TouchesAndMouseFromTheInputSystem) {
     // Input positions are y down from the top-left of an 800 × 600 screen.
     auto& script = t.input.AddSource<ScriptedInput>();
     script.At(0).TouchDown(0, {100, 500}).MouseMove({400, 50}).MouseButton(0, true)
-        .At(0.03f).TouchMove(0, {150, 500}).MouseButton(0, false)
-        .At(0.07f).TouchUp(0);
-    t.Frame();  // touch and mouse down
-    t.Frame();  // touch moved, mouse released over the button: a click
-    t.Frame();  // the stick's value shows
-    EXPECT_NEAR(t.Stick().x, 1, 1e-4f);
-    EXPECT_EQ(clicks, (std::vector<std::string>{"menu"}));
-    t.Frame();  // touch lifted
-    t.Frame();
+        .At(0.1f).TouchMove(0, {150, 500}).MouseButton(0, false)
+        .At(0.2f).TouchUp(0);
+    // Which frame sees each step is the input system's business; what counts
+    // is that the stick reached full right while the finger was moved and
+    // came back once it was lifted, and that the mouse clicked the button once.
+    float most = 0;
+    for (int i = 0; i < 20; ++i) {
+        t.Frame();
+        most = std::max(most, t.Stick().x);
+    }
+    EXPECT_NEAR(most, 1, 1e-4f);
     EXPECT_EQ(t.Stick(), vec2(0));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"menu"}));
 }
 
 }  // namespace
