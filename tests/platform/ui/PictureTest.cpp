@@ -60,6 +60,16 @@ TEST(UIPicture, LoadsAsAssetsAndSwapsAtRunTime) {
     t.Frame();
     EXPECT_EQ(t.ui.DrawList().quads[0].texture, UITexture::Picture);
     EXPECT_EQ(t.ui.DrawList().quads[0].picture, picture.get());
+
+    // Destroyed after the layout but before drawing: the picture the quad shows stays alive.
+    std::weak_ptr<const Picture> watch = picture;
+    picture.reset();
+    ref.data.reset();
+    Assets::ClearCache();
+    t.scene.DestroyImmediate(flag->Object());
+    EXPECT_FALSE(watch.expired());
+    t.Frame();  // the next layout lets go of it
+    EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace
