@@ -34,6 +34,17 @@ std::string Describe(const Json& value) {
     }
 }
 
+bool FloatOf(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    double d = value.get<double>();
+    // Anything below the largest float plus half a step rounds to a finite float,
+    // which is also what the shortest text of FLT_MAX reads back as.
+    static const double limit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    if (!(std::fabs(d) < limit)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 Json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
     char buf[64];
@@ -49,12 +60,8 @@ namespace {
 
 bool ReadNumbers(const Json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        double d = v[i].get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-        out[i] = static_cast<float>(d);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!FloatOf(v[i], out[i])) return false;
     return true;
 }
 
@@ -179,12 +186,7 @@ void JsonReader::Value(const char* name, float& v) {
         Fail(p, "expected a number, got " + Describe(*j));
         return;
     }
-    double d = j->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        Fail(p, "expected a number in float range, got " + Describe(*j));
-        return;
-    }
-    v = static_cast<float>(d);
+    if (!FloatOf(*j, v)) Fail(p, "expected a number in float range, got " + Describe(*j));
 }
 
 void JsonReader::Value(const char* name, std::string& v) {

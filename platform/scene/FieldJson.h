@@ -30,6 +30,8 @@ std::string PointerToken(std::string_view name);
 // A short description of a value for "got ..." in messages: "fast" in quotes,
 // numbers as written, "an object", "an array of 2", "null".
 std::string Describe(const Json& value);
+// A JSON number as a float; false when it is not a number or rounds beyond float range.
+bool FloatOf(const Json& value, float& out);
 // A float as the shortest decimal that reads back to the same float.
 Json FloatJson(float f);
 

@@ -38,12 +38,8 @@ int NestingDepth(const std::string& text) {
 
 bool Numbers(const Json& j, size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        double d = j[i].get<double>();
-        if (!(d > -3.0e38 && d < 3.0e38)) return false;
-        out[i] = static_cast<float>(d);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!FloatOf(j[i], out[i])) return false;
     return true;
 }
 
@@ -322,7 +318,6 @@ void Loader::CheckObject(const Work& w) {
     else doc.roots.push_back(&node);
 
     const std::string& at = w.pointer;
-    bool instanceFailed = false;
     if (auto t = j.find("template"); t != j.end()) {
         std::string why;
         if (doc.isTemplate) {
@@ -335,7 +330,6 @@ void Loader::CheckObject(const Work& w) {
             Problem(doc, at + "/template", "cannot use template " + Describe(*t) + ": " + why);
             ReportHeldBack();
         }
-        instanceFailed = !node.instanceOf;
     }
 
     ObjectProps& p = node.props;
@@ -383,7 +377,6 @@ void Loader::CheckObject(const Work& w) {
 
     if (auto c = j.find("components"); c != j.end()) CheckComponents(doc, node, *c, at + "/components");
     if (auto o = j.find("overrides"); o != j.end() && node.instanceOf) CheckOverrides(doc, node, *o, at + "/overrides");
-    (void)instanceFailed;
 
     if (auto c = j.find("children"); c != j.end() && c->is_array())
         for (size_t i = c->size(); i-- > 0;)

@@ -37,6 +37,8 @@ TEST(SceneFileErrors, EachProblemHasItsMessage) {
         {"wrong type", R"([{"name": "A"}, {"name": "B"}, {"name": "C"},
                            {"name": "D", "components": [{"$type": "Everything", "speed": "fast"}]}])",
          "/objects/3/components/0/speed: expected a number, got \"fast\""},
+        {"beyond float range", One(R"({"$type": "Everything", "speed": 1e39})"),
+         "/objects/0/components/0/speed: expected a number in float range, got 1e+39"},
         {"not an integer", One(R"({"$type": "Everything", "count": 1.5})"),
          "/objects/0/components/0/count: expected an integer, got 1.5"},
         {"beyond 32 bits", One(R"({"$type": "Everything", "count": 3000000000})"),

@@ -1,5 +1,7 @@
 // Loading, saving and round trips of scene and template files.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -112,6 +114,9 @@ TEST_F(SceneFiles, RoundTripKeepsObjectsAndValues) {
     Scene first;
     std::string error;
     ASSERT_TRUE(LoadSceneFile(first, "scenes/sample.json", error)) << error;
+    // The ends of float range survive the trip through decimal text.
+    At<Everything>(first, "/GameController")->v2 = {std::numeric_limits<float>::max(),
+                                                    std::numeric_limits<float>::denorm_min()};
     std::string saved = SaveSceneText(first, 1);
     ASSERT_TRUE(WriteContentFile("scenes/saved.json", saved, error)) << error;
 
@@ -134,6 +139,7 @@ TEST_F(SceneFiles, RoundTripKeepsObjectsAndValues) {
     }
     auto* e1 = At<Everything>(first, "/GameController");
     auto* e2 = At<Everything>(second, "/GameController");
+    EXPECT_EQ(e2->v2, e1->v2);
     EXPECT_EQ(e2->tint, e1->tint);
     EXPECT_EQ(e2->turn, e1->turn);
     EXPECT_EQ(e2->speed, e1->speed);

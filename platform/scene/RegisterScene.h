@@ -1,0 +1,9 @@
+#pragma once
+// The scene-file service's own component: the template-source mark on stored
+// templates and their copies (see SceneFiles.h).
+
+namespace wp {
+
+void RegisterSceneComponents();
+
+}  // namespace wp
