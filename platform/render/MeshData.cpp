@@ -121,9 +121,9 @@ MeshData MakeCone(int segments) {
     return m;
 }
 
-MeshData MakeCapsule(float length, int segments) {
+MeshData MakeCapsule(float length, int segments, int capRings) {
     segments = std::max(segments, 3);
-    const int rings = 4;  // per half-sphere, pole included
+    const int rings = std::max(capRings, 2);  // per half-sphere, pole included
     MeshData m;
     auto point = [&](int ring, int seg) {
         // ring 0..rings on the top cap (pole to equator), rings+1..2*rings+1 on the bottom.

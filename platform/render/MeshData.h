@@ -33,7 +33,7 @@ MeshData MakeCylinder(int segments = 8);          // diameter 1, height 1 along 
 MeshData MakeCone(int segments = 8);              // base diameter 1 at y = -0.5, apex at y = +0.5
 // Diameter 1, total length 1 + diameter along y: a cylinder of height `length`
 // with half-spheres on both ends. Scaled non-uniformly it stays a pill.
-MeshData MakeCapsule(float length = 1, int segments = 8);
+MeshData MakeCapsule(float length = 1, int segments = 8, int capRings = 4);
 MeshData MakeQuad();                              // 1 x 1 in the x-z plane, facing +y
 
 }  // namespace wp

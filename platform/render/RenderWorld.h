@@ -4,6 +4,7 @@
 // and an inactive object is simply not in the lists.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/SceneSystem.h"
@@ -19,7 +20,11 @@ class Scene;
 
 class RenderWorld : public SceneSystem {
 public:
-    explicit RenderWorld(Scene&) {}
+    explicit RenderWorld(Scene&) : id_(NextId()) {}
+
+    // Unique for every RenderWorld ever made, so a renderer notices a new scene
+    // even when it lands at the same address as the last one.
+    uint64_t Id() const { return id_; }
 
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     const std::vector<Light*>& Lights() const { return lights_; }
@@ -41,6 +46,11 @@ public:
     void Remove(WaterPlane* w) { RemoveFrom(waters_, w); }
 
 private:
+    static uint64_t NextId() {
+        static uint64_t next = 1;
+        return next++;
+    }
+
     template <class T>
     static void AddTo(std::vector<T*>& v, T* item) {
         if (std::find(v.begin(), v.end(), item) == v.end()) v.push_back(item);
@@ -57,6 +67,7 @@ private:
     std::vector<AnimalRenderer*> animals_;
     std::vector<WaterPlane*> waters_;
     uint64_t propVersion_ = 1;
+    uint64_t id_;
 };
 
 }  // namespace wp

@@ -38,6 +38,9 @@ namespace wp {
 
 namespace {
 
+// Lighting is worked out per vertex: the low-poly facets have one normal each
+// anyway, and the software rasterisers we also run on pay per pixel. Only the
+// shadow lookup and the fog blend are per pixel.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -49,9 +52,16 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec2 uFog;
+uniform vec3 uCamPos;
+out vec3 vBase;
+out vec3 vSun;
+out float vNdl;
+out float vFog;
+out float vAlpha;
 out vec3 vLight;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -59,34 +69,35 @@ void main() {
     mat3 r = mat3(m);
     // Inverse-transpose for a rotation times a scale: divide by the squared scale.
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
-    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
-    vColor = aColor * iColor;
-    vWorld = w.xyz;
+    vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
+    vec4 c = aColor * iColor;
+    vNdl = max(dot(n, uToSun), 0.0);
+    vBase = c.rgb * uAmbient * (0.8 + 0.2 * n.y);
+    vSun = c.rgb * uSunColor * vNdl;
+    vAlpha = c.a;
+    vFog = clamp((length(w.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
+in vec3 vBase;
+in vec3 vSun;
+in float vNdl;
+in float vFog;
+in float vAlpha;
 in vec3 vLight;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uCamPos;
 uniform int uShadowMode;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 out vec4 oColor;
-float Shadow(float ndl) {
+float Shadow() {
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float ref = p.z - 0.0015 * (1.0 + 3.0 * (1.0 - ndl));
+    float ref = p.z - 0.0015 * (1.0 + 3.0 * (1.0 - vNdl));
     if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, ref));
     // Four filtered taps: each is a 2x2 comparison, so this covers a soft 3x3 area.
     vec2 o = uShadowTexel * 0.8;
@@ -97,16 +108,9 @@ float Shadow(float ndl) {
     return s * 0.25;
 }
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToSun), 0.0);
-    float lit = ndl;
-    if (uShadowMode != 0 && ndl > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow(ndl));
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 c = vColor.rgb * (ambient + uSunColor * lit);
-    float d = length(vWorld - uCamPos);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFogColor, f), vColor.a);
+    float lit = 1.0;
+    if (uShadowMode != 0 && vNdl > 0.0) lit = 1.0 - uShadowStrength * (1.0 - Shadow());
+    oColor = vec4(mix(vBase + vSun * lit, uFogColor, vFog), vAlpha);
 }
 )";
 
@@ -229,7 +233,7 @@ struct Renderer::Impl {
     GLint depthLightViewProj = -1, flatScreen = -1, flatTexture = -1;
     GLuint vao2d = 0, vbo2d = 0, white = 0;
 
-    std::vector<std::unique_ptr<GpuMesh>> meshes;  // prop meshes in PropMeshNames order, then the animal capsule
+    std::vector<std::unique_ptr<GpuMesh>> meshes;  // prop meshes in PropMeshNames order, then the animal solids
     int capsuleMesh = 0, boxMesh = 0, sphereMesh = 0, cylinderMesh = 0, coneMesh = 0, quadMesh = 0;
 
     GpuMesh terrainMesh;
@@ -239,6 +243,7 @@ struct Renderer::Impl {
 
     std::vector<CachedProp> props;
     uint64_t propVersion = 0;
+    uint64_t worldId = 0;
 
     Target view, output, shadow;
     std::map<std::string, Target, std::less<>> targets;
@@ -306,18 +311,22 @@ bool Renderer::Init(std::string& error) {
         mesh->Upload(*PropMesh(names[i]));
         std::string n = names[i];
         if (n == "box") m.boxMesh = int(i);
-        if (n == "sphere") m.sphereMesh = int(i);
-        if (n == "cylinder") m.cylinderMesh = int(i);
-        if (n == "cone") m.coneMesh = int(i);
         if (n == "quad") m.quadMesh = int(i);
         m.meshes.push_back(std::move(mesh));
     }
-    // Animal capsules fit the unit box like the other solids.
+    // Animal solids: coarser than the props' (a hundred animals of forty parts
+    // each add up), and capsules fit the unit box like the other solids.
+    auto addMesh = [&](const MeshData& data) {
+        m.meshes.push_back(std::make_unique<GpuMesh>());
+        m.meshes.back()->Upload(data);
+        return int(m.meshes.size()) - 1;
+    };
     MeshData capsule;
-    capsule.Append(MakeCapsule(1, 8), glm::scale(mat4(1), vec3(1, 0.5f, 1)));
-    m.capsuleMesh = int(m.meshes.size());
-    m.meshes.push_back(std::make_unique<GpuMesh>());
-    m.meshes.back()->Upload(capsule);
+    capsule.Append(MakeCapsule(1, 6, 3), glm::scale(mat4(1), vec3(1, 0.5f, 1)));
+    m.capsuleMesh = addMesh(capsule);
+    m.sphereMesh = addMesh(MakeSphere(7, 5));
+    m.cylinderMesh = addMesh(MakeCylinder(6));
+    m.coneMesh = addMesh(MakeCone(6));
     m.batches.resize(m.meshes.size());
 
     glGenVertexArrays(1, &m.vao2d);
@@ -348,7 +357,7 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::Impl::UpdateTerrain(Scene& scene) {
     const Terrain* t = scene.FindComponent<Terrain>();
-    if (t == terrain && (!t || t->Version() == terrainVersion)) return;
+    if (t == terrain && (!t || t->Version() == terrainVersion) && (t || terrainChunks.empty())) return;
     terrain = t;
     terrainChunks.clear();
     if (!t) return;
@@ -551,6 +560,15 @@ void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const Ren
     m.view.Ensure(int(std::lround(float(m.outputWidth) * scale)), int(std::lround(float(m.outputHeight) * scale)));
 
     RenderWorld& world = scene.GetSystem<RenderWorld>();
+    if (world.Id() != m.worldId) {
+        // Another scene: nothing cached from the last one may be used.
+        m.worldId = world.Id();
+        m.props.clear();
+        m.propVersion = 0;
+        m.terrain = nullptr;
+        m.terrainVersion = 0;
+        m.terrainChunks.clear();
+    }
     m.UpdateTerrain(scene);
     m.UpdateProps(world);
 
