@@ -117,11 +117,69 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     int part = -1;
 };
 
-// Calls a component's protected trigger callbacks (the scene core exposes no
-// public entry for them).
-struct TriggerCall : Component {
-    static void Enter(Component& c, Component& other) { (c.*(&TriggerCall::OnTriggerEnter))(other); }
-    static void Exit(Component& c, Component& other) { (c.*(&TriggerCall::OnTriggerExit))(other); }
+// The tree broadphase, with one change: objects in the static filter group
+// (static colliders, terrain and kinematic bodies such as every creature) never
+// pair among themselves, so moving one only refits its leaf, with a loose margin
+// so a walking creature refits every few steps instead of every step. Stock
+// Bullet would also search both trees for each moved creature, to find pairs
+// the filter then throws away. Their pairs with the few other objects (dynamic
+// bodies) are searched from those objects' side, every step, whether or not
+// they moved, so a creature walking into a resting body still touches it.
+struct QuietBroadphase : btDbvtBroadphase {
+    // Half a second of walking: a leaf is refitted when its object leaves it.
+    static constexpr btScalar kQuietMargin = 1.0f;
+
+    std::vector<btDbvtProxy*> searchers;  // proxies outside the static group
+    btNodeStack stack;
+
+    static bool Quiet(const btBroadphaseProxy* p) {
+        return (p->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter) != 0;
+    }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user,
+                                   int group, int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, user, group, mask, dispatcher);
+        if (!Quiet(p)) searchers.push_back(static_cast<btDbvtProxy*>(p));
+        return p;
+    }
+
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+        std::erase(searchers, static_cast<btDbvtProxy*>(p));
+        btDbvtBroadphase::destroyProxy(p, dispatcher);
+    }
+
+    void setAabb(btBroadphaseProxy* p, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        if (!Quiet(p)) {
+            btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        auto* proxy = static_cast<btDbvtProxy*>(p);
+        btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        btDbvt& set = m_sets[proxy->stage == STAGECOUNT ? 1 : 0];
+        if (set.update(proxy->leaf, volume, kQuietMargin)) m_needcleanup = true;
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+    }
+
+    struct Collector : btDbvt::ICollide {
+        btOverlappingPairCache* pairs = nullptr;
+        btDbvtProxy* proxy = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            auto* other = static_cast<btDbvtProxy*>(leaf->data);
+            if (other != proxy) pairs->addOverlappingPair(proxy, other);  // filtered, kept if known
+        }
+    };
+
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        Collector collect;
+        collect.pairs = m_paircache;
+        for (btDbvtProxy* p : searchers) {
+            collect.proxy = p;
+            for (btDbvt& set : m_sets) set.collideTVNoStackAlloc(set.m_root, p->leaf->volume, stack, collect);
+        }
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
 };
 
 }  // namespace
@@ -129,9 +187,9 @@ struct TriggerCall : Component {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    // The tree broadphase: sweep and prune was faster at 1000 creatures but grew
+    // A tree broadphase: sweep and prune was faster at 1000 creatures but grew
     // far worse than linearly when 5000 crowd together.
-    btDbvtBroadphase broadphase;
+    QuietBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
@@ -552,8 +610,8 @@ void PhysicsWorld::DeliverEvents() {
         for (size_t i = 0; i < obj->Components().size(); ++i) {
             Component* c = obj->Components()[i].get();
             if (!c->IsActiveAndEnabled()) continue;
-            if (entered) TriggerCall::Enter(*c, other);
-            else TriggerCall::Exit(*c, other);
+            if (entered) c->DeliverTriggerEnter(other);
+            else c->DeliverTriggerExit(other);
             if (!self.InWorld() || !other.InWorld()) return;
         }
     };
