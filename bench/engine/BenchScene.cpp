@@ -1,0 +1,208 @@
+// The whole-engine benchmark: N wandering, sensing creatures, frame by frame.
+// Prints one row per configuration: the median over the seeds, with the
+// lowest and highest mean frame time. Run with --help for the options.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/engine/WanderWorld.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+struct Row {
+    const char* label;
+    int creatures;
+    bool crowded;
+    double targetMs;  // 0: none
+};
+
+std::vector<int> ParseList(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        out.push_back(int(v));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    if (n == 0) return 0;
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Usage() {
+    std::puts(
+        "bench_scene [options]\n"
+        "  --seeds=1,2,3        seeds of the runs in each row\n"
+        "  --spread=100,500,1000,5000   creature counts with homes over the whole world\n"
+        "  --crowded=1000       creature counts with homes in the central 400 x 400\n"
+        "  --warmup=500         untimed frames\n"
+        "  --frames=3000        timed frames\n"
+        "  --quiet              no line per run");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> seeds{1, 2, 3}, spread{100, 500, 1000, 5000}, crowded{1000};
+    int warmup = 500, frames = 3000;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [a](const char* name) -> const char* {
+            size_t n = std::strlen(name);
+            return std::strncmp(a, name, n) == 0 && a[n] == '=' ? a + n + 1 : nullptr;
+        };
+        if (const char* v = value("--seeds")) seeds = ParseList(v);
+        else if (const char* v = value("--spread")) spread = ParseList(v);
+        else if (const char* v = value("--crowded")) crowded = ParseList(v);
+        else if (const char* v = value("--warmup")) warmup = std::atoi(v);
+        else if (const char* v = value("--frames")) frames = std::atoi(v);
+        else if (std::strcmp(a, "--quiet") == 0) quiet = true;
+        else {
+            Usage();
+            return std::strcmp(a, "--help") == 0 ? 0 : 2;
+        }
+    }
+    if (seeds.empty() || frames <= 0) {
+        Usage();
+        return 2;
+    }
+
+    auto target = [](int n, bool crowdedRow) -> double {
+        if (crowdedRow) return n == 1000 ? 10 : 0;
+        return n == 100 ? 0.2 : n == 1000 ? 2 : n == 5000 ? 10 : 0;
+    };
+    std::vector<Row> rows;
+    for (int n : spread) rows.push_back({"spread", n, false, target(n, false)});
+    for (int n : crowded) rows.push_back({"crowded", n, true, target(n, true)});
+
+    // The mesh build alone, on every core, without the cache; the runs then
+    // share one cache file.
+    const std::string cache = WP_WANDER_NAVCACHE;
+    {
+        wp::WanderConfig c;
+        c.creatures = 0;
+        wp::WanderWorld world(c);
+        std::printf("navigation mesh: %d polygons, built in %.2f s on %u threads (reported apart from the frames)\n",
+                    world.NavPolys(), world.NavBuildSeconds(), std::thread::hardware_concurrency());
+    }
+    std::printf("frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
+    for (int s : seeds) std::printf(" %d", s);
+    std::printf("\n\n");
+    std::fflush(stdout);
+
+    struct Result {
+        Row row;
+        double mean, meanMin, meanMax, median, p95, perCreatureUs;
+        double physics, nav, components;  // shares of the frame
+        double walked, reachedPer, failures, enteredPer, inside, cpuWall;
+        int belowGround, offMesh;
+    };
+    std::vector<Result> results;
+    double cacheLoad = -1;
+    for (const Row& row : rows) {
+        std::vector<double> mean, median, p95, phys, nav, comp, walked, reached, failures, entered, inside, cpu;
+        int below = 0, offMesh = 0;
+        for (int seed : seeds) {
+            wp::WanderConfig c;
+            c.creatures = row.creatures;
+            c.seed = uint64_t(seed);
+            c.homeSquare = row.crowded ? 400 : 0;
+            c.navCache = cache;
+            wp::WanderRun run = wp::RunWander(c, warmup, frames);
+            if (run.navFromCache && cacheLoad < 0) cacheLoad = run.navBuildSeconds;
+            const wp::WanderProof& p = run.proof;
+            double m = run.Mean();
+            mean.push_back(m);
+            median.push_back(run.Percentile(50));
+            p95.push_back(run.Percentile(95));
+            double total = std::max(run.sum.total, 1e-12);
+            phys.push_back(run.sum.physics / total);
+            nav.push_back(run.sum.navigation / total);
+            comp.push_back(run.sum.components / total);
+            walked.push_back(p.walkedPerCreature);
+            reached.push_back(double(p.reached) / std::max(row.creatures, 1));
+            failures.push_back(double(p.gaveUp + p.cutShort));
+            entered.push_back(p.enteredPerCreature);
+            inside.push_back(p.meanInside);
+            cpu.push_back(run.cpuOverWall);
+            below += p.belowGround;
+            offMesh += p.offMesh;
+            if (!quiet)
+                std::fprintf(stderr,
+                             "  %5d %-7s seed %d: mean %.3f ms, p95 %.3f ms; walked %.1f, reached %ld, gave up %ld, "
+                             "cut short %ld, entered %.2f/creature, inside %.2f, setup %.2f s\n",
+                             row.creatures, row.label, seed, m, run.Percentile(95), p.walkedPerCreature, p.reached,
+                             p.gaveUp, p.cutShort, p.enteredPerCreature, p.meanInside, run.setupSeconds);
+        }
+        Result r{row,
+                 Median(mean),
+                 *std::min_element(mean.begin(), mean.end()),
+                 *std::max_element(mean.begin(), mean.end()),
+                 Median(median),
+                 Median(p95),
+                 Median(mean) * 1000 / std::max(row.creatures, 1),
+                 Median(phys),
+                 Median(nav),
+                 Median(comp),
+                 Median(walked),
+                 Median(reached),
+                 Median(failures),
+                 Median(entered),
+                 Median(inside),
+                 Median(cpu),
+                 below,
+                 offMesh};
+        results.push_back(r);
+    }
+    if (cacheLoad >= 0) std::printf("the runs loaded the mesh from %s in %.3f s\n\n", cache.c_str(), cacheLoad);
+
+    std::printf("%-13s %-22s %7s %7s %7s %6s %5s %5s | %7s %7s %6s %7s %6s %5s %s\n", "creatures", "mean ms (min-max)",
+                "median", "p95", "us/cr", "phys", "nav", "comp", "walked", "reach/c", "fails", "enter/c", "inside",
+                "cpu/w", "target");
+    for (const Result& r : results) {
+        char mean[64], label[32], tgt[32] = "";
+        std::snprintf(label, sizeof label, "%d %s", r.row.creatures, r.row.label);
+        std::snprintf(mean, sizeof mean, "%.3f (%.3f-%.3f)", r.mean, r.meanMin, r.meanMax);
+        if (r.row.targetMs > 0)
+            std::snprintf(tgt, sizeof tgt, "<= %g %s", r.row.targetMs, r.mean <= r.row.targetMs ? "met" : "MISSED");
+        std::printf("%-13s %-22s %7.3f %7.3f %7.2f %5.0f%% %4.0f%% %4.0f%% | %7.1f %7.2f %6.0f %7.2f %6.2f %5.2f %s\n",
+                    label, mean, r.median, r.p95, r.perCreatureUs, r.physics * 100, r.nav * 100,
+                    r.components * 100, r.walked, r.reachedPer, r.failures, r.enteredPer, r.inside, r.cpuWall, tgt);
+        if (r.belowGround || r.offMesh)
+            std::printf("   !! %d creatures below the ground, %d off the mesh (all seeds)\n", r.belowGround, r.offMesh);
+    }
+
+    // Growth of the spread cost with N: the slope of log(time) over log(N).
+    std::vector<std::pair<double, double>> pts;
+    for (const Result& r : results)
+        if (!r.row.crowded && r.row.creatures > 0 && r.mean > 0)
+            pts.push_back({std::log(double(r.row.creatures)), std::log(r.mean)});
+    if (pts.size() >= 2) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = double(pts.size());
+        for (auto [x, y] : pts) sx += x, sy += y, sxx += x * x, sxy += x * y;
+        double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        std::printf("\ncost growth over the spread rows: N^%.2f (target <= 1.1 %s)\n", slope,
+                    slope <= 1.1 ? "met" : "MISSED");
+    }
+    std::printf(
+        "\nphys: physics steps with trigger events and their handlers; nav: path planning and agents moving;\n"
+        "comp: components' each-frame callbacks; walked: units per creature; reach/c: destinations reached per\n"
+        "creature; fails: trips given up or ended short of the destination; enter/c: trigger-entered events per\n"
+        "creature; inside: others inside a sphere at the end; cpu/w: process CPU time over wall time\n");
+    return 0;
+}
