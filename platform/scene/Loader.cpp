@@ -76,24 +76,26 @@ const Node* ChildNamed(const Node& n, const std::string& name) {
     return nullptr;
 }
 
-const Node* FindPlanned(const std::vector<Node*>& roots, const std::vector<std::string>& names) {
-    const Node* current = nullptr;
-    for (const Node* r : roots)
-        if (r->name == names[0]) {
-            current = r;
-            break;
-        }
+// Roots by name (the first of each name), so big scenes resolve references quickly.
+using RootIndex = std::unordered_map<std::string, const Node*>;
+
+RootIndex IndexRoots(const std::vector<Node*>& roots) {
+    RootIndex index;
+    for (const Node* r : roots) index.emplace(r->name, r);
+    return index;
+}
+
+const Node* FindPlanned(const RootIndex& roots, const std::vector<std::string>& names) {
+    auto it = roots.find(names[0]);
+    const Node* current = it == roots.end() ? nullptr : it->second;
     for (size_t i = 1; current && i < names.size(); ++i) current = ChildNamed(*current, names[i]);
     return current;
 }
 
-SceneObject* FindBuilt(const std::vector<SceneObject*>& roots, const std::vector<std::string>& names) {
-    SceneObject* current = nullptr;
-    for (SceneObject* r : roots)
-        if (r->Name() == names[0]) {
-            current = r;
-            break;
-        }
+SceneObject* FindBuilt(const std::unordered_map<std::string, SceneObject*>& roots,
+                       const std::vector<std::string>& names) {
+    auto it = roots.find(names[0]);
+    SceneObject* current = it == roots.end() ? nullptr : it->second;
     for (size_t i = 1; current && i < names.size(); ++i) current = current->FindChild(names[i]);
     return current;
 }
@@ -164,7 +166,9 @@ private:
 // While building, references lead to the objects just made.
 class Loader::BuildRefs final : public References {
 public:
-    BuildRefs(Loader& loader, const std::vector<SceneObject*>& roots) : loader_(loader), roots_(roots) {}
+    BuildRefs(Loader& loader, const std::vector<SceneObject*>& roots) : loader_(loader) {
+        for (SceneObject* r : roots) roots_.emplace(r->Name(), r);
+    }
 
     std::string Object(const std::string& path, const std::string&, SceneObject*& out) override {
         std::vector<std::string> names;
@@ -196,7 +200,7 @@ public:
 
 private:
     Loader& loader_;
-    const std::vector<SceneObject*>& roots_;
+    std::unordered_map<std::string, SceneObject*> roots_;  // the first root of each name
 };
 
 Loader::Loader(std::string contentPath, bool isTemplate, int objectsPerSlice)
@@ -554,10 +558,13 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
 }
 
 void Loader::ResolveAll() {
+    std::unordered_map<const Document*, RootIndex> rootIndex;
     // Templates met here add their own references to the end of the list.
     for (size_t i = 0; i < pending_.size(); ++i) {
         PendingRef r = pending_[i];
         const Document& doc = *r.doc;
+        auto index = rootIndex.find(&doc);
+        if (index == rootIndex.end()) index = rootIndex.emplace(&doc, IndexRoots(doc.roots)).first;
         std::vector<std::string> names;
         if (r.kind == PendingRef::Template) {
             std::string why;
@@ -573,7 +580,7 @@ void Loader::ResolveAll() {
             Problem(doc, r.pointer, "expected a path starting with \"/\" such as \"/Canvas/HUD\", got " + Quoted(r.path));
             continue;
         }
-        const Node* node = FindPlanned(doc.roots, names);
+        const Node* node = FindPlanned(index->second, names);
         if (!node) {
             Problem(doc, r.pointer, "no object " + Quoted(objectPath) + " in this file");
             continue;
