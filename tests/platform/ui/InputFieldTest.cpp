@@ -29,6 +29,8 @@ struct FieldScene : test::UITestScene {
         field->AddEndEditListener([this](const std::string& s) { ends.push_back(s); });
         Frame();
     }
+    // Ending the edit on teardown still reports to `ends`, so the field goes first.
+    ~FieldScene() { scene.DestroyImmediate(fieldObject); }
 };
 
 TEST(UIInputField, TypingEditsAtTheCaretAndReportsEachChange) {
