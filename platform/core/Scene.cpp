@@ -111,15 +111,20 @@ void Scene::EndBatch() {
         for (SceneObject* o : queue) {
             o->lifecycleQueued_ = false;
             if (o->destroyed_ || !o->activeInHierarchy_) continue;
-            for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
-                Component* c = o->components_[i].get();
-                if (!c->created_) {
-                    c->created_ = true;
-                    c->OnCreate();
-                }
-                if (c->enabled_ && !c->live_ && o->activeInHierarchy_) EnableComponent(c);
-            }
+            StartComponents(o);
         }
+    }
+}
+
+void Scene::StartComponents(SceneObject* o) {
+    // By index: a callback may add components, or switch the object off.
+    for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+        Component* c = o->components_[i].get();
+        if (!c->created_) {
+            c->created_ = true;
+            c->OnCreate();
+        }
+        if (c->enabled_ && !c->live_ && o->activeInHierarchy_) EnableComponent(c);
     }
 }
 
@@ -148,14 +153,7 @@ void Scene::Activate(SceneObject* object) {
             QueueLifecycle(o);
             continue;
         }
-        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->created_) {
-                c->created_ = true;
-                c->OnCreate();
-            }
-            if (c->enabled_ && !c->live_ && o->activeInHierarchy_) EnableComponent(c);
-        }
+        StartComponents(o);
     }
 }
 

@@ -114,6 +114,7 @@ public:
 private:
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void DestroyNow(SceneObject* object);
+    void StartComponents(SceneObject* object);  // create, then enable, each component
     void RunPhysicsSteps();
     void RunPendingLoad();
     void RunDestroyQueue();
