@@ -4,16 +4,18 @@
 //
 // One frame (Step) runs, in this order:
 //   1. systems' OnFrameStart (input)
-//   2. physics steps at a fixed step with capped catch-up; each step runs the
+//   2. OnFirstFrame of components enabled since the last frame
+//   3. physics steps at a fixed step with capped catch-up; each step runs the
 //      components' OnPhysicsStep, then the systems' OnPhysicsStep (simulation, trigger events)
-//   3. OnFirstFrame of components enabled since the last frame
-//   4. OnFrame of every live component, then the systems' OnFrame (agents, animators)
-//   5. scheduled calls that are due
-//   6. timed sequences that are due
-//   7. OnLateFrame, then the systems' OnLateFrame
-//   8. a pending scene load
-//   9. deferred destruction
-//  10. systems' OnFrameEnd (render)
+//   4. OnFirstFrame of components enabled during the physics steps
+//   5. OnFrame of every live component, then the systems' OnFrame (agents, animators)
+//   6. scheduled calls that are due
+//   7. timed sequences that are due
+//   8. OnLateFrame, then the systems' OnLateFrame
+//   9. a pending scene load
+//  10. deferred destruction
+//  11. systems' OnFrameEnd (render)
+// A component gets no per-frame callback before its OnFirstFrame has run.
 
 #include <memory>
 #include <string>
