@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <DetourAlloc.h>
+#include <unistd.h>
 
 namespace wp {
 
@@ -70,7 +71,11 @@ bool SaveNavCache(const std::string& path, uint64_t key, const NavMeshData& data
     }
     w.Value(Checksum(w.bytes.data(), w.bytes.size()));
 
-    std::string temp = path + ".tmp";
+    // A temporary name of this process's own: two processes sharing one cache
+    // (tests run side by side) must not write into each other's file.
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp%ld", long(getpid()));
+    std::string temp = path + suffix;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (out) out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));

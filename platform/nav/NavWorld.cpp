@@ -438,10 +438,9 @@ void NavWorld::MoveAgents(float dt) {
             vec3 shove = push * (separationWeight * a->speed * dt);
             float len = HorizontalLength(shove), most = a->speed * dt;
             if (len > most) shove *= most / len;
+            // The corridor puts the position on the surface's height itself.
             a->corridor_->movePosition(glm::value_ptr(pos + shove), query, filter);
             vec3 p = V(a->corridor_->getPos());
-            float h = 0;
-            if (dtStatusSucceed(query->getPolyHeight(a->corridor_->getFirstPoly(), glm::value_ptr(p), &h))) p.y = h;
             a->GetTransform().SetPosition(p);
             a->lastWritten_ = p;
             a->velocity_ = (p - pos) / dt;
@@ -468,8 +467,6 @@ void NavWorld::MoveAgents(float dt) {
         vec3 target = pos + heading * stepLen;
         a->corridor_->movePosition(glm::value_ptr(target), query, filter);
         vec3 p = V(a->corridor_->getPos());
-        float h = 0;
-        if (dtStatusSucceed(query->getPolyHeight(a->corridor_->getFirstPoly(), glm::value_ptr(p), &h))) p.y = h;
         Transform& tr = a->GetTransform();
         tr.SetPosition(p);
         a->lastWritten_ = p;
