@@ -14,6 +14,7 @@ class BoxCollider : public Collider {
 
     ColliderShape Shape() const override { return ColliderShape::Box; }
     ColliderWorldShape WorldShape() const override;
+    vec4 SizeKey() const override { return vec4(size, 0); }
 };
 
 }  // namespace wp

@@ -17,6 +17,7 @@ class CapsuleCollider : public Collider {
 
     ColliderShape Shape() const override { return ColliderShape::Capsule; }
     ColliderWorldShape WorldShape() const override;
+    vec4 SizeKey() const override { return vec4(radius, height, float(direction), 0); }
 };
 
 }  // namespace wp

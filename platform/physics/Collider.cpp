@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -17,6 +18,8 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
     t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
     t.Field("navObstacle", &Collider::navObstacle);
 }
+
+vec4 Collider::SizeKey() const { return vec4(std::numeric_limits<float>::quiet_NaN()); }
 
 vec3 Collider::WorldCenter() const { return GetTransform().TransformPoint(center); }
 

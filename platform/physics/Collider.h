@@ -49,6 +49,10 @@ class Collider : public Component {
 
     virtual ColliderShape Shape() const = 0;
     virtual ColliderWorldShape WorldShape() const = 0;
+    // Its own size fields, packed (radius, height, ...). Physics re-reads the
+    // world shape only when these, `center` or the transform changed; the
+    // default (NaN, never equal) re-reads it every step.
+    virtual vec4 SizeKey() const;
     vec3 WorldCenter() const;
 
     // The enabled body on this object or the nearest parent that has one.

@@ -234,6 +234,24 @@ struct PhysicsWorld::Impl {
             }
     }
 
+    // The sizes a Bullet shape for `s` is built with, and its frame.
+    static vec3 ShapeDims(const ColliderWorldShape& s, btTransform& frame) {
+        frame = btTransform::getIdentity();
+        switch (s.kind) {
+            case ColliderShape::Sphere: return vec3(s.radius);
+            case ColliderShape::Capsule: {
+                int direction = 1;
+                if (s.halfExtents.x > s.halfExtents.y && s.halfExtents.x >= s.halfExtents.z) direction = 0;
+                if (s.halfExtents.z > s.halfExtents.y && s.halfExtents.z > s.halfExtents.x) direction = 2;
+                frame = AxisFrame(direction);
+                return vec3(s.radius, glm::length(s.segmentB - s.segmentA), 0);
+            }
+            case ColliderShape::Box: return s.halfExtents;
+            case ColliderShape::Terrain: break;
+        }
+        return vec3(0);
+    }
+
     // A Bullet shape for a collider, in its own frame (the centre at the origin).
     static std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ColliderWorldShape& s, vec3& dims,
                                                        btTransform& frame) {
@@ -316,7 +334,7 @@ struct PhysicsWorld::Impl {
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
 
-    void PlaceStandalone(ColliderRecord& r) {
+    void PlaceStandalone(ColliderRecord& r, TriggerSensing& sensing) {
         Collider& c = *r.collider;
         if (c.Shape() == ColliderShape::Terrain) {
             const Terrain* t = static_cast<TerrainCollider&>(c).GetTerrain();
@@ -329,13 +347,13 @@ struct PhysicsWorld::Impl {
             }
             return;
         }
-        ColliderWorldShape s = c.WorldShape();
+        // The shape trigger sensing keeps (read once per change, not twice).
+        const ColliderWorldShape& s = sensing.Shape(uint32_t(r.sensingSlot));
         btTransform frame;
-        vec3 dims;
-        auto shape = MakeShape(c, s, dims, frame);
+        vec3 dims = ShapeDims(s, frame);
         if (glm::any(glm::greaterThan(glm::abs(dims - r.dims), vec3(1e-5f)))) {
-            r.object->setCollisionShape(shape.get());
-            r.shape = std::move(shape);
+            r.shape = MakeShape(c, s, dims, frame);  // a new size: Bullet shapes are not resized
+            r.object->setCollisionShape(r.shape.get());
             r.dims = dims;
         }
         r.object->setWorldTransform(btTransform(ToBt(s.rotation), ToBt(s.center)) * frame);
@@ -574,7 +592,7 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
     }
     if (!transforms) return;
     for (auto& r : I.colliders)
-        if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r);
+        if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
     for (auto& b : I.bodies)
         if (b) I.PlaceBody(*b, inStep);
     I.syncedFrame = scene_.time.frameCount;

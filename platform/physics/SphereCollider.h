@@ -14,6 +14,7 @@ class SphereCollider : public Collider {
 
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
     ColliderWorldShape WorldShape() const override;
+    vec4 SizeKey() const override { return vec4(radius, 0, 0, 0); }
 };
 
 }  // namespace wp

@@ -16,18 +16,23 @@
 namespace wp {
 namespace {
 
-// A proxy covering more cells than this is tested against everyone directly.
-constexpr int kMaxCellsPerProxy = 64;
+// Beyond this a coordinate would not fit a cell index: such colliders are "wide".
+constexpr float kFarthest = 1e8f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (uint64_t(a) << 32) | b;
+uint64_t PairKey(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
+
+// Exact compare that treats NaN as never equal (an always-changing key).
+bool Same(vec4 a, vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool Same(vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+float PointSegmentDistanceSq(vec3 p, vec3 a, vec3 b) {
+    vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    vec3 d = p - (a + ab * t);
+    return glm::dot(d, d);
 }
 
-uint32_t CellHash(int cx, int cz, uint32_t mask) {
-    uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cz) * 19349663u;
-    return (h ^ (h >> 15)) & mask;
-}
 
 // Closest distance between segments p1-q1 and p2-q2, squared.
 float SegmentSegmentDistanceSq(vec3 p1, vec3 q1, vec3 p2, vec3 q2) {
@@ -107,11 +112,6 @@ bool GjkOverlap(const ColliderWorldShape& a, const ColliderWorldShape& b) {
     return out.m_hasResult && out.m_distance <= 0;
 }
 
-bool BoundsOverlap(const ColliderWorldShape& a, const ColliderWorldShape& b) {
-    return a.boundsMin.x <= b.boundsMax.x && b.boundsMin.x <= a.boundsMax.x && a.boundsMin.y <= b.boundsMax.y &&
-           b.boundsMin.y <= a.boundsMax.y && a.boundsMin.z <= b.boundsMax.z && b.boundsMin.z <= a.boundsMax.z;
-}
-
 }  // namespace
 
 bool TriggerSensing::Overlap(const ColliderWorldShape& a, const ColliderWorldShape& b) {
@@ -120,6 +120,9 @@ bool TriggerSensing::Overlap(const ColliderWorldShape& a, const ColliderWorldSha
     const bool roundA = a.kind != K::Box, roundB = b.kind != K::Box;
     if (roundA && roundB) {  // spheres are capsules with a zero segment
         float r = a.radius + b.radius;
+        if (a.kind == K::Sphere && b.kind == K::Sphere) return glm::distance2(a.center, b.center) <= r * r;
+        if (a.kind == K::Sphere) return PointSegmentDistanceSq(a.center, b.segmentA, b.segmentB) <= r * r;
+        if (b.kind == K::Sphere) return PointSegmentDistanceSq(b.center, a.segmentA, a.segmentB) <= r * r;
         return SegmentSegmentDistanceSq(a.segmentA, a.segmentB, b.segmentA, b.segmentB) <= r * r;
     }
     if (a.kind == K::Sphere && b.kind == K::Box) return PointBoxDistanceSq(a.center, b) <= a.radius * a.radius;
@@ -142,27 +145,16 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.order = c.CreationOrder();
     p.layer = p.object->Layer();
     p.trigger = c.isTrigger;
-    p.shape = c.WorldShape();
+    p.stamp = 0;  // stamps start at 1: read it now
+    Refresh(slot);
     ++live_;
     return slot;
 }
 
 void TriggerSensing::Remove(uint32_t slot) {
     if (slot >= proxies_.size() || !proxies_[slot].collider) return;
-    for (uint32_t i = 0; i < pairs_.size();) {
-        uint64_t key = pairs_[i].key;
-        if (uint32_t(key >> 32) == slot || uint32_t(key) == slot) {
-            HashErase(key);
-            uint32_t last = uint32_t(pairs_.size() - 1);
-            if (i != last) {
-                pairs_[i] = pairs_[last];
-                HashSetIndex(pairs_[i].key, last, i);
-            }
-            pairs_.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    // Its pairs stay in the list until the next Update, which drops them
+    // silently: their generation no longer matches.
     Proxy& p = proxies_[slot];
     p.collider = nullptr;
     p.object = nullptr;
@@ -171,107 +163,96 @@ void TriggerSensing::Remove(uint32_t slot) {
     --live_;
 }
 
-bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const { return Find(PairKey(a, b)) != kNone; }
+bool TriggerSensing::Refresh(uint32_t slot) {
+    Proxy& p = proxies_[slot];
+    const uint64_t stamp = p.collider->GetTransform().ChangeStamp();
+    const vec4 size = p.collider->SizeKey();
+    if (stamp == p.stamp && Same(size, p.size) && Same(p.collider->center, p.center)) return false;
+    p.shape = p.collider->WorldShape();
+    p.stamp = stamp;
+    p.size = size;
+    p.center = p.collider->center;
+    return true;
+}
+
+const ColliderWorldShape& TriggerSensing::Shape(uint32_t slot) {
+    Refresh(slot);
+    return proxies_[slot].shape;
+}
+
+bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const {
+    if (a >= proxies_.size() || b >= proxies_.size()) return false;
+    for (uint64_t key : {PairKey(a, b), PairKey(b, a)}) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                   [](const Pair& p, uint64_t k) { return p.key < k; });
+        if (it == pairs_.end() || it->key != key) continue;
+        const bool aFirst = key == PairKey(a, b);
+        return Live(a, aFirst ? it->genA : it->genB) && Live(b, aFirst ? it->genB : it->genA);
+    }
+    return false;
+}
+
+// ---- the step ----
 
 void TriggerSensing::Update() {
-    ++step_;
     events_.clear();
-    entries_.clear();
-    oversized_.clear();
-    liveSlots_.clear();
+    triggers_.clear();
+    next_.clear();
+    const float cell = std::max(cellSize, 0.01f);
+    for (int k : {kTriggers, kSolids}) {
+        wide_[k].clear();
+        grids_[k].members.clear();
+        grids_[k].reach = 0;
+        grids_[k].layers = 0;
+    }
 
-    // 1. Shapes and cells.
-    const float inv = 1.0f / std::max(cellSize, 0.01f);
+    // 1. Shapes that changed; grid members and wide colliders.
     for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
         Proxy& p = proxies_[slot];
         if (!p.collider) continue;
+        Refresh(slot);
         p.layer = p.object->Layer();
         p.trigger = p.collider->isTrigger;
-        p.shape = p.collider->WorldShape();
-        p.cx0 = int(std::floor(p.shape.boundsMin.x * inv));
-        p.cz0 = int(std::floor(p.shape.boundsMin.z * inv));
-        p.cx1 = int(std::floor(p.shape.boundsMax.x * inv));
-        p.cz1 = int(std::floor(p.shape.boundsMax.z * inv));
-        liveSlots_.push_back(slot);
-        int64_t cells = int64_t(p.cx1 - p.cx0 + 1) * (p.cz1 - p.cz0 + 1);
-        if (cells > kMaxCellsPerProxy || cells <= 0) {
-            oversized_.push_back(slot);
+        const int kind = p.trigger ? kTriggers : kSolids;
+        if (p.trigger) triggers_.push_back(slot);
+        const vec3 lo = p.shape.boundsMin, hi = p.shape.boundsMax;
+        const float half = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+        const float midX = (lo.x + hi.x) * 0.5f, midZ = (lo.z + hi.z) * 0.5f;
+        // Negated so NaN bounds count as wide (and then overlap nothing).
+        if (!(half <= 2 * cell && std::fabs(midX) < kFarthest && std::fabs(midZ) < kFarthest)) {
+            wide_[kind].push_back({lo, hi, Layers::Bit(p.layer), slot});
             continue;
         }
-        for (int cz = p.cz0; cz <= p.cz1; ++cz)
-            for (int cx = p.cx0; cx <= p.cx1; ++cx) entries_.push_back({cx, cz, slot});
+        Grid& g = grids_[kind];
+        g.members.push_back(slot);
+        g.reach = std::max(g.reach, half);
+        g.layers |= Layers::Bit(p.layer);
     }
+    Build(grids_[kTriggers]);
+    Build(grids_[kSolids]);
 
-    // 2. Counting sort into buckets; in each bucket triggers come first.
-    uint32_t buckets = 64;
-    while (buckets < entries_.size()) buckets <<= 1;
-    const uint32_t mask = buckets - 1;
-    bucketStart_.assign(size_t(buckets) * 2 + 1, 0);
-    auto keyOf = [&](const Entry& e) {
-        return CellHash(e.cx, e.cz, mask) * 2 + (proxies_[e.slot].trigger ? 0u : 1u);
-    };
-    for (const Entry& e : entries_) ++bucketStart_[keyOf(e) + 1];
-    for (size_t i = 1; i < bucketStart_.size(); ++i) bucketStart_[i] += bucketStart_[i - 1];
-    sorted_.resize(entries_.size());
-    {
-        // bucketStart_[k] is used as a running cursor, then restored by shifting.
-        for (const Entry& e : entries_) sorted_[bucketStart_[keyOf(e)]++] = e;
-        for (size_t i = bucketStart_.size() - 1; i > 0; --i) bucketStart_[i] = bucketStart_[i - 1];
-        bucketStart_[0] = 0;
-    }
+    // 2. Each trigger's partners, in slot order: next_ comes out sorted.
+    for (uint32_t t : triggers_) Search(t);
 
-    // 3. Pairs inside each bucket.
-    for (uint32_t b = 0; b < buckets; ++b) {
-        const uint32_t t0 = bucketStart_[b * 2], t1 = bucketStart_[b * 2 + 1], s1 = bucketStart_[b * 2 + 2];
-        if (t0 == t1) continue;  // no trigger here
-        for (uint32_t i = t0; i < t1; ++i)
-            for (uint32_t j = t1; j < s1; ++j) ConsiderPair(sorted_[i].slot, sorted_[j].slot, sorted_[i].cx, sorted_[i].cz);
-        if (t1 - t0 < 2) continue;
-        LayerMask layers = 0, touched = 0;
-        for (uint32_t i = t0; i < t1; ++i) {
-            int layer = proxies_[sorted_[i].slot].layer;
-            layers |= Layers::Bit(layer);
-            touched |= CollisionMatrix::TouchMask(layer);
-        }
-        if ((layers & touched) == 0) continue;  // e.g. sensing spheres never sense each other
-        for (uint32_t i = t0; i < t1; ++i)
-            for (uint32_t j = i + 1; j < t1; ++j) ConsiderPair(sorted_[i].slot, sorted_[j].slot, sorted_[i].cx, sorted_[i].cz);
-        (void)s1;
-    }
-
-    // 4. Large colliders against everyone.
-    for (uint32_t o : oversized_) {
-        const Proxy& big = proxies_[o];
-        for (uint32_t s : liveSlots_) {
-            if (s == o) continue;
-            const Proxy& other = proxies_[s];
-            bool otherBig = std::find(oversized_.begin(), oversized_.end(), s) != oversized_.end();
-            if (otherBig && s < o) continue;  // that pair was tried from the other side
-            if (!big.trigger && !other.trigger) continue;
-            if (big.object == other.object || !CollisionMatrix::Touch(big.layer, other.layer)) continue;
-            if (!BoundsOverlap(big.shape, other.shape) || !Overlap(big.shape, other.shape)) continue;
-            MarkPair(o, s);
+    // 3. Changes against the last step.
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
+            const Pair& old = pairs_[i++];
+            uint32_t a = uint32_t(old.key >> 32), b = uint32_t(old.key);
+            if (Live(a, old.genA) && Live(b, old.genB)) AddEvent(a, b, false);
+        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
+            const Pair& now = next_[j++];
+            AddEvent(uint32_t(now.key >> 32), uint32_t(now.key), true);
+        } else {
+            const Pair& old = pairs_[i++];
+            const Pair& now = next_[j++];
+            if (old.genA == now.genA && old.genB == now.genB) continue;  // still overlapping
+            // A slot reused by another collider: the old overlap went without an event.
+            AddEvent(uint32_t(now.key >> 32), uint32_t(now.key), true);
         }
     }
-
-    // 5. Pairs not seen this step have ended.
-    for (uint32_t i = 0; i < pairs_.size();) {
-        if (pairs_[i].lastSeen == step_) {
-            ++i;
-            continue;
-        }
-        uint64_t key = pairs_[i].key;
-        uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        if (proxies_[a].order > proxies_[b].order) std::swap(a, b);
-        events_.push_back({a, b, proxies_[a].generation, proxies_[b].generation, false});
-        HashErase(key);
-        uint32_t last = uint32_t(pairs_.size() - 1);
-        if (i != last) {
-            pairs_[i] = pairs_[last];
-            HashSetIndex(pairs_[i].key, last, i);
-        }
-        pairs_.pop_back();
-    }
+    pairs_.swap(next_);
 
     std::sort(events_.begin(), events_.end(), [&](const Event& x, const Event& y) {
         uint64_t xa = proxies_[x.a].order, ya = proxies_[y.a].order;
@@ -280,87 +261,98 @@ void TriggerSensing::Update() {
     });
 }
 
-void TriggerSensing::ConsiderPair(uint32_t i, uint32_t j, int cx, int cz) {
-    const Proxy& p = proxies_[i];
-    const Proxy& q = proxies_[j];
-    if (!CollisionMatrix::Touch(p.layer, q.layer)) return;
-    // Both cover (cx, cz); only the cell at the larger minimum corner tries the pair.
-    if (std::max(p.cx0, q.cx0) != cx || std::max(p.cz0, q.cz0) != cz) return;
-    if (p.cx0 > q.cx1 || q.cx0 > p.cx1 || p.cz0 > q.cz1 || q.cz0 > p.cz1) return;  // other cell, same bucket
-    if (p.object == q.object) return;
-    if (!BoundsOverlap(p.shape, q.shape) || !Overlap(p.shape, q.shape)) return;
-    MarkPair(i, j);
-}
-
-void TriggerSensing::MarkPair(uint32_t a, uint32_t b) {
-    uint64_t key = PairKey(a, b);
-    uint32_t index = Find(key);
-    if (index != kNone) {
-        pairs_[index].lastSeen = step_;
+void TriggerSensing::Build(Grid& g) {
+    g.entries.resize(g.members.size());
+    if (g.members.empty()) {
+        g.width = g.depth = 0;
         return;
     }
-    if ((pairs_.size() + 1) * 2 > hash_.size()) GrowHash();
-    pairs_.push_back({key, step_});
-    HashInsert(key, uint32_t(pairs_.size() - 1));
-    if (proxies_[a].order > proxies_[b].order) std::swap(a, b);
-    events_.push_back({a, b, proxies_[a].generation, proxies_[b].generation, true});
-}
-
-// ---- the pair hash: linear probing, backward-shift deletion ----
-
-namespace {
-uint32_t Home(uint64_t key, size_t capacity) {
-    return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & uint32_t(capacity - 1);
-}
-}  // namespace
-
-uint32_t TriggerSensing::Find(uint64_t key) const {
-    if (hash_.empty()) return kNone;
-    const uint32_t m = uint32_t(hash_.size() - 1);
-    for (uint32_t h = Home(key, hash_.size());; h = (h + 1) & m) {
-        uint32_t v = hash_[h];
-        if (v == 0) return kNone;
-        if (pairs_[v - 1].key == key) return v - 1;
+    float x0 = kFarthest, z0 = kFarthest, x1 = -kFarthest, z1 = -kFarthest;
+    for (uint32_t s : g.members) {
+        const ColliderWorldShape& sh = proxies_[s].shape;
+        const float mx = (sh.boundsMin.x + sh.boundsMax.x) * 0.5f, mz = (sh.boundsMin.z + sh.boundsMax.z) * 0.5f;
+        x0 = std::min(x0, mx), x1 = std::max(x1, mx), z0 = std::min(z0, mz), z1 = std::max(z1, mz);
     }
+    // Cells of at least cellSize, widened so there are at most about four per member.
+    const float area = (x1 - x0) * (z1 - z0);
+    g.cell = std::max({cellSize, 0.01f, std::sqrt(area / (4.0f * float(g.members.size())))});
+    const float inv = 1.0f / g.cell;
+    g.originX = x0;
+    g.originZ = z0;
+    g.width = int32_t((x1 - x0) * inv) + 1;
+    g.depth = int32_t((z1 - z0) * inv) + 1;
+    // Counting sort by cell; start[c + 1] counts first, then becomes the cursor.
+    g.start.assign(size_t(g.width) * g.depth + 1, 0);
+    auto cellOf = [&](uint32_t s) {
+        const ColliderWorldShape& sh = proxies_[s].shape;
+        int32_t cx = std::min(int32_t(((sh.boundsMin.x + sh.boundsMax.x) * 0.5f - x0) * inv), g.width - 1);
+        int32_t cz = std::min(int32_t(((sh.boundsMin.z + sh.boundsMax.z) * 0.5f - z0) * inv), g.depth - 1);
+        return uint32_t(cz) * uint32_t(g.width) + uint32_t(cx);
+    };
+    // Members' cells, kept in the entries' slot field for the moment.
+    for (size_t i = 0; i < g.members.size(); ++i) {
+        uint32_t c = cellOf(g.members[i]);
+        g.entries[i].slot = c;
+        ++g.start[c + 1];
+    }
+    for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+    tmpCursor_.assign(g.start.begin(), g.start.end() - 1);
+    for (size_t i = 0; i < g.members.size(); ++i) cellTmp_.push_back(g.entries[i].slot);
+    for (size_t i = 0; i < g.members.size(); ++i) {
+        const uint32_t s = g.members[i];
+        const Proxy& p = proxies_[s];
+        g.entries[tmpCursor_[cellTmp_[i]]++] = {p.shape.boundsMin, p.shape.boundsMax, Layers::Bit(p.layer), s};
+    }
+    cellTmp_.clear();
 }
 
-void TriggerSensing::HashInsert(uint64_t key, uint32_t index) {
-    const uint32_t m = uint32_t(hash_.size() - 1);
-    uint32_t h = Home(key, hash_.size());
-    while (hash_[h] != 0) h = (h + 1) & m;
-    hash_[h] = index + 1;
-}
-
-void TriggerSensing::HashSetIndex(uint64_t key, uint32_t from, uint32_t to) {
-    const uint32_t m = uint32_t(hash_.size() - 1);
-    for (uint32_t h = Home(key, hash_.size());; h = (h + 1) & m) {
-        if (hash_[h] == from + 1) {
-            hash_[h] = to + 1;
-            return;
+void TriggerSensing::Search(uint32_t t) {
+    const Proxy& trigger = proxies_[t];
+    const vec3 lo = trigger.shape.boundsMin, hi = trigger.shape.boundsMax;
+    const LayerMask touch = CollisionMatrix::TouchMask(trigger.layer);
+    found_.clear();
+    for (int kind : {kSolids, kTriggers}) {
+        const Grid& g = grids_[kind];
+        if (g.width > 0 && (touch & g.layers) != 0) {
+            const float inv = 1.0f / g.cell;
+            auto index = [&](float v, float origin, int32_t count) {
+                return int32_t(std::floor(std::clamp((v - origin) * inv, -1.0f, float(count))));
+            };
+            const int32_t cx0 = std::max(index(lo.x - g.reach, g.originX, g.width), 0);
+            const int32_t cx1 = std::min(index(hi.x + g.reach, g.originX, g.width), g.width - 1);
+            const int32_t cz0 = std::max(index(lo.z - g.reach, g.originZ, g.depth), 0);
+            const int32_t cz1 = std::min(index(hi.z + g.reach, g.originZ, g.depth), g.depth - 1);
+            for (int32_t cz = cz0; cz <= cz1; ++cz) {
+                const size_t row = size_t(cz) * size_t(g.width);
+                const uint32_t e0 = g.start[row + size_t(cx0)], e1 = g.start[row + size_t(cx1) + 1];
+                for (uint32_t e = e0; e < e1; ++e) Try(t, g.entries[e], touch);
+            }
         }
+        for (const Entry& e : wide_[kind]) Try(t, e, touch);
     }
+    std::sort(found_.begin(), found_.end());
+    for (uint32_t s : found_) next_.push_back({PairKey(t, s), trigger.generation, proxies_[s].generation});
 }
 
-void TriggerSensing::HashErase(uint64_t key) {
-    const uint32_t m = uint32_t(hash_.size() - 1);
-    uint32_t i = Home(key, hash_.size());
-    while (pairs_[hash_[i] - 1].key != key) i = (i + 1) & m;
-    for (uint32_t j = i;;) {
-        j = (j + 1) & m;
-        if (hash_[j] == 0) break;
-        uint32_t k = Home(pairs_[hash_[j] - 1].key, hash_.size());
-        bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-        if (stays) continue;
-        hash_[i] = hash_[j];
-        i = j;
-    }
-    hash_[i] = 0;
+void TriggerSensing::Try(uint32_t t, const Entry& e, LayerMask touch) {
+    if ((touch & e.bit) == 0) return;
+    const Proxy& p = proxies_[t];
+    const vec3& lo = p.shape.boundsMin;
+    const vec3& hi = p.shape.boundsMax;
+    if (lo.x > e.boundsMax.x || e.boundsMin.x > hi.x || lo.z > e.boundsMax.z || e.boundsMin.z > hi.z ||
+        lo.y > e.boundsMax.y || e.boundsMin.y > hi.y)
+        return;
+    const uint32_t s = e.slot;
+    const Proxy& q = proxies_[s];
+    if (q.trigger && s <= t) return;  // two triggers: tried from the lower slot (and never with itself)
+    if (p.object == q.object) return;
+    if (!Overlap(p.shape, q.shape)) return;
+    found_.push_back(s);
 }
 
-void TriggerSensing::GrowHash() {
-    size_t capacity = std::max<size_t>(hash_.size() * 2, 256);
-    hash_.assign(capacity, 0);
-    for (uint32_t i = 0; i < pairs_.size(); ++i) HashInsert(pairs_[i].key, i);
+void TriggerSensing::AddEvent(uint32_t a, uint32_t b, bool entered) {
+    if (proxies_[a].order > proxies_[b].order) std::swap(a, b);
+    events_.push_back({a, b, proxies_[a].generation, proxies_[b].generation, entered});
 }
 
 }  // namespace wp

@@ -3,20 +3,30 @@
 // and the "entered" / "left" changes between steps. PhysicsWorld owns one and
 // delivers its events; this part knows nothing of components' callbacks.
 //
-// How it stays fast with thousands of sensing spheres:
-//   - a uniform grid over x/z, rebuilt each step by a counting sort into hash
-//     buckets (no per-step allocation once the buffers have grown);
-//   - inside each cell only trigger-vs-solid and (when any layers allow it)
-//     trigger-vs-trigger entries are paired; each pair is tried in one cell only;
-//   - layer matrix and bounding boxes first, then the exact shape test
+// How it stays fast with thousands of sensing spheres, all walking:
+//   - a shape is re-read only when its transform's ChangeStamp, its `center`
+//     or its size fields changed (PhysicsWorld reads the same cached shape);
+//   - two uniform grids over x/z (triggers, solids), each collider in one cell
+//     only, the one holding the centre of its bounds. Every step a counting
+//     sort packs each grid's members cell by cell (linear in their number, and
+//     the search then reads memory in order). A trigger reads the rows of cells
+//     its bounds cover, widened by the largest half size in that grid, so each
+//     pair is found exactly once, from one side. (Linked cells updated only
+//     for colliders that changed cell were tried: chasing them through memory
+//     cost more than the sort.)
+//   - colliders wider than two cells stay out of the grids: they read the grid
+//     cells they cover themselves, and every trigger also tries them;
+//   - layer masks and bounding boxes first, then the exact shape test
 //     (sphere, capsule closed form; boxes with GJK);
-//   - the pair set is an open-addressing hash of pair keys with the step it was
-//     last seen, so an unchanged overlap costs one probe.
+//   - the step's pairs come out sorted (trigger by trigger); one merge with the
+//     last step's sorted list yields the "entered" and "left" changes. No
+//     per-pair allocation once the buffers have grown.
 // Terrain colliders never enter (see TerrainCollider.h).
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 
 namespace wp {
@@ -33,7 +43,10 @@ public:
         int layer = 0;
         bool trigger = false;
         ColliderWorldShape shape;
-        int cx0 = 0, cz0 = 0, cx1 = 0, cz1 = 0;  // grid cells covered this step
+        // What `shape` was read from.
+        uint64_t stamp = 0;
+        vec3 center{0};
+        vec4 size{0};
     };
     struct Event {
         uint32_t a, b;        // slots; a has the lower creation order
@@ -41,22 +54,28 @@ public:
         bool entered;         // false: left
     };
 
-    // Edge of a grid cell in world units; about the diameter of the common
-    // sensing volume works well.
-    float cellSize = 32;
+    // Smallest edge of a grid cell in world units (the grid widens its cells
+    // when colliders are few over a large area). About the radius of the
+    // common sensing volume works well. Colliders wider than two cells are
+    // tried against everyone.
+    float cellSize = 20;
 
     uint32_t Add(Collider& c);
     // Forgets the collider and all its overlaps without events.
     void Remove(uint32_t slot);
-    // Re-reads every shape, finds the overlaps and fills Events() (sorted by
-    // creation order of a, then b).
+    // Re-reads changed shapes, finds the overlaps and fills Events() (sorted
+    // by creation order of a, then b).
     void Update();
+
+    // The collider's world shape, re-read first if it changed.
+    const ColliderWorldShape& Shape(uint32_t slot);
 
     const std::vector<Event>& Events() const { return events_; }
     const Proxy& Get(uint32_t slot) const { return proxies_[slot]; }
     bool Live(uint32_t slot, uint32_t generation) const {
         return slot < proxies_.size() && proxies_[slot].collider && proxies_[slot].generation == generation;
     }
+    // Overlaps as of the last Update (those of colliders removed since included).
     size_t PairCount() const { return pairs_.size(); }
     size_t ProxyCount() const { return live_; }
     // Whether the two colliders overlap as of the last Update.
@@ -66,37 +85,45 @@ public:
     static bool Overlap(const ColliderWorldShape& a, const ColliderWorldShape& b);
 
 private:
+    // A grid member as the search reads it, packed with its cell's others.
     struct Entry {
-        int32_t cx, cz;
+        vec3 boundsMin, boundsMax;
+        LayerMask bit;   // its layer's bit
         uint32_t slot;
     };
+    struct Grid {
+        std::vector<uint32_t> members;  // slots, this step
+        std::vector<Entry> entries;     // by cell, row by row along z
+        std::vector<uint32_t> start;    // cell -> first entry; one past the last cell at the end
+        float originX = 0, originZ = 0, cell = 1;
+        int32_t width = 0, depth = 0;
+        float reach = 0;                // largest half size along x or z among members
+        LayerMask layers = 0;           // layers of its members
+    };
     struct Pair {
-        uint64_t key;
-        uint32_t lastSeen;
+        uint64_t key;          // (trigger slot << 32) | other slot; trigger pairs: lower slot first
+        uint32_t genA, genB;   // generations of the two slots then
     };
 
-    void ConsiderPair(uint32_t i, uint32_t j, int cx, int cz);
-    void MarkPair(uint32_t a, uint32_t b);
-    uint32_t Find(uint64_t key) const;  // index into pairs_ or kNone
-    void HashInsert(uint64_t key, uint32_t index);
-    void HashErase(uint64_t key);
-    void HashSetIndex(uint64_t key, uint32_t from, uint32_t to);
-    void GrowHash();
+    static constexpr int kTriggers = 0, kSolids = 1;
 
-    static constexpr uint32_t kNone = 0xffffffffu;
+    bool Refresh(uint32_t slot);  // re-reads the shape if it changed
+    void Build(Grid& g);
+    void Search(uint32_t t);  // appends trigger t's pairs to next_
+    void Try(uint32_t t, const Entry& e, LayerMask touch);
+    void AddEvent(uint32_t a, uint32_t b, bool entered);
 
     std::vector<Proxy> proxies_;
     std::vector<uint32_t> freeSlots_;
     size_t live_ = 0;
-    uint32_t step_ = 0;
 
-    std::vector<Entry> entries_, sorted_;
-    std::vector<uint32_t> bucketStart_;
-    std::vector<uint32_t> oversized_;
-    std::vector<uint32_t> liveSlots_;
+    Grid grids_[2];
+    std::vector<uint32_t> triggers_;     // live triggers, slot order
+    std::vector<Entry> wide_[2];         // colliders too wide for a grid cell, by kind
+    std::vector<uint32_t> found_;        // one trigger's partners
+    std::vector<uint32_t> tmpCursor_, cellTmp_;  // Build's scratch
 
-    std::vector<Pair> pairs_;
-    std::vector<uint32_t> hash_;  // pair index + 1, 0 = empty
+    std::vector<Pair> pairs_, next_;     // sorted by key
     std::vector<Event> events_;
 };
 
