@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -77,6 +78,8 @@ const std::vector<mat4>& AnimalRenderer::PartMatrices() {
     uint64_t frame = GetScene().time.frameCount;
     if (posedFrame_ == frame && parts_.size() == d->parts.size()) return parts_;
     posedFrame_ = frame;
+    // The animator stepped after this component's frame callback; pose from where it is now.
+    FollowAnimator();
     PosePartMatrices(*d, PoseBones(*d, Pose()), parts_);
     mat4 toWorld = ModelToWorld();
     for (mat4& m : parts_) m = toWorld * m;
@@ -96,6 +99,21 @@ void AnimalRenderer::OnEnable() {
 
 void AnimalRenderer::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
 
+bool AnimalRenderer::FollowAnimator() {
+    Animator* animator = GetComponent<Animator>();
+    if (!animator || !animator->IsActiveAndEnabled()) return false;
+    AnimatorPose pose = animator->Pose();
+    if (pose.state.empty()) return false;
+    std::string name(pose.state);
+    if (MotionLoops(MotionForState(name))) {
+        Play(name);  // keeps the own clock's phase while the state stays
+    } else {
+        state = std::move(name);
+        normalizedTime = pose.time;
+    }
+    return true;
+}
+
 void AnimalRenderer::OnFrame() {
     float dt = GetScene().time.frameTime;
     const AnimalDescription* d = Description();
@@ -110,13 +128,15 @@ void AnimalRenderer::OnFrame() {
         lastPosition_ = p;
         havePosition_ = true;
         AnimalMotion m = MotionForState(state);
-        if (d && MotionLoops(m)) {
+        if (d && MotionLoops(m) && !GetComponent<Animator>()) {
             float runFrom = 0.5f * (d->walkSpeed + d->runSpeed);
             Play(speed < 0.15f ? (m == AnimalMotion::IdleVariant ? "Idle2" : "Idle") : speed < runFrom ? "Walk" : "Run");
         }
     }
-    if (externalPose_ || !d || dt <= 0) return;
+    bool animated = FollowAnimator();
+    if ((externalPose_ && !animated) || !d || dt <= 0) return;
     AnimalMotion m = MotionForState(state);
+    if (animated && !MotionLoops(m)) return;  // the animator's clip time drives one-shots
     normalizedTime += dt / MotionDuration(*d, m, speed);
     if (MotionLoops(m) && normalizedTime > 1000) normalizedTime -= 1000;
 }

@@ -2,9 +2,14 @@
 // Draws a procedural animal model (a description under content/models/) on its
 // object, posed from a state name, a normalised time and a speed.
 //
-// The pose comes from whoever drives the animal: an animator writes
-// SetPose each frame; without one the component keeps its own clock, and with
-// `autoGait` it also picks Idle, Walk or Run from how fast its object moves.
+// The pose comes from whoever drives the animal. With an Animator on the
+// object its current state is the pose's state: one-shot motions (attacks,
+// deaths, jump) take the animator's clip time, while walk, run and idle loops
+// run on this component's own clock, paced by the model's stride at the
+// measured speed so the feet do not slide whatever the clip length. Without
+// an animator, SetPose sets the whole pose; else the component keeps its own
+// clock, and with `autoGait` it also picks Idle, Walk or Run from how fast its
+// object moves (the speed is measured with an animator too).
 
 #include <memory>
 #include <string>
@@ -50,6 +55,9 @@ protected:
     void OnFrame() override;
 
 private:
+    // Takes the state (and a one-shot's time) from the object's Animator, if any; false without one.
+    bool FollowAnimator();
+
     std::shared_ptr<const AnimalDescription> description_;
     std::string loadedPath_;
     bool loadFailed_ = false;

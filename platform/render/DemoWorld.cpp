@@ -1,20 +1,32 @@
 #include "platform/render/DemoWorld.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
-#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FaceCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PropRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 
 #define STB_PERLIN_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -70,8 +82,10 @@ void DemoWanderer::Describe(TypeBuilder<DemoWanderer>& t) {
 
 void DemoWanderer::OnFirstFrame() {
     terrain_ = GetScene().FindComponent<Terrain>();
+    agent_ = GetComponent<NavAgent>();
+    animator_ = GetComponent<Animator>();
     idle_ = GetScene().random.Range(0.0f, 6.0f);
-    target_ = GetTransform().Position();
+    target_ = lastPosition_ = GetTransform().Position();
 }
 
 void DemoWanderer::PickTarget() {
@@ -80,24 +94,23 @@ void DemoWanderer::PickTarget() {
         vec2 p = rnd.InsideUnitCircle() * range;
         vec3 t = home + vec3(p.x, 0, p.y);
         if (terrain_ && terrain_->HeightAt(t.x, t.z) < waterLevel) continue;
+        if (terrain_) t.y = terrain_->HeightAt(t.x, t.z);
         target_ = t;
         break;
     }
     running_ = rnd.Range(0, 5) == 0;
+    if (agent_ && agent_->IsOnNavMesh()) {
+        agent_->speed = running_ ? runSpeed : walkSpeed;
+        agent_->SetDestination(target_);
+    }
 }
 
-void DemoWanderer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+void DemoWanderer::WalkStraight(float dt) {
     Transform& tr = GetTransform();
     vec3 p = tr.Position();
     vec3 to = target_ - p;
     to.y = 0;
     float dist = glm::length(to);
-    if (idle_ > 0) {
-        idle_ -= dt;
-        if (idle_ <= 0) PickTarget();
-        return;
-    }
     if (dist < 0.5f) {
         idle_ = GetScene().random.Range(3.0f, 9.0f);
         return;
@@ -112,6 +125,49 @@ void DemoWanderer::OnFrame() {
     tr.SetPositionAndRotation(p, Euler(0, newYaw, 0));
 }
 
+void DemoWanderer::OnFrame() {
+    float dt = GetScene().time.frameTime;
+    if (dt <= 0) return;
+    bool onMesh = agent_ && agent_->IsActiveAndEnabled() && agent_->IsOnNavMesh();
+    if (idle_ > 0) {
+        idle_ -= dt;
+        if (idle_ <= 0) PickTarget();
+    } else if (onMesh) {
+        // Arrived (or the path ended short of an unreachable point): rest a while.
+        if (!agent_->PathPending() && (!agent_->HasPath() || agent_->RemainingDistance() < 0.6f)) {
+            agent_->ResetPath();
+            idle_ = GetScene().random.Range(3.0f, 9.0f);
+        }
+    } else {
+        WalkStraight(dt);
+    }
+    if (animator_) {
+        // The speed over the ground, whoever moved the object (the agent moves
+        // it after this callback, so this is last frame's step).
+        vec3 p = GetTransform().Position();
+        vec3 step = p - lastPosition_;
+        step.y = 0;
+        lastPosition_ = p;
+        animator_->SetFloat("Speed", glm::length(step) / dt, 0.15f, dt);
+    }
+}
+
+void DemoHealthBar::Describe(TypeBuilder<DemoHealthBar>& t) {
+    t.Field("target", &DemoHealthBar::target).Field("fill", &DemoHealthBar::fill);
+    t.Field("above", &DemoHealthBar::above).Field("health", &DemoHealthBar::health);
+}
+
+void DemoHealthBar::OnLateFrame() {
+    if (!target) return;
+    if (!model_) model_ = target->GetComponent<AnimalRenderer>();
+    if (phase_ < 0) phase_ = GetScene().random.Range(0.0f, 6.28f);
+    phase_ += GetScene().time.frameTime * 0.4f;
+    health = 0.55f + 0.4f * std::sin(phase_);
+    if (fill) fill->fillAmount = health;
+    float top = model_ ? model_->Height() : 1.0f;
+    GetTransform().SetPosition(target->transform.Position() + vec3(0, top + above, 0));
+}
+
 void DemoPlayer::Describe(TypeBuilder<DemoPlayer>& t) {
     t.Field("walkSpeed", &DemoPlayer::walkSpeed).Field("runSpeed", &DemoPlayer::runSpeed);
     t.Field("turnSpeed", &DemoPlayer::turnSpeed).Field("autopilot", &DemoPlayer::autopilot);
@@ -124,15 +180,14 @@ void DemoPlayer::OnFirstFrame() {
 
 void DemoPlayer::OnFrame() {
     float dt = GetScene().time.frameTime;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys && (keys[a] || keys[b]); };
     vec2 move(0);
-    if (held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) move.y += 1;
-    if (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) move.y -= 1;
-    if (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) move.x += 1;
-    if (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) move.x -= 1;
-    bool run = held(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
-    bool jump = keys && keys[SDL_SCANCODE_SPACE];
+    bool run = false, jump = false;
+    if (const Input* input = GetScene().FindSystem<Input>()) {
+        move = vec2(input->GetAxis("Horizontal"), input->GetAxis("Vertical"));
+        if (glm::length(move) < 0.1f) move = vec2(0);  // stick dead zone
+        run = input->GetKey(Key::LeftShift) || input->GetKey(Key::RightShift);
+        jump = input->GetButton("Jump");
+    }
     if (move != vec2(0) || jump) touched_ = true;
 
     Transform& tr = GetTransform();
@@ -144,7 +199,8 @@ void DemoPlayer::OnFrame() {
         if (SceneObject* cam = GetScene().FindWithTag("MainCamera")) camYaw = cam->transform.EulerAngles().y;
         float wanted = camYaw + glm::degrees(std::atan2(move.x, move.y));
         yaw = Steer(yaw, wanted, turnSpeed * dt);
-        speed = run ? runSpeed : walkSpeed;
+        // A stick pushed halfway walks at half speed.
+        speed = (run ? runSpeed : walkSpeed) * std::min(1.0f, glm::length(move));
     } else if (autopilot && !touched_) {
         yaw += 12 * dt;  // a slow circle of about 50 m across
         speed = walkSpeed * 1.5f;
@@ -194,6 +250,55 @@ void FollowCamera::OnLateFrame() {
     GetTransform().LookAt(t.Position() + vec3(0, lookHeight, 0));
 }
 
+std::string DemoCachePath(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) dir = fs::path(xdg) / "wildpaw";
+    else if (home && *home) dir = fs::path(home) / ".cache" / "wildpaw";
+    else return "";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        Log::Debug("demo: no cache folder at " + dir.string() + " (" + ec.message() + "), the navigation mesh is built each run");
+        return "";
+    }
+    return (dir / name).string();
+}
+
+namespace {
+
+// A world-space bar of two images (a dark back and a red fill) over `target`.
+void AddHealthBar(Scene& scene, SceneObject* parent, SceneObject* target) {
+    SceneObject* bar = scene.CreateObject("Health Bar", parent);
+    // 100 x 12 canvas units at 1 cm each: a bar a metre wide.
+    bar->transform.SetLocalScale(vec3(0.01f));
+    UIRect* rect = bar->AddComponent<UIRect>();
+    rect->sizeDelta = {100, 12};
+    Canvas* canvas = bar->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    bar->AddComponent<FaceCamera>();
+    Image* back = bar->AddComponent<Image>();
+    back->color = {0.08f, 0.08f, 0.08f, 0.85f};
+
+    SceneObject* fillObject = scene.CreateObject("Fill", bar);
+    UIRect* fr = fillObject->AddComponent<UIRect>();
+    fr->anchorMin = {0, 0};
+    fr->anchorMax = {1, 1};
+    fr->sizeDelta = {-4, -4};  // a 2-unit frame of the back shows around it
+    Image* fill = fillObject->AddComponent<Image>();
+    fill->color = {0.85f, 0.12f, 0.1f, 1};
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+
+    DemoHealthBar* h = bar->AddComponent<DemoHealthBar>();
+    h->target = target;
+    h->fill = fill;
+}
+
+}  // namespace
+
 bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     Reader r{contentPath};
     std::string file = Assets::Resolve(contentPath);
@@ -220,6 +325,13 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
     float seed = r.Number(doc, "seed", "seed", 1);
     float area = r.Number(doc, "animalArea", "animalArea", 220);
+    int healthBars = int(r.Number(doc, "healthBars", "healthBars", 6));
+    std::string controllerPath = doc.contains("animalController")
+                                     ? r.String(doc, "animalController", "animalController")
+                                     : "demo/animal.controller.json";
+    const json& nj = doc.contains("nav") ? doc["nav"] : json::object();
+    // Obstacles matter only where animals walk; outside this radius trees carve nothing.
+    float obstacleArea = r.Number(nj, "obstacleArea", "nav.obstacleArea", area + 80);
     if (size < 16 || resolution < 2 || resolution > 2049) r.Fail("terrain", "size must be >= 16 and resolution 2-2049");
     if (!r.ok) return false;
     scene.random.Seed(uint64_t(seed));
@@ -239,6 +351,19 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
         float basin = std::exp(-(cx * cx + cz * cz) / (2 * 90.0f * 90.0f));
         return std::max(0.0f, 12 + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - 22 * basin);
     });
+    // The navigation mesh over the whole terrain. Coarse cells keep the build
+    // short (it runs on every core, once: the result is cached).
+    NavSurface* nav = ground->AddComponent<NavSurface>();
+    nav->settings.cellSize = r.Number(nj, "cellSize", "nav.cellSize", 1.0f);
+    nav->settings.cellHeight = r.Number(nj, "cellHeight", "nav.cellHeight", 0.25f);
+    nav->settings.tileCells = int(r.Number(nj, "tileCells", "nav.tileCells", 64));
+    nav->settings.agentRadius = r.Number(nj, "agentRadius", "nav.agentRadius", 0.5f);
+    nav->settings.agentMaxSlope = r.Number(nj, "agentMaxSlope", "nav.agentMaxSlope", 40);
+    nav->settings.detailSampleDistance = r.Number(nj, "detailSampleDistance", "nav.detailSampleDistance", 6);
+    nav->settings.detailSampleMaxError = r.Number(nj, "detailSampleMaxError", "nav.detailSampleMaxError", 0.5f);
+    if (nav->settings.cellSize < 0.1f || nav->settings.tileCells < 16) r.Fail("nav", "cellSize must be >= 0.1 and tileCells >= 16");
+    nav->cacheFile = DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
+
     if (terrain->MinHeight() < waterLevel) {
         SceneObject* water = scene.CreateObject("Water");
         water->transform.SetPosition({0, waterLevel, 0});
@@ -299,13 +424,34 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             o->transform.SetRotation(Euler(0, rnd.Range(0.0f, 360.0f), 0));
             o->transform.SetLocalScale(vec3(rnd.Range(minScale, maxScale)));
             o->AddComponent<PropRenderer>()->mesh = mesh;
+            // Trunks and rocks block the animals' paths; bushes are walked through.
+            if (glm::length(p) > obstacleArea) continue;
+            if (mesh == "tree" || mesh == "pine") {
+                CapsuleCollider* c = o->AddComponent<CapsuleCollider>();
+                c->radius = 0.3f;
+                c->height = 3;
+                c->center = {0, 1.5f, 0};
+                c->navObstacle = true;
+            } else if (mesh == "rock") {
+                SphereCollider* c = o->AddComponent<SphereCollider>();
+                c->radius = 0.45f;
+                c->center = {0, 0.15f, 0};
+                c->navObstacle = true;
+            }
         }
     }
 
     // Animals around the middle of the map, where the player starts.
     if (doc.contains("animals") && !doc["animals"].is_array()) r.Fail("animals", "expected an array");
     const json animals = doc.contains("animals") && doc["animals"].is_array() ? doc["animals"] : json::array();
+    std::shared_ptr<const AnimatorController> controller;
+    if (r.ok) {
+        std::string file = Assets::Resolve(controllerPath), error;
+        controller = file.empty() ? nullptr : LoadAnimatorController(file, error);
+        if (!controller) r.Fail("animalController", file.empty() ? controllerPath + ": not in the content folder" : error);
+    }
     SceneObject* herd = scene.CreateObject("Animals");
+    std::vector<SceneObject*> barred;  // the first animals get health bars, made after the camera
     for (size_t i = 0; i < animals.size() && r.ok; ++i) {
         std::string f = "animals[" + std::to_string(i) + "]";
         std::string model = r.String(animals[i], "model", f + ".model");
@@ -325,8 +471,16 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
             AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
             ar->model = model;
-            ar->autoGait = true;
+            ar->autoGait = true;  // measures its speed for the stride; the animator picks the gait
             ar->normalizedTime = rnd.Range(0.0f, 1.0f);
+            Animator* anim = o->AddComponent<Animator>();
+            anim->SetController(controller);
+            NavAgent* agent = o->AddComponent<NavAgent>();
+            agent->speed = d->walkSpeed;
+            agent->radius = std::clamp(d->HalfWidth(), 0.2f, 1.0f);
+            agent->height = d->Height();
+            agent->angularSpeed = 240;
+            if (int(barred.size()) < healthBars) barred.push_back(o);
             DemoWanderer* w = o->AddComponent<DemoWanderer>();
             w->walkSpeed = d->walkSpeed;
             w->runSpeed = d->runSpeed;
@@ -358,6 +512,10 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     cam->fogStart = 180;
     cam->fogEnd = 650;
     camObject->AddComponent<FollowCamera>()->target = player;
+
+    // After the camera, so the bars turn to where it has just moved this frame.
+    SceneObject* bars = scene.CreateObject("Health Bars");
+    for (SceneObject* o : barred) AddHealthBar(scene, bars, o);
     scene.EndBatch();
     return r.ok;
 }

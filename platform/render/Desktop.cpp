@@ -9,7 +9,12 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/ui/UISystem.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
@@ -37,6 +42,33 @@ bool ParseFloat(const char* s, float lo, float hi, float& out) {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Keys that edit the focused input field's text.
+bool EditKeyFor(SDL_Keycode key, EditKey& out) {
+    switch (key) {
+        case SDLK_BACKSPACE: out = EditKey::Backspace; return true;
+        case SDLK_DELETE: out = EditKey::Delete; return true;
+        case SDLK_LEFT: out = EditKey::Left; return true;
+        case SDLK_RIGHT: out = EditKey::Right; return true;
+        case SDLK_HOME: out = EditKey::Home; return true;
+        case SDLK_END: out = EditKey::End; return true;
+        case SDLK_RETURN: case SDLK_KP_ENTER: out = EditKey::Return; return true;
+        case SDLK_ESCAPE: out = EditKey::Escape; return true;
+        default: return false;
+    }
+}
+
+// The scene's input reads the SDL source from RunDesktop's start to its end;
+// the source closes its game controllers before SDL's subsystem goes.
+struct InputHookup {
+    Input& input;
+    SdlInputSource* source;
+    InputHookup(Scene& scene, int w, int h) : input(scene.GetSystem<Input>()) {
+        source = &input.AddSource<SdlInputSource>(w, h);
+        input.LoadControls();
+    }
+    ~InputHookup() { input.RemoveSource(source); }
+};
 
 }  // namespace
 
@@ -119,6 +151,27 @@ int RunDesktop(Scene& scene, const DesktopOptions& o) {
         return 2;
     }
 
+    // Sound on the default device for players; a headless run follows a
+    // stepped clock, so it stays silent. Without a device the audio system
+    // says so in one log line and the game plays on.
+    if (!scene.FindSystem<AudioSystem>()) {
+        AudioSystem::SetDefaultOutput(o.headless ? AudioOutputMode::None : AudioOutputMode::Device);
+        scene.GetSystem<AudioSystem>();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Debug(std::string("no game controllers: ") + SDL_GetError());
+    struct ControllerSubsystem {
+        ~ControllerSubsystem() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+    } controllerSubsystem;
+    int initialW = o.width, initialH = o.height;
+    if (!o.headless) window.DrawableSize(initialW, initialH);
+    InputHookup input(scene, initialW, initialH);
+    UISystem& ui = scene.GetSystem<UISystem>();
+    ui.SetScreenSize(vec2(float(initialW), float(initialH)));
+    // SDL starts with text input on; the interface turns it on while a field has the focus.
+    SDL_StopTextInput();
+    bool textInput = false;
+
     RenderOptions ro;
     ro.renderScale = o.renderScale;
     ro.shadows = o.shadows;
@@ -129,12 +182,27 @@ int RunDesktop(Scene& scene, const DesktopOptions& o) {
     auto last = Clock::now();
     while (running) {
         auto start = Clock::now();
+        int w = o.width, h = o.height;
+        if (!o.headless) window.DrawableSize(w, h);
+        input.source->SetWindowSize(w, h);
+        ui.SetScreenSize(vec2(float(w), float(h)));
+        if (ui.WantsTextInput() != textInput) {
+            textInput = ui.WantsTextInput();
+            if (textInput) SDL_StartTextInput();
+            else SDL_StopTextInput();
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            input.source->HandleEvent(e);
             if (e.type == SDL_QUIT) running = false;
             else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) overlay = !overlay;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+            else if (e.type == SDL_TEXTINPUT && ui.WantsTextInput()) ui.TextInput(e.text.text);
+            else if (e.type == SDL_KEYDOWN && ui.WantsTextInput()) {
+                EditKey key;
+                if (EditKeyFor(e.key.keysym.sym, key)) ui.KeyPress(key);
+            }
         }
         if (!running) break;
         // Windowed runs follow the real clock (a long stall counts as at most 0.1 s).
@@ -142,8 +210,6 @@ int RunDesktop(Scene& scene, const DesktopOptions& o) {
         last = start;
         scene.Step(dt);
 
-        int w = o.width, h = o.height;
-        if (!o.headless) window.DrawableSize(w, h);
         renderer.Render(scene, w, h, ro);
         if (overlay) {
             const RenderStats& rs = renderer.Stats();
@@ -180,7 +246,7 @@ int RunDesktop(Scene& scene, const DesktopOptions& o) {
 
     int code = 0;
     if (!o.screenshot.empty()) {
-        Image img = renderer.ReadImage();
+        PixelImage img = renderer.ReadImage();
         if (!WritePng(o.screenshot, img, error)) {
             std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
             code = 3;

@@ -3,6 +3,7 @@
 #include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DemoWorld.h"
+#include "platform/render/FaceCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PropRenderer.h"
 
@@ -17,6 +18,8 @@ void RegisterRenderComponents() {
     TypeOf<DemoWanderer>();
     TypeOf<DemoPlayer>();
     TypeOf<FollowCamera>();
+    TypeOf<DemoHealthBar>();
+    TypeOf<FaceCamera>();
 }
 
 }  // namespace wp

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -21,6 +22,11 @@
 #include "platform/render/PropRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/TerrainMesh.h"
+#include "platform/anim/AnimatorSystem.h"
+#include "platform/anim/ParticleEffect.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/UISystem.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -150,6 +156,39 @@ out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// World-space interface and particle billboards: textured, tinted, unlit.
+const char* kWorldSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kWorldSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (c.a < 0.004) discard;  // keeps the clear corners of glyphs out of the depth test
+    oColor = c;
+}
+)";
+
+struct Vertex3D {
+    vec3 position;
+    vec2 uv;
+    vec4 color;
+};
+
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -224,6 +263,9 @@ struct CachedProp {
 // Props too small to matter at a distance are dropped beyond radius x this.
 constexpr float kDetailDistance = 140;
 
+// Pictures no quad has shown for this many frames give their texture back.
+constexpr uint64_t kPictureKeepFrames = 300;
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -232,6 +274,18 @@ struct Renderer::Impl {
           litFog = -1, litCamPos = -1, litShadowMode = -1, litShadowStrength = -1, litShadowMap = -1, litShadowTexel = -1;
     GLint depthLightViewProj = -1, flatScreen = -1, flatTexture = -1;
     GLuint vao2d = 0, vbo2d = 0, white = 0;
+    GLuint sprite = 0, vao3d = 0, vbo3d = 0, particleTexture = 0, atlasTexture = 0;
+    GLint spriteViewProj = -1, spriteTexture = -1;
+    uint64_t atlasGeneration = 0;
+    int atlasWidth = 0, atlasHeight = 0;
+    struct PictureTexture {
+        GLuint texture = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<uint32_t, PictureTexture> pictures;  // by Picture::id
+    uint64_t frameNumber = 0;
+    std::vector<Vertex3D> vertices3d;
+    std::vector<Vertex2D> vertices2d;
 
     std::vector<std::unique_ptr<GpuMesh>> meshes;  // prop meshes in PropMeshNames order, then the animal solids
     int capsuleMesh = 0, boxMesh = 0, sphereMesh = 0, cylinderMesh = 0, coneMesh = 0, quadMesh = 0;
@@ -263,6 +317,13 @@ struct Renderer::Impl {
     void DrawTerrain(const Frustum& f, bool count);
     void RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target, const RenderOptions& options,
                       bool screen);
+    GLuint UITextureFor(const UIQuad& q);
+    void UploadAtlas();
+    void DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj);
+    void DrawWorldInterface(const UIDrawList& list, const mat4& viewProj);
+    void DrawScreenInterface(const UIDrawList& list);
+    void FlushSprites(GLuint texture);
+    void ReleasePictures(bool all);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -279,6 +340,12 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &impl_->vao2d);
     glDeleteBuffers(1, &impl_->vbo2d);
     glDeleteTextures(1, &impl_->white);
+    glDeleteProgram(impl_->sprite);
+    glDeleteVertexArrays(1, &impl_->vao3d);
+    glDeleteBuffers(1, &impl_->vbo3d);
+    glDeleteTextures(1, &impl_->particleTexture);
+    if (impl_->atlasTexture) glDeleteTextures(1, &impl_->atlasTexture);
+    impl_->ReleasePictures(true);
 }
 
 bool Renderer::Init(std::string& error) {
@@ -302,6 +369,10 @@ bool Renderer::Init(std::string& error) {
     m.litShadowMap = glGetUniformLocation(m.lit, "uShadowMap");
     m.litShadowTexel = glGetUniformLocation(m.lit, "uShadowTexel");
     m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
+    m.sprite = CompileProgram("world sprites", kWorldSpriteVertex, kWorldSpriteFragment, error);
+    if (!m.sprite) return false;
+    m.spriteViewProj = glGetUniformLocation(m.sprite, "uViewProj");
+    m.spriteTexture = glGetUniformLocation(m.sprite, "uTexture");
     m.flatScreen = glGetUniformLocation(m.flat, "uScreen");
     m.flatTexture = glGetUniformLocation(m.flat, "uTexture");
 
@@ -346,6 +417,35 @@ bool Renderer::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &m.vao3d);
+    glGenBuffers(1, &m.vbo3d);
+    glBindVertexArray(m.vao3d);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo3d);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), (void*)offsetof(Vertex3D, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), (void*)offsetof(Vertex3D, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), (void*)offsetof(Vertex3D, color));
+    glBindVertexArray(0);
+
+    // Particles are soft round dots: white, with alpha falling off to the rim.
+    constexpr int kDot = 32;
+    std::vector<uint8_t> dot(kDot * kDot * 4, 255);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            float dx = (float(x) + 0.5f) / kDot * 2 - 1, dy = (float(y) + 0.5f) / kDot * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            dot[size_t(y * kDot + x) * 4 + 3] = uint8_t(std::lround(255 * std::min(1.0f, a * 2.0f)));
+        }
+    glGenTextures(1, &m.particleTexture);
+    glBindTexture(GL_TEXTURE_2D, m.particleTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -459,7 +559,6 @@ void Renderer::Impl::DrawTerrain(const Frustum& f, bool count) {
 
 void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target,
                                   const RenderOptions& options, bool screen) {
-    (void)scene;
     float aspect = float(target.width) / float(std::max(target.height, 1));
     mat4 viewMat = cam.View();
     mat4 proj = cam.Projection(aspect);
@@ -547,7 +646,12 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (screen) lastViewProj = viewProj;
+    if (screen) {
+        lastViewProj = viewProj;
+        if (options.drawParticles) DrawParticles(scene, viewMat, viewProj);
+        if (options.drawInterface)
+            if (UISystem* ui = scene.FindSystem<UISystem>()) DrawWorldInterface(ui->DrawList(), viewProj);
+    }
 }
 
 void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options) {
@@ -604,6 +708,10 @@ void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const Ren
                       m.view.width == m.output.width && m.view.height == m.output.height ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m.output.fbo);
     glViewport(0, 0, m.output.width, m.output.height);
+    if (options.drawInterface)
+        if (UISystem* ui = scene.FindSystem<UISystem>()) m.DrawScreenInterface(ui->DrawList());
+    ++m.frameNumber;
+    m.ReleasePictures(false);
 }
 
 void Renderer::DrawTriangles2D(const Vertex2D* vertices, size_t count, unsigned texture) {
@@ -658,9 +766,9 @@ void Renderer::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image Renderer::ReadImage() const {
+PixelImage Renderer::ReadImage() const {
     const Impl& m = *impl_;
-    Image img;
+    PixelImage img;
     if (!m.output.fbo) return img;
     img.width = m.output.width;
     img.height = m.output.height;
@@ -680,6 +788,231 @@ Image Renderer::ReadImage() const {
     }
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // the window is opaque
     return img;
+}
+
+void Renderer::Impl::UploadAtlas() {
+    GlyphAtlas& atlas = FontLibrary::Instance().Atlas();
+    bool resized = atlas.Width() != atlasWidth || atlas.Height() != atlasHeight;
+    if (atlasTexture && !atlas.Dirty() && !resized) return;
+    if (!atlasTexture) {
+        glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // One coverage channel read as white with that coverage as alpha, so
+        // glyphs take the quad's colour in the same shader as everything else.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up top row first, so v = 0 is the atlas' top row as the draw list expects.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    atlasWidth = atlas.Width();
+    atlasHeight = atlas.Height();
+    atlas.ClearDirty();
+}
+
+GLuint Renderer::Impl::UITextureFor(const UIQuad& q) {
+    switch (q.texture) {
+        case UITexture::White: return white;
+        case UITexture::Glyphs: return atlasTexture ? atlasTexture : white;
+        case UITexture::External: return q.external ? q.external : white;
+        case UITexture::Picture: {
+            const Picture* p = q.picture;
+            if (!p || p->width <= 0 || p->height <= 0 || p->rgba.size() < size_t(p->width) * size_t(p->height) * 4)
+                return white;
+            PictureTexture& t = pictures[p->id];
+            t.lastUsed = frameNumber;
+            if (!t.texture) {
+                glGenTextures(1, &t.texture);
+                glBindTexture(GL_TEXTURE_2D, t.texture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             p->rgba.data());
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            return t.texture;
+        }
+    }
+    return white;
+}
+
+void Renderer::Impl::ReleasePictures(bool all) {
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        if (all || frameNumber - it->second.lastUsed > kPictureKeepFrames) {
+            if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+            it = pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The four corners' texture coordinates (bottom-left, bottom-right, top-right,
+// top-left). A camera's target has its top row at v = 1, unlike pictures.
+static std::array<vec2, 4> QuadUvs(const UIQuad& q) {
+    vec2 a = q.uvMin, b = q.uvMax;
+    if (q.texture == UITexture::External) a.y = 1 - a.y, b.y = 1 - b.y;
+    return {vec2(a.x, b.y), vec2(b.x, b.y), vec2(b.x, a.y), vec2(a.x, a.y)};
+}
+
+void Renderer::Impl::FlushSprites(GLuint texture) {
+    if (vertices3d.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo3d);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices3d.size() * sizeof(Vertex3D)), vertices3d.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices3d.size()));
+    ++stats.drawCalls;
+    vertices3d.clear();
+}
+
+void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj) {
+    AnimatorSystem* anim = scene.FindSystem<AnimatorSystem>();
+    if (!anim) return;
+    std::vector<ParticleEffect*> effects = anim->Effects();
+    if (effects.empty()) return;
+    // The camera's right and up in world space: rows of the view matrix.
+    vec3 right(view[0][0], view[1][0], view[2][0]);
+    vec3 up(view[0][1], view[1][1], view[2][1]);
+    vertices3d.clear();
+    for (ParticleEffect* e : effects)
+        for (const Particle& p : e->Particles()) {
+            if (p.size <= 0 || p.color.a <= 0) continue;
+            vec3 r = right * (0.5f * p.size), u = up * (0.5f * p.size);
+            vec4 c(p.color.r, p.color.g, p.color.b, p.color.a);
+            Vertex3D v[4] = {{p.position - r - u, {0, 1}, c},
+                             {p.position + r - u, {1, 1}, c},
+                             {p.position + r + u, {1, 0}, c},
+                             {p.position - r + u, {0, 0}, c}};
+            for (int k : {0, 1, 2, 0, 2, 3}) vertices3d.push_back(v[k]);
+            ++stats.particles;
+        }
+    if (vertices3d.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(sprite);
+    glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(spriteTexture, 0);
+    glBindVertexArray(vao3d);
+    FlushSprites(particleTexture);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawWorldInterface(const UIDrawList& list, const mat4& viewProj) {
+    bool any = false;
+    for (const UICanvasDraw& c : list.canvases) any |= c.worldSpace && c.count > 0;
+    if (!any) return;
+    UploadAtlas();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // a bar's fill lies exactly on its background
+    glDepthMask(GL_FALSE);   // and widgets of one canvas draw in their order
+    glDisable(GL_CULL_FACE);  // seen from either side
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(sprite);
+    glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(spriteTexture, 0);
+    glBindVertexArray(vao3d);
+    GLuint current = 0;
+    vertices3d.clear();
+    for (const UICanvasDraw& c : list.canvases) {
+        if (!c.worldSpace) continue;
+        for (size_t i = c.first; i < c.first + c.count && i < list.quads.size(); ++i) {
+            const UIQuad& q = list.quads[i];
+            GLuint tex = UITextureFor(q);
+            if (tex != current) {
+                FlushSprites(current);
+                current = tex;
+            }
+            auto uv = QuadUvs(q);
+            vec4 col(q.color.r, q.color.g, q.color.b, q.color.a);
+            for (int k : {0, 1, 2, 0, 2, 3}) vertices3d.push_back({q.corners[k], uv[size_t(k)], col});
+            ++stats.uiQuads;
+        }
+    }
+    FlushSprites(current);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::Impl::DrawScreenInterface(const UIDrawList& list) {
+    bool any = false;
+    for (const UICanvasDraw& c : list.canvases) any |= !c.worldSpace && c.count > 0;
+    if (!any) return;
+    UploadAtlas();
+    glBindFramebuffer(GL_FRAMEBUFFER, output.fbo);
+    glViewport(0, 0, output.width, output.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(flat);
+    glUniform2f(flatScreen, float(output.width), float(output.height));
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(flatTexture, 0);
+    glBindVertexArray(vao2d);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2d);
+    const float h = float(output.height);
+    GLuint current = 0;
+    bool clipped = false;
+    Rect clip;
+    auto flush = [&] {
+        if (vertices2d.empty()) return;
+        if (clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            // Interface pixels and GL's window coordinates share the bottom-left origin.
+            GLint x0 = GLint(std::floor(clip.min.x)), y0 = GLint(std::floor(clip.min.y));
+            GLint x1 = GLint(std::ceil(clip.max.x)), y1 = GLint(std::ceil(clip.max.y));
+            glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        }
+        glBindTexture(GL_TEXTURE_2D, current);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices2d.size() * sizeof(Vertex2D)), vertices2d.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices2d.size()));
+        if (clipped) glDisable(GL_SCISSOR_TEST);
+        ++stats.drawCalls;
+        vertices2d.clear();
+    };
+    for (const UICanvasDraw& c : list.canvases) {
+        if (c.worldSpace) continue;
+        for (size_t i = c.first; i < c.first + c.count && i < list.quads.size(); ++i) {
+            const UIQuad& q = list.quads[i];
+            GLuint tex = UITextureFor(q);
+            if (tex != current || q.clipped != clipped || (q.clipped && !(q.clip == clip))) {
+                flush();
+                current = tex;
+                clipped = q.clipped;
+                clip = q.clip;
+            }
+            auto uv = QuadUvs(q);
+            vec4 col(q.color.r, q.color.g, q.color.b, q.color.a);
+            // The 2D shader counts y down from the top.
+            for (int k : {0, 1, 2, 0, 2, 3})
+                vertices2d.push_back({vec2(q.corners[k].x, h - q.corners[k].y), uv[size_t(k)], col});
+            ++stats.uiQuads;
+        }
+    }
+    flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 unsigned Renderer::TargetTexture(std::string_view name) const {

@@ -4,8 +4,9 @@
 // is rendered at `renderScale` times the output size and then scaled up, so
 // the interface drawn afterwards stays sharp.
 //
-// A frame: Render(scene, ...) → DrawTriangles2D / DrawText (interface,
-// overlay) → Present (to the window) or ReadImage (screenshots).
+// A frame: Render(scene, ...) (world, particles, the scene's interface) →
+// DrawTriangles2D / DrawText (overlays) → Present (to the window) or
+// ReadImage (screenshots).
 // Needs a current GL 3.3 core context for its whole life.
 
 #include <memory>
@@ -13,7 +14,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 namespace wp {
 
@@ -22,6 +23,11 @@ class Scene;
 struct RenderOptions {
     float renderScale = 1;  // 3D view size relative to the output, 0.1-1
     bool shadows = true;    // global switch; each light's own shadow mode applies too
+    // Draw the scene's interface (UISystem) and particle effects. The world-space
+    // canvases and particles go into the 3D view, depth-tested against the
+    // world; the screen-space canvases go over the scaled-up view at full size.
+    bool drawInterface = true;
+    bool drawParticles = true;
 };
 
 struct RenderStats {
@@ -33,6 +39,8 @@ struct RenderStats {
     int visibleAnimals = 0;
     int cameras = 0;
     bool shadowPass = false;
+    int uiQuads = 0;     // interface quads drawn (screen and world space)
+    int particles = 0;   // particle billboards drawn
 };
 
 // One vertex of interface geometry, in output pixels with (0, 0) at the top left.
@@ -61,7 +69,7 @@ public:
     // Copies the output to the window's framebuffer.
     void Present(int windowWidth, int windowHeight);
     // The output as an image (top row first).
-    Image ReadImage() const;
+    PixelImage ReadImage() const;
 
     // GL texture a camera with that `targetTexture` name renders into; 0 if none yet.
     unsigned TargetTexture(std::string_view name) const;

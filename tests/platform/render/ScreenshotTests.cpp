@@ -48,13 +48,13 @@ struct World {
         sun = light->AddComponent<Light>();
     }
 
-    Image Shot(bool shadows = true) {
+    PixelImage Shot(bool shadows = true) {
         auto& gl = test::GlTestContext::Get();
         RenderOptions o;
         o.shadows = shadows;
         scene.Step(1.0f / 60);
         gl.renderer.Render(scene, kW, kH, o);
-        Image img = gl.renderer.ReadImage();
+        PixelImage img = gl.renderer.ReadImage();
         // Set WP_RENDER_TEST_SHOTS to a folder to look at what the tests saw.
         if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
             std::string error;
@@ -82,7 +82,7 @@ TEST(Screenshot, SkyAtTopAndTerrainBelow) {
     w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
     w.camera->GetTransform().SetPosition({0, 3, -20});
     w.camera->GetTransform().LookAt({0, 1, 0});
-    Image img = w.Shot();
+    PixelImage img = w.Shot();
     ASSERT_EQ(img.width, kW);
     ASSERT_EQ(img.height, kH);
     vec4 top = img.Average(0, 0, kW, 4);
@@ -124,7 +124,7 @@ TEST(Screenshot, ShadowDarkensGroundUnderAnObjectOnlyWhenOn) {
     };
     for (const Case& c : cases) {
         w.sun->shadows = c.mode;
-        Image img = w.Shot(c.globalSwitch);
+        PixelImage img = w.Shot(c.globalSwitch);
         ivec2 s = PixelOf(shadowSpot), o = PixelOf(openSpot);
         float shade = Luma(img.Average(s.x - 1, s.y - 1, s.x + 2, s.y + 2));
         float open = Luma(img.Average(o.x - 1, o.y - 1, o.x + 2, o.y + 2));
@@ -169,7 +169,7 @@ TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
     o.renderScale = 0.65f;
     w.scene.Step(1.0f / 60);
     gl.renderer.Render(w.scene, kW, kH, o);
-    Image img = gl.renderer.ReadImage();
+    PixelImage img = gl.renderer.ReadImage();
     EXPECT_EQ(img.width, kW);
     EXPECT_EQ(img.height, kH);
     EXPECT_NEAR(img.Pixel(kW / 2, 1).x, 0.9f, 0.02f);
@@ -199,7 +199,7 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
         animal->AddComponent<AnimalRenderer>()->model = std::string("models/") + kind + ".json";
         scene.Step(1.0f / 60);
         gl.renderer.Render(scene, kW, kH, {});
-        Image img = gl.renderer.ReadImage();
+        PixelImage img = gl.renderer.ReadImage();
         if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
             std::string error;
             WritePng(std::string(dir) + "/animal_" + kind + ".png", img, error);

@@ -9,7 +9,7 @@
 
 namespace wp {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, top row first
@@ -22,6 +22,6 @@ struct Image {
 };
 
 // False with `error` when the file cannot be written.
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 
 }  // namespace wp

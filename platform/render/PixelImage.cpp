@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 
 namespace wp {
 
-vec4 Image::Pixel(int x, int y) const {
+vec4 PixelImage::Pixel(int x, int y) const {
     if (Empty()) return vec4(0);
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -24,7 +24,7 @@ vec4 Image::Pixel(int x, int y) const {
     return vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
-vec4 Image::Average(int x0, int y0, int x1, int y1) const {
+vec4 PixelImage::Average(int x0, int y0, int x1, int y1) const {
     if (Empty()) return vec4(0);
     x0 = std::clamp(x0, 0, width - 1);
     x1 = std::clamp(x1, x0 + 1, width);
@@ -36,7 +36,7 @@ vec4 Image::Average(int x0, int y0, int x1, int y1) const {
     return sum / float((x1 - x0) * (y1 - y0));
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
     if (image.Empty()) {
         error = path + ": nothing to write (empty image)";
         return false;
