@@ -80,6 +80,7 @@ struct Herd {
 void BM_PhysicsStep(benchmark::State& state) {
     Herd herd(int(state.range(0)), state.range(1) != 0);
     PhysicsWorld& world = herd.scene.GetSystem<PhysicsWorld>();
+    herd.events = 0;  // the first step's entries are not a walking step's
     for (auto _ : state) {
         herd.Wander();
         auto t0 = std::chrono::steady_clock::now();

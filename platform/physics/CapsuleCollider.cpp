@@ -23,7 +23,7 @@ ColliderWorldShape CapsuleCollider::WorldShape() const {
 
     ColliderWorldShape s;
     s.kind = ColliderShape::Capsule;
-    s.center = tr.TransformPoint(center);
+    s.center = center == vec3(0) ? tr.Position() : tr.TransformPoint(center);
     s.rotation = tr.Rotation();
     s.radius = std::max(radius, 0.0f) * across;
     float halfHeight = std::max(height * 0.5f * scale[axis], s.radius);

@@ -182,6 +182,35 @@ struct QuietBroadphase : btDbvtBroadphase {
     }
 };
 
+// Kinematic bodies' velocities (what they push the player with) from their last
+// move, as Bullet does, but a body that walked without turning needs no
+// axis-angle work: most creatures, most steps.
+struct StepWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void saveKinematicState(btScalar step) override {
+        if (step == 0) return;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
+            btTransform now = b->getWorldTransform();
+            if (b->getMotionState()) b->getMotionState()->getWorldTransform(now);
+            const btTransform& was = b->getInterpolationWorldTransform();
+            if (!(now.getBasis() == was.getBasis())) {
+                b->saveKinematicState(step);
+                continue;
+            }
+            const btVector3 velocity = (now.getOrigin() - was.getOrigin()) / step, still(0, 0, 0);
+            b->setWorldTransform(now);
+            b->setLinearVelocity(velocity);
+            b->setAngularVelocity(still);
+            b->setInterpolationLinearVelocity(velocity);
+            b->setInterpolationAngularVelocity(still);
+            b->setInterpolationWorldTransform(now);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -191,7 +220,7 @@ struct PhysicsWorld::Impl {
     // far worse than linearly when 5000 crowd together.
     QuietBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
@@ -543,8 +572,10 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
     BodyRecord* b = impl_->Body(rb);
     if (!b) return;
     impl_->DropBody(*b);
-    for (auto& r : impl_->colliders)
-        if (r && r->body == &rb) r->body = nullptr;
+    // Its colliders are on its own object (not on all the world's colliders: teardown would be quadratic).
+    for (auto& comp : rb.Object()->Components())
+        if (auto* col = dynamic_cast<Collider*>(comp.get()))
+            if (ColliderRecord* r = impl_->Record(*col); r && r->body == &rb) r->body = nullptr;
     impl_->DirtyCollidersOf(*rb.Object());
     impl_->freeBodies.push_back(rb.slot_);
     impl_->bodies[rb.slot_].reset();

@@ -13,7 +13,7 @@ ColliderWorldShape SphereCollider::WorldShape() const {
     const Transform& tr = GetTransform();
     ColliderWorldShape s;
     s.kind = ColliderShape::Sphere;
-    s.center = tr.TransformPoint(center);
+    s.center = center == vec3(0) ? tr.Position() : tr.TransformPoint(center);
     s.rotation = tr.Rotation();
     s.radius = std::max(radius, 0.0f) * detail::MaxAbs(tr.LossyScale());
     s.segmentA = s.segmentB = s.center;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -267,6 +270,80 @@ TEST(Triggers, GridAgreesWithBruteForce) {
                     ++expected;
         ASSERT_EQ(world.Sensing().PairCount(), expected) << "step " << step;
     }
+}
+
+}  // namespace
+}  // namespace wp
+
+namespace wp {
+namespace {
+
+// Each object's current trigger partners, kept from its enter and leave events.
+struct Partners : Component {
+    WP_COMPONENT(Partners)
+    std::set<Component*> now;
+    int doubled = 0;  // an enter while already in, or a leave while not
+    void OnTriggerEnter(Component& other) override { doubled += !now.insert(&other).second; }
+    void OnTriggerExit(Component& other) override { doubled += now.erase(&other) == 0; }
+};
+
+// Triggers that sense each other, solids, colliders wider than the grid's cells
+// and boxes, all moving: the events must follow testing every pair exactly.
+TEST(Triggers, EventsFollowBruteForceWhileEverythingMoves) {
+    Scene scene;
+    PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+    world.Sensing().cellSize = 4;
+    const int layers[] = {Layers::kDefault, kCreature, kSensor, Layers::Index("Attack")};
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 90; ++i) {
+        SceneObject* o = scene.CreateObject("O" + std::to_string(i));
+        o->SetLayer(layers[i % 4]);
+        o->transform.SetPosition({scene.random.Range(-30.0f, 30.0f), scene.random.Range(-2.0f, 2.0f),
+                                  scene.random.Range(-30.0f, 30.0f)});
+        Collider* c = nullptr;
+        if (i % 7 == 0) {
+            auto* box = o->AddComponent<BoxCollider>();
+            box->size = vec3(scene.random.Range(1.0f, 20.0f), 2, scene.random.Range(1.0f, 3.0f));
+            o->transform.SetRotation(Euler(0, scene.random.Range(0.0f, 90.0f), 0));
+            c = box;
+        } else if (i % 3 == 0) {
+            auto* capsule = o->AddComponent<CapsuleCollider>();
+            capsule->direction = i % 2 ? 1 : 0;
+            c = capsule;
+        } else {
+            auto* sphere = o->AddComponent<SphereCollider>();
+            sphere->radius = i % 5 == 0 ? 14.0f : scene.random.Range(0.5f, 6.0f);  // 14: wider than two cells
+            c = sphere;
+        }
+        c->isTrigger = i % 2 == 0;
+        o->AddComponent<Partners>();
+        colliders.push_back(c);
+    }
+    size_t triggerPairs = 0, wideTriggerPairs = 0;  // so the cases the grid treats apart are seen
+    for (int step = 0; step < 30; ++step) {
+        for (Collider* c : colliders) {
+            Transform& t = c->GetTransform();
+            t.SetPosition(t.Position() + vec3(scene.random.Range(-1.5f, 1.5f), 0, scene.random.Range(-1.5f, 1.5f)));
+        }
+        if (step == 10) colliders[3]->Object()->SetLayer(kSensor);  // sensors never sense sensors
+        scene.Step(0.02f);
+        for (Collider* a : colliders) {
+            std::set<Component*> expected;
+            for (Collider* b : colliders)
+                if (a != b && (a->isTrigger || b->isTrigger) &&
+                    CollisionMatrix::Touch(a->Object()->Layer(), b->Object()->Layer()) &&
+                    TriggerSensing::Overlap(a->WorldShape(), b->WorldShape())) {
+                    expected.insert(b);
+                    triggerPairs += a->isTrigger && b->isTrigger;
+                    wideTriggerPairs += a->isTrigger && b->isTrigger && a->WorldShape().radius > 10;
+                }
+            auto* partners = a->Object()->GetComponent<Partners>();
+            ASSERT_EQ(partners->now, expected) << a->Object()->Name() << " step " << step;
+            ASSERT_EQ(partners->doubled, 0) << a->Object()->Name();
+        }
+    }
+    EXPECT_GT(triggerPairs, 0u);
+    EXPECT_GT(wideTriggerPairs, 0u);
 }
 
 }  // namespace
