@@ -1,22 +1,23 @@
 #pragma once
-// Command-line options of the wildpaw executable.
+// Command-line options of the wildpaw executable. The app's own options are
+// read here; the window's (size, shadows, frames, ...) are passed on to the
+// desktop front end, and anything else is an error.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
 struct Options {
-    bool headless = false;      // no window: stepped clock, no display needed
-    bool log = false;           // print debug and error lines to the console
+    bool log = false;           // print debug lines too (errors always print)
     bool checkContent = false;  // load every scene and template, report problems, exit
+    bool help = false;
     uint64_t seed = 1;          // the one random source's seed
-    int frames = -1;            // stop after this many frames (-1: run until closed)
-    float seconds = -1;         // or after this much game time
     std::string profile;        // profile file; empty: the default location
-    std::string screenshot;     // write a PNG of the last frame here
     std::string content = "content";
+    std::vector<std::string> desktopArgs;  // for wp::ParseDesktopArgs, argv[0] first
 };
 
 // Parses argv; on a bad option fills `error` and returns nothing.

@@ -1,0 +1,30 @@
+#include "app/RegisterEngine.h"
+
+#include "platform/anim/RegisterAnim.h"
+#include "platform/audio/RegisterAudio.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/nav/RegisterNav.h"
+#include "platform/physics/RegisterPhysics.h"
+#include "platform/prefs/RegisterPrefs.h"
+#include "platform/render/RegisterRender.h"
+#include "platform/scene/RegisterScene.h"
+#include "platform/ui/RegisterUI.h"
+
+namespace app {
+
+void RegisterEngine() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    wp::RegisterPhysicsComponents();
+    wp::RegisterNavComponents();
+    wp::RegisterAnimComponents();
+    wp::RegisterAudioComponents();
+    wp::RegisterInputComponents();
+    wp::RegisterPrefsComponents();
+    wp::RegisterUIComponents();
+    wp::RegisterRenderComponents();
+    wp::RegisterSceneComponents();
+}
+
+}  // namespace app
