@@ -1,8 +1,7 @@
 #include "platform/nav/NavAgent.h"
 
-#include <DetourPathCorridor.h>
-
 #include "platform/core/Scene.h"
+#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavWorld.h"
 
 namespace wp {

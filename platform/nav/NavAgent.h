@@ -11,11 +11,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
-class dtPathCorridor;
-
 namespace wp {
 
 class NavWorld;
+class NavCorridor;
 
 class NavAgent : public Component {
     WP_COMPONENT(NavAgent)
@@ -83,7 +82,7 @@ private:
     bool queued_ = false;
     NavWorld* world_ = nullptr;
     int slot_ = -1;
-    std::unique_ptr<dtPathCorridor> corridor_;
+    std::unique_ptr<NavCorridor> corridor_;
 };
 
 }  // namespace wp

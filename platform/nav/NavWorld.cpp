@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include <DetourCommon.h>
-#include <DetourPathCorridor.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavGather.h"
 #include "platform/nav/NavMeshCache.h"
 
@@ -143,8 +143,7 @@ void NavWorld::Add(NavAgent* a) {
     a->slot_ = int(agents_.size());
     agents_.push_back(a);
     if (!a->corridor_) {
-        a->corridor_ = std::make_unique<dtPathCorridor>();
-        a->corridor_->init(kCorridorPolys);
+        a->corridor_ = std::make_unique<NavCorridor>(kCorridorPolys);
     }
     a->placed_ = false;
     a->hasPath_ = false;
@@ -177,7 +176,7 @@ bool NavWorld::Place(NavAgent* a, vec3 position) {
     NavPoint p = mesh_.NearestInBox(position, kPlaceExtents);
     if (!p.found) p = mesh_.NearestInBox(position, kFarPlaceExtents);
     if (!p.found) return false;
-    a->corridor_->reset(p.poly, glm::value_ptr(p.point));
+    a->corridor_->Reset(p.poly, p.point);
     a->GetTransform().SetPosition(p.point);
     a->lastWritten_ = p.point;
     a->placed_ = true;
@@ -200,9 +199,9 @@ void NavWorld::RequestPath(NavAgent* a, bool replan) {
     // Small moves of the destination (a chased target) slide the path's end.
     if (!replan && a->placed_ && a->hasPath_ && !a->pathPending_ && !a->pathIncomplete_ &&
         glm::distance(a->destination_, a->plannedFor_) < kRetargetDistance) {
-        if (a->corridor_->moveTargetPosition(glm::value_ptr(a->destination_), mesh_.Query(), &mesh_.Filter())) {
+        if (a->corridor_->MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter())) {
             a->plannedFor_ = a->destination_;
-            a->pathEnd_ = V(a->corridor_->getTarget());
+            a->pathEnd_ = a->corridor_->Target();
             a->arrived_ = false;
             UpdateRemaining(a);
             return;
@@ -234,8 +233,8 @@ void NavWorld::PlanPaths() {
             a->queued_ = false;
             if (!a->placed_ || !a->hasDestination_) continue;  // planned once placed
 
-            dtPolyRef startRef = a->corridor_->getFirstPoly();
-            vec3 startPos = V(a->corridor_->getPos());
+            dtPolyRef startRef = a->corridor_->FirstPoly();
+            vec3 startPos = a->corridor_->Position();
             planEndRef_ = 0;
             NavPoint end = mesh_.NearestInBox(a->destination_, kTargetExtents);
             if (!end.found) end = mesh_.NearestInBox(a->destination_, kFarTargetExtents);
@@ -268,7 +267,7 @@ void NavWorld::PlanPaths() {
         NavAgent* a = planning_;
         planning_ = nullptr;
         if (dtStatusFailed(f) || n == 0) {
-            dtPolyRef startRef = a->corridor_->getFirstPoly();
+            dtPolyRef startRef = a->corridor_->FirstPoly();
             FinishPlan(a, &startRef, 1, false);
         } else {
             FinishPlan(a, pathBuffer_.data(), n, truncated);
@@ -278,7 +277,7 @@ void NavWorld::PlanPaths() {
 
 void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool truncated) {
     // The agent may have drifted a little while it waited: start the path where it stands.
-    dtPolyRef current = a->corridor_->getFirstPoly();
+    dtPolyRef current = a->corridor_->FirstPoly();
     int skip = 0;
     while (skip < n && path[skip] != current) ++skip;
     if (skip == n) {  // wandered off the planned start: plan again from here
@@ -297,7 +296,7 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
         mesh_.Query()->closestPointOnPoly(path[n - 1], glm::value_ptr(a->destination_), c, nullptr);
         target = V(c);
     }
-    a->corridor_->setCorridor(glm::value_ptr(target), path, n);
+    a->corridor_->SetPath(target, path, n);
     a->hasPath_ = true;
     a->pathPending_ = false;
     a->pathIncomplete_ = truncated && path[n - 1] != planEndRef_;
@@ -311,19 +310,19 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
 void NavWorld::UpdateRemaining(NavAgent* a, bool force) {
     // The corners hold while the agent stays in one polygon short of the first
     // corner; they are looked up again on a new polygon and every few frames.
-    vec3 here = V(a->corridor_->getPos());
-    if (!force && a->cornerCount_ > 0 && a->cornersPoly_ == a->corridor_->getFirstPoly() && ++a->cornersAge_ < 8 &&
+    vec3 here = a->corridor_->Position();
+    if (!force && a->cornerCount_ > 0 && a->cornersPoly_ == a->corridor_->FirstPoly() && ++a->cornersAge_ < 8 &&
         HorizontalLength(a->corners_[0] - here) > 0.25f) {
         a->remaining_ = glm::distance(here, a->corners_[0]) + a->cornersRest_;
         return;
     }
     a->cornersAge_ = 0;
-    a->cornersPoly_ = a->corridor_->getFirstPoly();
+    a->cornersPoly_ = a->corridor_->FirstPoly();
     float verts[4 * 3];
     unsigned char flags[4];
     dtPolyRef polys[4];
-    int n = a->corridor_->findCorners(verts, flags, polys, 4, mesh_.Query(), &mesh_.Filter());
-    vec3 at = V(a->corridor_->getPos());
+    int n = a->corridor_->FindCorners(verts, flags, polys, 4, *mesh_.Query());
+    vec3 at = a->corridor_->Position();
     float length = 0;
     for (int i = 0; i < n; ++i) {
         a->corners_[i] = V(verts + i * 3);
@@ -332,7 +331,7 @@ void NavWorld::UpdateRemaining(NavAgent* a, bool force) {
     a->cornerCount_ = n;
     a->endVisible_ = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
     // Beyond the corners seen, at least the straight line to the end remains.
-    if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], V(a->corridor_->getTarget()));
+    if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], a->corridor_->Target());
     a->remaining_ = length;
     a->cornersRest_ = n > 0 ? length - glm::distance(at, a->corners_[0]) : 0;
 }
@@ -364,13 +363,15 @@ void NavWorld::MoveAgents(float dt) {
     grid_.assign(tableSize, -1);
     gridNext_.assign(n, -1);
     startPositions_.resize(n);
+    radii_.resize(n);
     auto cellOf = [](float v) { return int(std::floor(v / kSeparationCell)); };
     auto hashOf = [tableSize](int cx, int cz) {
         return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
     };
     for (size_t i = 0; i < n; ++i) {
-        vec3 p = V(agents_[i]->corridor_->getPos());
+        vec3 p = agents_[i]->corridor_->Position();
         startPositions_[i] = p;
+        radii_[i] = agents_[i]->radius;  // beside the positions: the neighbour loop reads no agent
         if (!agents_[i]->placed_) continue;
         size_t h = hashOf(cellOf(p.x), cellOf(p.z));
         gridNext_[i] = grid_[h];
@@ -380,7 +381,7 @@ void NavWorld::MoveAgents(float dt) {
     for (size_t i = 0; i < n; ++i) {
         NavAgent* a = agents_[i];
         if (!a->placed_) continue;
-        if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_->getPathCount() <= 4) RequestPath(a, true);
+        if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_->PathCount() <= 4) RequestPath(a, true);
 
         const vec3 pos = startPositions_[i];
         vec3 dir(0);
@@ -417,7 +418,7 @@ void NavWorld::MoveAgents(float dt) {
                         if (size_t(j) == i) continue;
                         vec3 d = pos - startPositions_[size_t(j)];
                         d.y = 0;
-                        float reach = a->radius + agents_[size_t(j)]->radius;
+                        float reach = a->radius + radii_[size_t(j)];
                         float dist2 = d.x * d.x + d.z * d.z;
                         if (dist2 >= reach * reach) continue;
                         float dist = std::sqrt(dist2);
@@ -438,9 +439,8 @@ void NavWorld::MoveAgents(float dt) {
             vec3 shove = push * (separationWeight * a->speed * dt);
             float len = HorizontalLength(shove), most = a->speed * dt;
             if (len > most) shove *= most / len;
-            // The corridor puts the position on the surface's height itself.
-            a->corridor_->movePosition(glm::value_ptr(pos + shove), query, filter);
-            vec3 p = V(a->corridor_->getPos());
+            a->corridor_->MovePosition(pos + shove, *query, *filter);
+            vec3 p = a->corridor_->Position();
             a->GetTransform().SetPosition(p);
             a->lastWritten_ = p;
             a->velocity_ = (p - pos) / dt;
@@ -465,8 +465,8 @@ void NavWorld::MoveAgents(float dt) {
         }
 
         vec3 target = pos + heading * stepLen;
-        a->corridor_->movePosition(glm::value_ptr(target), query, filter);
-        vec3 p = V(a->corridor_->getPos());
+        a->corridor_->MovePosition(target, *query, *filter);
+        vec3 p = a->corridor_->Position();
         Transform& tr = a->GetTransform();
         tr.SetPosition(p);
         a->lastWritten_ = p;

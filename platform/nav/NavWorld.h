@@ -99,6 +99,7 @@ private:
     std::vector<int> grid_;      // separation: first agent per hashed cell
     std::vector<int> gridNext_;  // next agent in the same cell
     std::vector<vec3> startPositions_;
+    std::vector<float> radii_;  // agents' radii, in the order of startPositions_
 };
 
 }  // namespace wp

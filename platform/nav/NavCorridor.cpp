@@ -1,0 +1,113 @@
+#include "platform/nav/NavCorridor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourPathCorridor.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace wp {
+
+namespace {
+constexpr int kMaxVisited = 16;       // polygons one move may cross
+constexpr float kMinCornerDistance = 0.01f;
+}  // namespace
+
+NavCorridor::NavCorridor(int maxPolys) : path_(size_t(std::max(maxPolys, 1))) {}
+
+void NavCorridor::Reset(dtPolyRef poly, vec3 position) {
+    position_ = target_ = position;
+    path_[0] = poly;
+    count_ = 1;
+}
+
+void NavCorridor::SetPath(vec3 target, const dtPolyRef* path, int count) {
+    count = std::clamp(count, 0, int(path_.size()));
+    if (count == 0) return;
+    target_ = target;
+    std::memcpy(path_.data(), path, sizeof(dtPolyRef) * size_t(count));
+    count_ = count;
+}
+
+bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int visitedCount = 0;
+    if (dtStatusFailed(query.moveAlongSurface(path_[0], glm::value_ptr(position_), glm::value_ptr(to), &filter,
+                                              result, visited, &visitedCount, kMaxVisited)))
+        return false;
+    count_ = dtMergeCorridorStartMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
+    vec3 p(result[0], result[1], result[2]);
+    // Rarely on no triangle (on an edge): Detour finds the nearest detail edge.
+    // Off the polygon altogether the height stays as it was.
+    float h = position_.y;
+    if (!SurfaceHeight(*query.getAttachedNavMesh(), path_[0], p, h)) query.getPolyHeight(path_[0], result, &h);
+    p.y = h;
+    position_ = p;
+    return true;
+}
+
+bool NavCorridor::MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int visitedCount = 0;
+    if (dtStatusFailed(query.moveAlongSurface(path_[size_t(count_ - 1)], glm::value_ptr(target_),
+                                              glm::value_ptr(to), &filter, result, visited, &visitedCount,
+                                              kMaxVisited)))
+        return false;
+    count_ = dtMergeCorridorEndMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
+    target_ = vec3(result[0], result[1], result[2]);
+    return true;
+}
+
+int NavCorridor::FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
+                             const dtNavMeshQuery& query) const {
+    int n = 0;
+    query.findStraightPath(glm::value_ptr(position_), glm::value_ptr(target_), path_.data(), count_, verts, flags,
+                           polys, &n, maxCorners);
+    // Drop corners it already stands on.
+    while (n > 0 && !(flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
+           dtVdist2DSqr(verts, glm::value_ptr(position_)) <= kMinCornerDistance * kMinCornerDistance) {
+        --n;
+        std::memmove(flags, flags + 1, size_t(n));
+        std::memmove(polys, polys + 1, sizeof(dtPolyRef) * size_t(n));
+        std::memmove(verts, verts + 3, sizeof(float) * 3 * size_t(n));
+    }
+    // Nothing is planned beyond a jump link.
+    for (int i = 0; i < n; ++i)
+        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return i + 1;
+    return n;
+}
+
+bool NavCorridor::SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !tile->detailMeshes) return false;
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    const float* p = glm::value_ptr(at);
+    auto tryTriangle = [&](int j) {
+        const unsigned char* t = &tile->detailTris[(detail.triBase + unsigned(j)) * 4];
+        const float* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = t[k] < poly->vertCount ? &tile->verts[poly->verts[t[k]] * 3]
+                                          : &tile->detailVerts[(detail.vertBase + (t[k] - poly->vertCount)) * 3];
+        return dtClosestHeightPointTriangle(p, v[0], v[1], v[2], height);
+    };
+    if (ref == heightPoly_ && heightTri_ >= 0 && heightTri_ < int(detail.triCount) && tryTriangle(heightTri_))
+        return true;
+    for (int j = 0; j < int(detail.triCount); ++j) {
+        if (tryTriangle(j)) {
+            heightPoly_ = ref;
+            heightTri_ = j;
+            return true;
+        }
+    }
+    heightPoly_ = 0;
+    heightTri_ = -1;
+    return false;
+}
+
+}  // namespace wp

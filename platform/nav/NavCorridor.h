@@ -1,0 +1,54 @@
+#pragma once
+// An agent's corridor: the polygons from where it stands to the end of its
+// path, its position on the mesh and the path's end. Moving along the surface
+// trims and extends the front of the corridor, so a path is planned once and
+// followed for as long as the agent stays in it.
+//
+// The ground height under the agent is looked up in the polygon's height
+// detail starting from the triangle it stood on last frame: walkers cross a
+// triangle in many frames, so this is one triangle test instead of a scan.
+
+#include <vector>
+
+#include <DetourNavMeshQuery.h>
+
+#include "platform/core/Math.h"
+
+namespace wp {
+
+class NavCorridor {
+public:
+    // Room for `maxPolys` polygons; longer paths are cut to that.
+    explicit NavCorridor(int maxPolys);
+
+    // Stands at `position` in polygon `poly`, with no path (the end is where it stands).
+    void Reset(dtPolyRef poly, vec3 position);
+    // A new path (its first polygon is the one it stands in) ending at `target`.
+    void SetPath(vec3 target, const dtPolyRef* path, int count);
+    // Walks along the surface towards `to`; the position stops at walls and
+    // follows the ground's height. False when the mesh refuses the move.
+    bool MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter);
+    // Slides the path's end to `to` along the surface.
+    bool MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter);
+    // The next corners of the path, closest first (as dtNavMeshQuery::findStraightPath
+    // reports them), without one the agent already stands on. Returns their count.
+    int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
+                    const dtNavMeshQuery& query) const;
+
+    vec3 Position() const { return position_; }
+    vec3 Target() const { return target_; }
+    dtPolyRef FirstPoly() const { return path_.empty() ? 0 : path_[0]; }
+    int PathCount() const { return count_; }
+
+private:
+    bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef poly, vec3 at, float& height);
+
+    vec3 position_{0};
+    vec3 target_{0};
+    std::vector<dtPolyRef> path_;
+    int count_ = 0;
+    dtPolyRef heightPoly_ = 0;  // the polygon and detail triangle the height was last found in
+    int heightTri_ = -1;
+};
+
+}  // namespace wp
