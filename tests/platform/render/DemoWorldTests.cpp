@@ -1,10 +1,19 @@
 // The demo world builds from its file and runs a minute of game time cleanly.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/ui/UISystem.h"
 #include "platform/core/Scene.h"
 #include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
@@ -15,7 +24,27 @@
 namespace wp {
 namespace {
 
+// Points the user's cache folder at a fresh temporary one for the test's life,
+// so the navigation cache neither comes from nor lands in the real home.
+struct TempCacheHome {
+    std::filesystem::path dir;
+    std::string previous;
+    bool hadPrevious = false;
+    TempCacheHome() {
+        dir = std::filesystem::temp_directory_path() / ("wildpaw-render-cache-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        if (const char* p = std::getenv("XDG_CACHE_HOME")) previous = p, hadPrevious = true;
+        setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+    }
+    ~TempCacheHome() {
+        if (hadPrevious) setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+        std::filesystem::remove_all(dir);
+    }
+};
+
 TEST(DemoWorld, RunsSixtySecondsOfGameTimeWithoutErrors) {
+    TempCacheHome cache;
     LogCapture log;
     Scene scene;
     ASSERT_TRUE(BuildDemoWorld(scene)) << (log.Errors().empty() ? "" : log.Errors().front());
@@ -30,9 +59,13 @@ TEST(DemoWorld, RunsSixtySecondsOfGameTimeWithoutErrors) {
     for (AnimalRenderer* a : world.Animals()) before.push_back(a->GetTransform().Position());
 
     float farthest = 0;  // the autopilot walks a circle, back near the start after a minute
+    std::map<std::string, int> statesSeen;
     for (int i = 0; i < 60 * 20; ++i) {
         scene.Step(1.0f / 20);
         farthest = std::max(farthest, glm::distance(player->transform.Position(), start));
+        if (i % 20 == 0)
+            for (AnimalRenderer* a : world.Animals())
+                if (Animator* anim = a->Object()->GetComponent<Animator>()) ++statesSeen[std::string(anim->CurrentState())];
     }
     EXPECT_GE(scene.time.gameTime, 59.9);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -42,8 +75,40 @@ TEST(DemoWorld, RunsSixtySecondsOfGameTimeWithoutErrors) {
     for (size_t i = 0; i < before.size(); ++i)
         moved += glm::distance(world.Animals()[i]->GetTransform().Position(), before[i]) > 1.0f;
     EXPECT_GT(moved, int(before.size()) / 2);
+    // They walked on navigation agents over the mesh built from the scene.
+    NavWorld* nav = scene.FindSystem<NavWorld>();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->LastBuild().ok);
+    int agents = 0, onMesh = 0;
+    for (AnimalRenderer* a : world.Animals())
+        if (NavAgent* agent = a->Object()->GetComponent<NavAgent>()) ++agents, onMesh += agent->IsOnNavMesh();
+    EXPECT_GE(agents, 100);
+    EXPECT_GT(onMesh, agents * 9 / 10);
+    // Animators went through idling, walking and running, driven by the speed.
+    for (const char* s : {"Idle", "Walk", "Run"}) EXPECT_GT(statesSeen[s], 0) << s;
+    // The health bars are world-space canvases in the interface's draw list.
+    const UIDrawList& ui = scene.GetSystem<UISystem>().DrawList();
+    int worldCanvases = 0;
+    for (const UICanvasDraw& c : ui.canvases) worldCanvases += c.worldSpace && c.count >= 2;
+    EXPECT_GE(worldCanvases, 3);
+    // The cache went to the user's cache folder, not next to the content.
+    EXPECT_TRUE(std::filesystem::exists(cache.dir / "wildpaw" / "world.navcache"));
+    EXPECT_FALSE(std::filesystem::exists("content/demo/world.navcache"));
     // The camera keeps following.
     EXPECT_LT(glm::distance(world.Cameras()[0]->GetTransform().Position(), player->transform.Position()), 20.0f);
+}
+
+TEST(DemoWorld, SecondBuildLoadsTheNavigationCache) {
+    TempCacheHome cache;
+    LogCapture log;
+    for (bool expectCached : {false, true}) {
+        Scene scene;
+        ASSERT_TRUE(BuildDemoWorld(scene));
+        NavWorld& nav = scene.GetSystem<NavWorld>();
+        ASSERT_TRUE(nav.EnsureMesh());
+        EXPECT_EQ(nav.LastBuild().fromCache, expectCached);
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST(DemoWorld, MissingFileIsOneClearError) {

@@ -8,12 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/ParticleEffect.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/AnimalRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/FaceCamera.h"
 #include "platform/render/PropRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "tests/platform/render/GlTestContext.h"
 
 namespace wp {
@@ -223,6 +231,189 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
             float colour = glm::distance(looks[a].colour, looks[b].colour);
             EXPECT_GT(shape + colour, 0.08f) << kinds[a] << " and " << kinds[b] << " look alike";
         }
+}
+
+// Pixels of an exact colour (unlit interface colours come out as given).
+struct ColourBox {
+    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int Width() const { return count ? x1 - x0 + 1 : 0; }
+    int Height() const { return count ? y1 - y0 + 1 : 0; }
+};
+ColourBox FindColour(const PixelImage& img, vec3 colour, float tolerance = 0.1f) {
+    ColourBox b;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (glm::distance(vec3(img.Pixel(x, y)), colour) < tolerance) {
+                ++b.count;
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+// A wolf with a red world-space bar over it (a 1 m x 0.12 m canvas), seen
+// from 60 degrees to the side of where the bar points at first.
+TEST(Screenshot, WorldSpaceBarOverAnAnimalFacesTheCamera) {
+    WP_REQUIRE_GL();
+    const vec3 red(1, 0, 0);
+    struct Case {
+        const char* name;
+        bool faceCamera;
+        bool wallInFront;
+    };
+    const Case cases[] = {
+        {"turned to the camera", true, false},
+        {"left as placed", false, false},
+        {"behind a wall", true, true},
+    };
+    ColourBox facing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+        // The camera looks at the bar from the south-west, 60 degrees off the world's +z.
+        const vec3 barAt(0, 1.6f, 0);
+        w.camera->GetTransform().SetPosition(barAt + vec3(-std::sin(glm::radians(60.0f)), 0.25f,
+                                                          -std::cos(glm::radians(60.0f))) * 5.0f);
+        w.camera->GetTransform().LookAt(barAt);
+        w.camera->Object()->SetTag("MainCamera");
+        SceneObject* wolf = w.scene.CreateObject("Wolf");
+        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+
+        SceneObject* bar = w.scene.CreateObject("Bar");
+        bar->transform.SetPosition(barAt);
+        bar->transform.SetLocalScale(vec3(0.01f));
+        bar->AddComponent<UIRect>()->sizeDelta = {100, 12};
+        bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        bar->AddComponent<Image>()->color = {1, 0, 0, 1};
+        if (c.faceCamera) bar->AddComponent<FaceCamera>();
+        if (c.wallInFront) {
+            SceneObject* wall = w.scene.CreateObject("Wall");
+            wall->transform.SetPosition(barAt + (w.camera->GetTransform().Position() - barAt) * 0.4f);
+            wall->transform.SetLocalScale({3, 3, 3});
+            wall->AddComponent<PropRenderer>()->mesh = "box";
+        }
+        PixelImage img = w.Shot();
+        ColourBox box = FindColour(img, red);
+        SCOPED_TRACE(testing::Message() << box.count << " red pixels in " << box.Width() << " x " << box.Height());
+        if (c.wallInFront) {
+            EXPECT_EQ(box.count, 0) << "the bar shows through the wall";
+            EXPECT_GT(gl.renderer.Stats().uiQuads, 0);  // it was drawn, and lost the depth test
+            continue;
+        }
+        ASSERT_GT(box.count, 12);
+        // Over the animal: the bar's centre is where its world point projects.
+        ivec2 centre = PixelOf(barAt);
+        EXPECT_NEAR((box.x0 + box.x1) / 2, centre.x, 3);
+        EXPECT_NEAR((box.y0 + box.y1) / 2, centre.y, 3);
+        if (c.faceCamera) {
+            facing = box;
+            // Square-on: an upright rectangle filled edge to edge, as wide as 1 m
+            // at 5 m through a 60-degree view (about 0.19 of the image height per metre).
+            float expectWidth = kH / (2 * 5 * std::tan(glm::radians(30.0f)));
+            EXPECT_NEAR(box.Width(), expectWidth, expectWidth * 0.12f);
+            EXPECT_GT(box.count, int(0.85f * float(box.Width() * box.Height())));
+            EXPECT_GT(box.Width(), 5 * box.Height());
+        } else {
+            // Seen at 60 degrees it is foreshortened to about half its width.
+            EXPECT_LT(box.Width(), int(0.7f * float(facing.Width())));
+        }
+    }
+}
+
+// A burst of yellow particles in front of the camera draws as billboards.
+TEST(Screenshot, ParticleBurstDrawsBillboards) {
+    WP_REQUIRE_GL();
+    World w;
+    w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+    w.camera->GetTransform().SetPosition({0, 3, -10});
+    w.camera->GetTransform().LookAt({0, 3, 0});
+    SceneObject* fx = w.scene.CreateObject("Sparks");
+    fx->transform.SetPosition({0, 3, 0});
+    ParticleEffect* e = fx->AddComponent<ParticleEffect>();
+    e->burst = 40;
+    e->rate = 0;
+    e->startSpeed = {0.5f, 1};
+    e->coneAngle = 180;
+    e->lifetime = {5, 5};
+    e->startSize = e->endSize = 0.6f;
+    e->startColor = e->endColor = {1, 1, 0, 1};
+    e->Play();
+    PixelImage img = w.Shot();
+    EXPECT_EQ(gl.renderer.Stats().particles, int(e->Particles().size()));
+    EXPECT_GT(e->Particles().size(), 0u);
+    EXPECT_GT(FindColour(img, vec3(1, 1, 0), 0.25f).count, 20);
+    RenderOptions off;
+    off.drawParticles = false;
+    gl.renderer.Render(w.scene, kW, kH, off);
+    EXPECT_EQ(FindColour(gl.renderer.ReadImage(), vec3(1, 1, 0), 0.25f).count, 0);
+}
+
+// A text line in each script the game writes, on a screen canvas: every one
+// shapes with real glyphs (no empty boxes) and puts visible pixels on screen.
+TEST(Screenshot, TextInEveryScriptRendersGlyphs) {
+    WP_REQUIRE_GL();
+    constexpr int W = 320, H = 240;
+    struct Line {
+        const char* script;
+        std::string text;
+        int language;
+    };
+    const Line lines[] = {
+        {"Latin", "Upgrade points: 3", 0},
+        {"Cyrillic", "Очки улучшений: 3", 2},
+        {"Devanagari", "अपग्रेड अंक: 3", 6},
+        {"CJK", "升级点: 3", 5},
+        {"Hangul", "업그레이드 포인트: 3", 8},
+        {"Japanese", "アップグレードポイント: 3", 4},
+    };
+    Scene scene;
+    SceneObject* cam = scene.CreateObject("Camera");
+    cam->AddComponent<Camera>()->clearColor = {0, 0, 0, 1};
+    UISystem& ui = scene.GetSystem<UISystem>();
+    ui.SetScreenSize({W, H});
+    SceneObject* canvasObject = scene.CreateObject("Canvas");
+    canvasObject->AddComponent<UIRect>();
+    canvasObject->AddComponent<Canvas>()->referenceResolution = {W, H};
+    std::vector<UIRect*> rects;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SceneObject* o = scene.CreateObject(lines[i].script, canvasObject);
+        UIRect* r = o->AddComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 1};
+        r->anchoredPosition = {8, -8 - 36.0f * float(i)};
+        r->sizeDelta = {W - 16, 32};
+        Text* t = o->AddComponent<Text>();
+        t->text = lines[i].text;
+        t->fontSize = 20;
+        t->language = lines[i].language;
+        t->color = {1, 1, 1, 1};
+        rects.push_back(r);
+    }
+    scene.Step(1.0f / 60);
+    gl.renderer.Render(scene, W, H, {});
+    PixelImage img = gl.renderer.ReadImage();
+    if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
+        std::string error;
+        WritePng(std::string(dir) + "/scripts.png", img, error);
+    }
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(lines[i].script);
+        EXPECT_EQ(FontLibrary::Instance().Shape(lines[i].text, lines[i].language).notdefCount, 0);
+        // The line's rectangle in image rows (the interface counts y up from the bottom).
+        Rect r = rects[i]->ScreenRect();
+        int x0 = int(r.min.x), x1 = int(r.max.x), y0 = H - int(r.max.y), y1 = H - int(r.min.y);
+        int lit = 0, columns = 0;
+        for (int x = x0; x < x1; ++x) {
+            bool any = false;
+            for (int y = y0; y < y1; ++y)
+                if (Luma(img.Pixel(x, y)) > 0.5f) ++lit, any = true;
+            columns += any;
+        }
+        // Glyph strokes across much of the line, not a stray dot.
+        EXPECT_GT(lit, 60);
+        EXPECT_GT(columns, 40);
+    }
+    // Nothing outside the lines: below the last one the screen stays black.
+    EXPECT_LT(Luma(img.Average(0, 8 + 36 * 6 + 4, W, H)), 0.01f);
 }
 
 }  // namespace
