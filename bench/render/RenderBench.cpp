@@ -121,8 +121,10 @@ int main(int argc, char** argv) {
     }
     std::printf("bench_render: %s, %dx%d, %d frames per row, demo world with the player walking\n",
                 window.Description().c_str(), width, height, frames);
-    std::printf("%-8s %-6s | %9s %9s | %10s %9s %9s | %6s\n", "shadows", "scale", "median ms", "p95 ms", "triangles",
-                "floor med", "floor p95", "ratio");
+    // "step ms" is the part of the frame spent in the scene's own update
+    // (agents, animators, interface layout), which the floor does not do.
+    std::printf("%-8s %-6s | %9s %9s %8s | %10s %9s %9s | %6s\n", "shadows", "scale", "median ms", "p95 ms", "step ms",
+                "triangles", "floor med", "floor p95", "ratio");
     for (bool shadows : {true, false})
         for (float scale : {0.65f, 0.95f}) {
             wp::Scene scene;
@@ -130,22 +132,24 @@ int main(int argc, char** argv) {
             wp::RenderOptions ro;
             ro.shadows = shadows;
             ro.renderScale = scale;
-            wp::FrameStats stats;
+            wp::FrameStats stats, steps;
             double triangles = 0;
             for (int f = 0; f < frames + 20; ++f) {
                 auto start = Clock::now();
                 scene.Step(1.0f / 60);
+                auto stepped = Clock::now();
                 renderer.Render(scene, width, height, ro);
                 glFinish();
-                if (f >= 20) {  // the first frames upload meshes
+                if (f >= 20) {  // the first frames upload meshes and build the navigation mesh
                     stats.Add(Ms(start, Clock::now()));
+                    steps.Add(Ms(start, stepped));
                     triangles += double(renderer.Stats().triangles);
                 }
             }
             size_t tris = size_t(triangles / frames);
             wp::FrameStats floor = Floor(tris, int(width * scale), int(height * scale), frames);
-            std::printf("%-8s %-6.2f | %9.2f %9.2f | %10zu %9.2f %9.2f | %6.2f\n", shadows ? "on" : "off", scale,
-                        stats.Median(), stats.Percentile(95), tris, floor.Median(), floor.Percentile(95),
+            std::printf("%-8s %-6.2f | %9.2f %9.2f %8.2f | %10zu %9.2f %9.2f | %6.2f\n", shadows ? "on" : "off", scale,
+                        stats.Median(), stats.Percentile(95), steps.Median(), tris, floor.Median(), floor.Percentile(95),
                         stats.Median() / std::max(floor.Median(), 0.001f));
         }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/render/DemoWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -451,7 +452,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
         if (!controller) r.Fail("animalController", file.empty() ? controllerPath + ": not in the content folder" : error);
     }
     SceneObject* herd = scene.CreateObject("Animals");
-    std::vector<SceneObject*> barred;  // the first animals get health bars, made after the camera
+    std::vector<SceneObject*> barred;  // the animals nearest the player's start get health bars
     for (size_t i = 0; i < animals.size() && r.ok; ++i) {
         std::string f = "animals[" + std::to_string(i) + "]";
         std::string model = r.String(animals[i], "model", f + ".model");
@@ -480,7 +481,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             agent->radius = std::clamp(d->HalfWidth(), 0.2f, 1.0f);
             agent->height = d->Height();
             agent->angularSpeed = 240;
-            if (int(barred.size()) < healthBars) barred.push_back(o);
+            barred.push_back(o);
             DemoWanderer* w = o->AddComponent<DemoWanderer>();
             w->walkSpeed = d->walkSpeed;
             w->runSpeed = d->runSpeed;
@@ -496,6 +497,12 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     SceneObject* player = scene.CreateObject("Player");
     player->SetTag("Player");
     vec2 start(20, -30);
+    // Bars on the animals the player meets first, so they are on screen from the start.
+    std::sort(barred.begin(), barred.end(), [&](SceneObject* a, SceneObject* b) {
+        auto d = [&](SceneObject* o) { return glm::distance(vec2(o->transform.Position().x, o->transform.Position().z), start); };
+        return d(a) < d(b);
+    });
+    barred.resize(std::min(barred.size(), size_t(std::max(healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
     pr->model = playerModel;
