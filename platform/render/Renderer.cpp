@@ -693,6 +693,7 @@ void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const Ren
             if (it == m.targets.end()) it = m.targets.emplace(cam->targetTexture, Target{}).first;
             it->second.Ensure(std::clamp(cam->targetWidth, 1, 4096), std::clamp(cam->targetHeight, 1, 4096));
             m.RenderCamera(scene, world, *cam, it->second, options, false);
+            world.SetTargetTexture(cam->targetTexture, it->second.color);
         }
     }
     if (!drewScreen) {

@@ -16,6 +16,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/FaceCamera.h"
 #include "platform/render/PropRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
@@ -162,9 +163,48 @@ TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 2);
     EXPECT_NE(gl.renderer.TargetTexture("minimap"), 0u);
+    EXPECT_EQ(w.scene.GetSystem<RenderWorld>().TargetTexture("minimap"), gl.renderer.TargetTexture("minimap"));
     mapCam->SetActive(false);
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 1);
+}
+
+// A screen image showing a camera's texture (the minimap display) shows what
+// that camera drew this frame: here only its clear colour.
+TEST(Screenshot, InterfaceImageShowsACameraTexture) {
+    WP_REQUIRE_GL();
+    World w;
+    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
+    mapCam->transform.SetPosition({0, 100, 0});
+    mapCam->transform.SetRotation(Euler(90, 0, 0));
+    Camera* map = mapCam->AddComponent<Camera>();
+    map->orthographic = true;
+    map->targetTexture = "minimap";
+    map->targetWidth = map->targetHeight = 32;
+    map->cullingMask = 0;
+    map->clearColor = {1, 0, 1, 1};
+
+    UISystem& ui = w.scene.GetSystem<UISystem>();
+    ui.SetScreenSize({kW, kH});
+    SceneObject* canvas = w.scene.CreateObject("HUD");
+    canvas->AddComponent<UIRect>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {kW, kH};
+    SceneObject* display = w.scene.CreateObject("Minimap", canvas);
+    UIRect* r = display->AddComponent<UIRect>();
+    r->anchorMin = r->anchorMax = r->pivot = {1, 1};  // top-right corner, 40 x 40 pixels
+    r->anchoredPosition = {-4, -4};
+    r->sizeDelta = {40, 40};
+    Image* img = display->AddComponent<Image>();
+
+    w.Shot();  // the first frame makes the camera's texture
+    img->externalTexture = w.scene.GetSystem<RenderWorld>().TargetTexture("minimap");
+    ASSERT_NE(img->externalTexture, 0u);
+    PixelImage shot = w.Shot();
+    vec4 inside = shot.Average(kW - 40, 8, kW - 8, 40);
+    EXPECT_NEAR(inside.x, 1, 0.02f);
+    EXPECT_NEAR(inside.y, 0, 0.02f);
+    EXPECT_NEAR(inside.z, 1, 0.02f);
+    EXPECT_GT(glm::distance(vec3(shot.Pixel(8, 8)), vec3(1, 0, 1)), 0.5f);  // the main view elsewhere
 }
 
 TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
