@@ -592,13 +592,19 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 void PhysicsWorld::Sync(bool transforms, bool inStep) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled.
-    for (auto& r : I.colliders)
-        if (r && r->collider && r->trigger != r->collider->isTrigger) {
+    // A collider switched between trigger and solid while enabled; in the same
+    // pass (while nothing else changed) static colliders moved by code are placed.
+    for (auto& r : I.colliders) {
+        if (!r || !r->collider) continue;
+        if (r->trigger != r->collider->isTrigger) {
             r->trigger = r->collider->isTrigger;
             r->dirty = true;
             I.structureDirty = true;
         }
+        if (transforms && !I.structureDirty && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp)
+            I.PlaceStandalone(*r, sensing_);
+    }
+    const bool placed = !I.structureDirty;
     if (I.structureDirty) {
         I.structureDirty = false;
         for (auto& r : I.colliders) {
@@ -622,8 +628,9 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
             if (b && b->dirty) I.BuildBody(*b, gravity_);
     }
     if (!transforms) return;
-    for (auto& r : I.colliders)
-        if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
+    if (!placed)
+        for (auto& r : I.colliders)
+            if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
     for (auto& b : I.bodies)
         if (b) I.PlaceBody(*b, inStep);
     I.syncedFrame = scene_.time.frameCount;

@@ -165,7 +165,7 @@ void TriggerSensing::Remove(uint32_t slot) {
 
 bool TriggerSensing::Refresh(uint32_t slot) {
     Proxy& p = proxies_[slot];
-    const uint64_t stamp = p.collider->GetTransform().ChangeStamp();
+    const uint64_t stamp = p.object->transform.ChangeStamp();
     const vec4 size = p.collider->SizeKey();
     if (stamp == p.stamp && Same(size, p.size) && Same(p.collider->center, p.center)) return false;
     p.shape = p.collider->WorldShape();
