@@ -158,11 +158,14 @@ int RunDesktop(Scene& scene, const DesktopOptions& o) {
         AudioSystem::SetDefaultOutput(o.headless ? AudioOutputMode::None : AudioOutputMode::Device);
         scene.GetSystem<AudioSystem>();
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Debug(std::string("no game controllers: ") + SDL_GetError());
+    // Game controllers are opened as SDL announces them to the input source.
     struct ControllerSubsystem {
-        ~ControllerSubsystem() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
-    } controllerSubsystem;
+        bool on = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        ~ControllerSubsystem() {
+            if (on) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+    } controllers;
+    if (!controllers.on) Log::Debug(std::string("no game controllers: ") + SDL_GetError());
     int initialW = o.width, initialH = o.height;
     if (!o.headless) window.DrawableSize(initialW, initialH);
     InputHookup input(scene, initialW, initialH);
