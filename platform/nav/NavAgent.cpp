@@ -1,7 +1,6 @@
 #include "platform/nav/NavAgent.h"
 
 #include "platform/core/Scene.h"
-#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavWorld.h"
 
 namespace wp {

@@ -6,15 +6,14 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/nav/NavCorridor.h"
 
 namespace wp {
 
 class NavWorld;
-class NavCorridor;
 
 class NavAgent : public Component {
     WP_COMPONENT(NavAgent)
@@ -66,6 +65,8 @@ private:
     vec3 moveDir_{0};  // horizontal steering velocity kept between frames
     vec3 plannedFor_{0};   // the destination the current path was planned for
     vec3 lastWritten_{0};  // where the agent last put its transform
+    vec3 faced_{0};        // the heading it has fully turned to (zero: still turning)
+    quat facedRotation_{1, 0, 0, 0};  // the rotation it wrote then
     vec3 corners_[4]{};    // the next corners of the path, from the last frame
     int cornerCount_ = 0;
     uint32_t cornersPoly_ = 0;  // the polygon the corners were found from
@@ -82,7 +83,7 @@ private:
     bool queued_ = false;
     NavWorld* world_ = nullptr;
     int slot_ = -1;
-    std::unique_ptr<NavCorridor> corridor_;
+    NavCorridor corridor_;  // in the agent itself: the frame's loop reads it for every agent
 };
 
 }  // namespace wp

@@ -15,7 +15,12 @@ constexpr int kMaxVisited = 16;       // polygons one move may cross
 constexpr float kMinCornerDistance = 0.01f;
 }  // namespace
 
-NavCorridor::NavCorridor(int maxPolys) : path_(size_t(std::max(maxPolys, 1))) {}
+void NavCorridor::Init(int maxPolys) {
+    path_.assign(size_t(std::max(maxPolys, 1)), 0);
+    count_ = 0;
+    heightPoly_ = 0;
+    heightTri_ = -1;
+}
 
 void NavCorridor::Reset(dtPolyRef poly, vec3 position) {
     position_ = target_ = position;

@@ -18,8 +18,10 @@ namespace wp {
 
 class NavCorridor {
 public:
-    // Room for `maxPolys` polygons; longer paths are cut to that.
-    explicit NavCorridor(int maxPolys);
+    // Room for `maxPolys` polygons; longer paths are cut to that. A corridor
+    // is used only after Init.
+    void Init(int maxPolys);
+    bool Ready() const { return !path_.empty(); }
 
     // Stands at `position` in polygon `poly`, with no path (the end is where it stands).
     void Reset(dtPolyRef poly, vec3 position);

@@ -9,7 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavGather.h"
 #include "platform/nav/NavMeshCache.h"
 
@@ -20,6 +19,7 @@ namespace {
 constexpr int kCorridorPolys = 1024;  // per agent; longer trips are planned in parts
 constexpr int kPlannerNodes = 32768;
 constexpr float kSeparationCell = 2.0f;
+constexpr float kFacedCos = 0.99999f;  // headings closer than about 0.25 degrees count as faced
 constexpr float kRetargetDistance = 1.0f;  // smaller destination moves slide the path end along
 const vec3 kPlaceExtents(2, 4, 2);
 const vec3 kFarPlaceExtents(10, 20, 10);
@@ -142,9 +142,7 @@ void NavWorld::Add(NavAgent* a) {
     a->world_ = this;
     a->slot_ = int(agents_.size());
     agents_.push_back(a);
-    if (!a->corridor_) {
-        a->corridor_ = std::make_unique<NavCorridor>(kCorridorPolys);
-    }
+    if (!a->corridor_.Ready()) a->corridor_.Init(kCorridorPolys);
     a->placed_ = false;
     a->hasPath_ = false;
     a->pathPending_ = a->hasDestination_;
@@ -176,7 +174,7 @@ bool NavWorld::Place(NavAgent* a, vec3 position) {
     NavPoint p = mesh_.NearestInBox(position, kPlaceExtents);
     if (!p.found) p = mesh_.NearestInBox(position, kFarPlaceExtents);
     if (!p.found) return false;
-    a->corridor_->Reset(p.poly, p.point);
+    a->corridor_.Reset(p.poly, p.point);
     a->GetTransform().SetPosition(p.point);
     a->lastWritten_ = p.point;
     a->placed_ = true;
@@ -199,9 +197,9 @@ void NavWorld::RequestPath(NavAgent* a, bool replan) {
     // Small moves of the destination (a chased target) slide the path's end.
     if (!replan && a->placed_ && a->hasPath_ && !a->pathPending_ && !a->pathIncomplete_ &&
         glm::distance(a->destination_, a->plannedFor_) < kRetargetDistance) {
-        if (a->corridor_->MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter())) {
+        if (a->corridor_.MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter())) {
             a->plannedFor_ = a->destination_;
-            a->pathEnd_ = a->corridor_->Target();
+            a->pathEnd_ = a->corridor_.Target();
             a->arrived_ = false;
             UpdateRemaining(a);
             return;
@@ -233,8 +231,8 @@ void NavWorld::PlanPaths() {
             a->queued_ = false;
             if (!a->placed_ || !a->hasDestination_) continue;  // planned once placed
 
-            dtPolyRef startRef = a->corridor_->FirstPoly();
-            vec3 startPos = a->corridor_->Position();
+            dtPolyRef startRef = a->corridor_.FirstPoly();
+            vec3 startPos = a->corridor_.Position();
             planEndRef_ = 0;
             NavPoint end = mesh_.NearestInBox(a->destination_, kTargetExtents);
             if (!end.found) end = mesh_.NearestInBox(a->destination_, kFarTargetExtents);
@@ -267,7 +265,7 @@ void NavWorld::PlanPaths() {
         NavAgent* a = planning_;
         planning_ = nullptr;
         if (dtStatusFailed(f) || n == 0) {
-            dtPolyRef startRef = a->corridor_->FirstPoly();
+            dtPolyRef startRef = a->corridor_.FirstPoly();
             FinishPlan(a, &startRef, 1, false);
         } else {
             FinishPlan(a, pathBuffer_.data(), n, truncated);
@@ -277,7 +275,7 @@ void NavWorld::PlanPaths() {
 
 void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool truncated) {
     // The agent may have drifted a little while it waited: start the path where it stands.
-    dtPolyRef current = a->corridor_->FirstPoly();
+    dtPolyRef current = a->corridor_.FirstPoly();
     int skip = 0;
     while (skip < n && path[skip] != current) ++skip;
     if (skip == n) {  // wandered off the planned start: plan again from here
@@ -296,7 +294,7 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
         mesh_.Query()->closestPointOnPoly(path[n - 1], glm::value_ptr(a->destination_), c, nullptr);
         target = V(c);
     }
-    a->corridor_->SetPath(target, path, n);
+    a->corridor_.SetPath(target, path, n);
     a->hasPath_ = true;
     a->pathPending_ = false;
     a->pathIncomplete_ = truncated && path[n - 1] != planEndRef_;
@@ -310,19 +308,19 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
 void NavWorld::UpdateRemaining(NavAgent* a, bool force) {
     // The corners hold while the agent stays in one polygon short of the first
     // corner; they are looked up again on a new polygon and every few frames.
-    vec3 here = a->corridor_->Position();
-    if (!force && a->cornerCount_ > 0 && a->cornersPoly_ == a->corridor_->FirstPoly() && ++a->cornersAge_ < 8 &&
+    vec3 here = a->corridor_.Position();
+    if (!force && a->cornerCount_ > 0 && a->cornersPoly_ == a->corridor_.FirstPoly() && ++a->cornersAge_ < 8 &&
         HorizontalLength(a->corners_[0] - here) > 0.25f) {
         a->remaining_ = glm::distance(here, a->corners_[0]) + a->cornersRest_;
         return;
     }
     a->cornersAge_ = 0;
-    a->cornersPoly_ = a->corridor_->FirstPoly();
+    a->cornersPoly_ = a->corridor_.FirstPoly();
     float verts[4 * 3];
     unsigned char flags[4];
     dtPolyRef polys[4];
-    int n = a->corridor_->FindCorners(verts, flags, polys, 4, *mesh_.Query());
-    vec3 at = a->corridor_->Position();
+    int n = a->corridor_.FindCorners(verts, flags, polys, 4, *mesh_.Query());
+    vec3 at = a->corridor_.Position();
     float length = 0;
     for (int i = 0; i < n; ++i) {
         a->corners_[i] = V(verts + i * 3);
@@ -331,7 +329,7 @@ void NavWorld::UpdateRemaining(NavAgent* a, bool force) {
     a->cornerCount_ = n;
     a->endVisible_ = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
     // Beyond the corners seen, at least the straight line to the end remains.
-    if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], a->corridor_->Target());
+    if (n > 0 && !a->endVisible_) length += glm::distance(a->corners_[n - 1], a->corridor_.Target());
     a->remaining_ = length;
     a->cornersRest_ = n > 0 ? length - glm::distance(at, a->corners_[0]) : 0;
 }
@@ -364,12 +362,18 @@ void NavWorld::MoveAgents(float dt) {
     gridNext_.assign(n, -1);
     startPositions_.resize(n);
     radii_.resize(n);
-    auto cellOf = [](float v) { return int(std::floor(v / kSeparationCell)); };
+    // Cells at least twice the widest reach, so every agent within reach of a
+    // point lies in the 2 x 2 block of cells nearest to it.
+    float widest = 0;
+    for (NavAgent* a : agents_) widest = std::max(widest, a->radius);
+    const float cell = std::max(kSeparationCell, 4 * widest);
+    auto cellOf = [cell](float v) { return int(std::floor(v / cell)); };
+    auto blockOf = [cell](float v) { return int(std::floor(v / cell - 0.5f)); };  // the block's first cell
     auto hashOf = [tableSize](int cx, int cz) {
         return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
     };
     for (size_t i = 0; i < n; ++i) {
-        vec3 p = agents_[i]->corridor_->Position();
+        vec3 p = agents_[i]->corridor_.Position();
         startPositions_[i] = p;
         radii_[i] = agents_[i]->radius;  // beside the positions: the neighbour loop reads no agent
         if (!agents_[i]->placed_) continue;
@@ -381,7 +385,7 @@ void NavWorld::MoveAgents(float dt) {
     for (size_t i = 0; i < n; ++i) {
         NavAgent* a = agents_[i];
         if (!a->placed_) continue;
-        if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_->PathCount() <= 4) RequestPath(a, true);
+        if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_.PathCount() <= 4) RequestPath(a, true);
 
         const vec3 pos = startPositions_[i];
         vec3 dir(0);
@@ -411,36 +415,41 @@ void NavWorld::MoveAgents(float dt) {
         // Keep apart from agents it overlaps; standing agents give way too.
         vec3 push(0);
         if (separationWeight > 0 && !a->pathPending_) {
-            int cx = cellOf(pos.x), cz = cellOf(pos.z);
-            for (int dz = -1; dz <= 1; ++dz)
-                for (int dx = -1; dx <= 1; ++dx)
-                    for (int j = grid_[hashOf(cx + dx, cz + dz)]; j >= 0; j = gridNext_[size_t(j)]) {
-                        if (size_t(j) == i) continue;
-                        vec3 d = pos - startPositions_[size_t(j)];
-                        d.y = 0;
-                        float reach = a->radius + radii_[size_t(j)];
-                        float dist2 = d.x * d.x + d.z * d.z;
-                        if (dist2 >= reach * reach) continue;
-                        float dist = std::sqrt(dist2);
-                        // Another is in the way within reach of its end: it is as close as it gets.
-                        if (walking && a->endVisible_ && a->remaining_ < a->stoppingDistance + reach) {
-                            a->arrived_ = true;
-                            a->remaining_ = 0;
-                            a->moveDir_ = vec3(0);
-                            walking = false;
-                        }
-                        // Exactly on top of each other: part by slot order.
-                        vec3 away = dist > 1e-4f ? d / dist : (j < int(i) ? vec3(1, 0, 0) : vec3(-1, 0, 0));
-                        push += away * (1.0f - dist / reach);
+            int cx = blockOf(pos.x), cz = blockOf(pos.z);
+            size_t buckets[4] = {hashOf(cx, cz), hashOf(cx + 1, cz), hashOf(cx, cz + 1), hashOf(cx + 1, cz + 1)};
+            for (int k = 0; k < 4; ++k) {
+                // Two cells of the block may share a bucket: walk it once.
+                if ((k > 0 && buckets[k] == buckets[0]) || (k > 1 && buckets[k] == buckets[1]) ||
+                    (k > 2 && buckets[k] == buckets[2]))
+                    continue;
+                for (int j = grid_[buckets[k]]; j >= 0; j = gridNext_[size_t(j)]) {
+                    if (size_t(j) == i) continue;
+                    vec3 d = pos - startPositions_[size_t(j)];
+                    d.y = 0;
+                    float reach = a->radius + radii_[size_t(j)];
+                    float dist2 = d.x * d.x + d.z * d.z;
+                    if (dist2 >= reach * reach) continue;
+                    float dist = std::sqrt(dist2);
+                    // Another is in the way within reach of its end: it is as close as it gets.
+                    if (walking && a->endVisible_ && a->remaining_ < a->stoppingDistance + reach) {
+                        a->arrived_ = true;
+                        a->remaining_ = 0;
+                        a->moveDir_ = vec3(0);
+                        walking = false;
                     }
+                    // Exactly on top of each other: part by slot order.
+                    vec3 away = dist > 1e-4f ? d / dist : (j < int(i) ? vec3(1, 0, 0) : vec3(-1, 0, 0));
+                    push += away * (1.0f - dist / reach);
+                }
+            }
         }
         if (!walking && push != vec3(0)) {
             // Pushed aside while standing: a plain shove, no speed build-up.
             vec3 shove = push * (separationWeight * a->speed * dt);
             float len = HorizontalLength(shove), most = a->speed * dt;
             if (len > most) shove *= most / len;
-            a->corridor_->MovePosition(pos + shove, *query, *filter);
-            vec3 p = a->corridor_->Position();
+            a->corridor_.MovePosition(pos + shove, *query, *filter);
+            vec3 p = a->corridor_.Position();
             a->GetTransform().SetPosition(p);
             a->lastWritten_ = p;
             a->velocity_ = (p - pos) / dt;
@@ -465,14 +474,24 @@ void NavWorld::MoveAgents(float dt) {
         }
 
         vec3 target = pos + heading * stepLen;
-        a->corridor_->MovePosition(target, *query, *filter);
-        vec3 p = a->corridor_->Position();
+        a->corridor_.MovePosition(target, *query, *filter);
+        vec3 p = a->corridor_.Position();
         Transform& tr = a->GetTransform();
         tr.SetPosition(p);
         a->lastWritten_ = p;
         a->velocity_ = (p - pos) / dt;
-        if (speedNext > 0.05f && a->angularSpeed > 0)
-            tr.SetRotation(RotateTowards(tr.Rotation(), LookRotation(heading), a->angularSpeed * dt));
+        if (speedNext > 0.05f && a->angularSpeed > 0) {
+            // Once it faces its heading it is left alone until the heading
+            // turns (or someone else turns the object).
+            quat now = tr.Rotation();
+            if (glm::dot(heading, a->faced_) < kFacedCos || now != a->facedRotation_) {
+                quat goal = LookRotation(heading);
+                quat next = RotateTowards(now, goal, a->angularSpeed * dt);
+                tr.SetRotation(next);
+                a->faced_ = next == goal ? heading : vec3(0);
+                a->facedRotation_ = tr.Rotation();
+            }
+        }
         if (walking) UpdateRemaining(a, false);
     }
 }
