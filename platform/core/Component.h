@@ -102,6 +102,7 @@ private:
     uint8_t unusedCallbacks_ = 0;  // callbacks found to be the empty defaults
     int32_t dispatchSlot_[3] = {-1, -1, -1};
     int32_t pendingSlot_[3] = {-1, -1, -1};
+    int32_t firstFrameSlot_ = -1;
     int32_t scheduledHead_ = -1;  // first of its scheduled calls (Scheduler owns the list)
     uint32_t scheduledCount_ = 0;
     uint32_t sequenceCount_ = 0;

@@ -40,7 +40,7 @@ void Dispatch::Remove(Component* c) {
 void Dispatch::Forget(Component* c) {
     Remove(c);
     if (c->firstFrameQueued_) {
-        std::replace(firstFrame_.begin(), firstFrame_.end(), c, static_cast<Component*>(nullptr));
+        firstFrame_[c->firstFrameSlot_] = nullptr;
         c->firstFrameQueued_ = false;
     }
 }
@@ -99,15 +99,18 @@ void Dispatch::Run(Kind kind) {
 void Dispatch::QueueFirstFrame(Component* c) {
     if (c->firstFrameDone_ || c->firstFrameQueued_) return;
     c->firstFrameQueued_ = true;
+    c->firstFrameSlot_ = static_cast<int32_t>(firstFrame_.size());
     firstFrame_.push_back(c);
 }
 
 void Dispatch::RunFirstFrame() {
     if (firstFrame_.empty()) return;
-    std::vector<Component*> batch;
-    batch.swap(firstFrame_);
-    for (Component*& c : batch) {
+    // Components queued by these calls wait for the next pass.
+    const size_t n = firstFrame_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = firstFrame_[i];
         if (!c) continue;
+        firstFrame_[i] = nullptr;
         c->firstFrameQueued_ = false;
         // Disabled again before its first frame: it waits for its next enabling.
         if (!c->live_) continue;
@@ -115,6 +118,9 @@ void Dispatch::RunFirstFrame() {
         c->OnFirstFrame();
         if (c->live_) Add(c);
     }
+    firstFrame_.erase(firstFrame_.begin(), firstFrame_.begin() + static_cast<std::ptrdiff_t>(n));
+    for (size_t i = 0; i < firstFrame_.size(); ++i)
+        if (firstFrame_[i]) firstFrame_[i]->firstFrameSlot_ = static_cast<int32_t>(i);
 }
 
 bool Dispatch::SceneOrder(const Component* a, const Component* b) {

@@ -74,13 +74,18 @@ quat Transform::Rotation() const {
 vec3 Transform::EulerAngles() const { return wp::EulerAngles(Rotation()); }
 
 vec3 Transform::LossyScale() const {
-    vec3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
-    return s;
+    UpdateWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (parent_) {
+        vec3 s = parent_->LossyScale();
+        vec3 local = glm::inverse(parent_->Rotation()) * (p - parent_->Position());
+        localPosition_ = vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
+    } else {
+        localPosition_ = p;
+    }
     MarkDirty();
 }
 
@@ -113,6 +118,12 @@ void Transform::Rotate(vec3 eulerDegrees, bool selfSpace) {
 
 const mat4& Transform::LocalToWorld() const {
     UpdateWorld();
+    if (matrixDirty_) {
+        mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(mat4(1), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        matrixDirty_ = false;
+    }
     return localToWorld_;
 }
 
@@ -124,21 +135,25 @@ vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal()
 void Transform::MarkDirty() {
     changeStamp_ = NextStamp();
     dirty_ = true;
+    matrixDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(mat4(1), localScale_);
     if (parent_) {
-        localToWorld_ = parent_->LocalToWorld() * local;
-        worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+        // T + R (S p), without matrices. Exact unless an ancestor has uneven
+        // scale under a rotation, where no position-rotation-scale is exact anyway.
+        quat parentRot = parent_->Rotation();
+        vec3 parentScale = parent_->LossyScale();
+        worldPosition_ = parent_->Position() + parentRot * (parentScale * localPosition_);
+        worldRotation_ = glm::normalize(parentRot * localRotation_);
+        worldScale_ = parentScale * localScale_;
     } else {
-        localToWorld_ = local;
+        worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
-    worldPosition_ = vec3(localToWorld_[3]);
     dirty_ = false;
 }
 

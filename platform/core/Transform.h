@@ -74,10 +74,14 @@ private:
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1};
 
+    // World placement composed from the parent's position, rotation and scale;
+    // the matrix is made only when asked for.
     mutable bool dirty_ = true;
+    mutable bool matrixDirty_ = true;
     mutable mat4 localToWorld_{1};
     mutable vec3 worldPosition_{0};
     mutable quat worldRotation_{1, 0, 0, 0};
+    mutable vec3 worldScale_{1};
     uint64_t changeStamp_ = 1;
 };
 
