@@ -30,6 +30,12 @@ vec3 V(const float* p) { return vec3(p[0], p[1], p[2]); }
 
 float HorizontalLength(vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
+// std::floor without SSE4.1 is a library call; world coordinates fit an int.
+int FloorToInt(float v) {
+    int i = int(v);
+    return i - (v < float(i));
+}
+
 }  // namespace
 
 NavWorld::NavWorld(Scene& scene) : scene_(scene), pathBuffer_(kCorridorPolys) {}
@@ -367,8 +373,8 @@ void NavWorld::MoveAgents(float dt) {
     float widest = 0;
     for (NavAgent* a : agents_) widest = std::max(widest, a->radius);
     const float cell = std::max(kSeparationCell, 4 * widest);
-    auto cellOf = [cell](float v) { return int(std::floor(v / cell)); };
-    auto blockOf = [cell](float v) { return int(std::floor(v / cell - 0.5f)); };  // the block's first cell
+    auto cellOf = [cell](float v) { return FloorToInt(v / cell); };
+    auto blockOf = [cell](float v) { return FloorToInt(v / cell - 0.5f); };  // the block's first cell
     auto hashOf = [tableSize](int cx, int cz) {
         return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
     };
@@ -477,20 +483,21 @@ void NavWorld::MoveAgents(float dt) {
         a->corridor_.MovePosition(target, *query, *filter);
         vec3 p = a->corridor_.Position();
         Transform& tr = a->GetTransform();
+        // Read before moving: a moved transform recomputes its world placement when read.
+        const bool turning = speedNext > 0.05f && a->angularSpeed > 0;
+        const quat now = turning ? tr.Rotation() : quat(1, 0, 0, 0);
         tr.SetPosition(p);
         a->lastWritten_ = p;
         a->velocity_ = (p - pos) / dt;
-        if (speedNext > 0.05f && a->angularSpeed > 0) {
-            // Once it faces its heading it is left alone until the heading
-            // turns (or someone else turns the object).
-            quat now = tr.Rotation();
-            if (glm::dot(heading, a->faced_) < kFacedCos || now != a->facedRotation_) {
-                quat goal = LookRotation(heading);
-                quat next = RotateTowards(now, goal, a->angularSpeed * dt);
-                tr.SetRotation(next);
-                a->faced_ = next == goal ? heading : vec3(0);
-                a->facedRotation_ = tr.Rotation();
-            }
+        // Once it faces its heading it is left alone until the heading turns
+        // (or someone else turns the object).
+        if (turning && (glm::dot(heading, a->faced_) < kFacedCos ||
+                        std::abs(glm::dot(now, a->facedRotation_)) < kFacedCos)) {
+            quat goal = LookRotation(heading);
+            quat next = RotateTowards(now, goal, a->angularSpeed * dt);
+            tr.SetRotation(next);
+            a->faced_ = next == goal ? heading : vec3(0);
+            a->facedRotation_ = next;
         }
         if (walking) UpdateRemaining(a, false);
     }
