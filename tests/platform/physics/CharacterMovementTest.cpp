@@ -184,6 +184,7 @@ struct BlockCase {
     const char* name;
     bool kinematicBody;  // a creature's body instead of a static rock
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class Blocked : public ::testing::TestWithParam<BlockCase> {};
 

@@ -57,6 +57,8 @@ struct RuleCase {
     std::function<void(World&)> act;
     Log expected;
 };
+// ctest lists cases by name; the default printer would dump the bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerRules : public ::testing::TestWithParam<RuleCase> {};
 
@@ -184,6 +186,7 @@ struct ShapeCase {
     ColliderWorldShape a, b;
     bool overlap;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 ColliderWorldShape Sphere(vec3 c, float r) {
     ColliderWorldShape s;
