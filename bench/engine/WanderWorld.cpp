@@ -84,7 +84,9 @@ WanderWorld::WanderWorld(const WanderConfig& config)
     Scene& scene = *scene_;
     const int creatureLayer = Layers::Index("Creature");
     const int sensorLayer = Layers::Index("Sensor");
-    // Sensing spheres notice creatures and nothing else.
+    // Sensing spheres notice creatures and nothing else (the project's table
+    // is put back when the world goes).
+    sensorTouches_ = CollisionMatrix::TouchMask(sensorLayer);
     for (int layer = 0; layer < Layers::kCount; ++layer)
         CollisionMatrix::Set(sensorLayer, layer, layer == creatureLayer);
 
@@ -151,7 +153,12 @@ WanderWorld::WanderWorld(const WanderConfig& config)
     setupSeconds_ = Ms(t0, Clock::now()) / 1000;
 }
 
-WanderWorld::~WanderWorld() { CollisionMatrix::Reset(); }
+WanderWorld::~WanderWorld() {
+    scene_.reset();
+    const int sensorLayer = Layers::Index("Sensor");
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+        CollisionMatrix::Set(sensorLayer, layer, (sensorTouches_ & Layers::Bit(layer)) != 0);
+}
 
 FrameSplit WanderWorld::Step() {
     auto t0 = Clock::now();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/engine/Wanderer.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 
 namespace wp {
@@ -84,6 +85,7 @@ private:
     bool navFromCache_ = false;
     int navPolys_ = 0;
     double setupSeconds_ = 0;
+    LayerMask sensorTouches_ = 0;  // the collision matrix's row before this world changed it
 };
 
 // A whole run: warm-up frames, then timed frames.

@@ -10,6 +10,7 @@
 #include "bench/engine/WanderWorld.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace wp {
@@ -73,7 +74,7 @@ void ExpectListsMatchGeometry(Scene& scene) {
 TEST(WanderWorld, CreaturesWalkArriveAndSenseEachOther) {
     WanderConfig config = QuickTrips(1);
     WanderWorld world(config);
-    ASSERT_GT(world.NavPolys() + int(world.NavFromCache()), 0) << "no navigation mesh";
+    ASSERT_GT(world.NavPolys(), 0) << "no navigation mesh";
     for (int i = 0; i < kFrames; ++i) world.Step();
 
     WanderProof p = world.Proof();
@@ -107,6 +108,8 @@ TEST(WanderWorld, BenchmarkRulesOverTheWholeWorld) {
     EXPECT_EQ(p.offMesh, 0);
     EXPECT_EQ(p.belowGround, 0) << "deepest " << p.worstBelow;
     EXPECT_EQ(run.frameMs.size(), size_t(kFrames));
+    // The world narrowed what sensing spheres touch; the project's table is back.
+    EXPECT_TRUE(CollisionMatrix::Touch(Layers::Index("Sensor"), Layers::kDefault));
 }
 
 TEST(WanderWorld, SameSeedSameRun) {
