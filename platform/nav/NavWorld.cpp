@@ -368,10 +368,17 @@ void NavWorld::MoveAgents(float dt) {
     gridNext_.assign(n, -1);
     startPositions_.resize(n);
     radii_.resize(n);
+    // Packed beside each other, so the neighbour loop reads no agent; an agent
+    // off the mesh gets a negative radius and stays out of the grid.
+    float widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const NavAgent* a = agents_[i];
+        startPositions_[i] = a->corridor_.Position();
+        radii_[i] = a->placed_ ? std::max(a->radius, 0.0f) : -1.0f;
+        widest = std::max(widest, radii_[i]);
+    }
     // Cells at least twice the widest reach, so every agent within reach of a
     // point lies in the 2 x 2 block of cells nearest to it.
-    float widest = 0;
-    for (NavAgent* a : agents_) widest = std::max(widest, a->radius);
     const float cell = std::max(kSeparationCell, 4 * widest);
     auto cellOf = [cell](float v) { return FloorToInt(v / cell); };
     auto blockOf = [cell](float v) { return FloorToInt(v / cell - 0.5f); };  // the block's first cell
@@ -379,11 +386,8 @@ void NavWorld::MoveAgents(float dt) {
         return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
     };
     for (size_t i = 0; i < n; ++i) {
-        vec3 p = agents_[i]->corridor_.Position();
-        startPositions_[i] = p;
-        radii_[i] = agents_[i]->radius;  // beside the positions: the neighbour loop reads no agent
-        if (!agents_[i]->placed_) continue;
-        size_t h = hashOf(cellOf(p.x), cellOf(p.z));
+        if (radii_[i] < 0) continue;
+        size_t h = hashOf(cellOf(startPositions_[i].x), cellOf(startPositions_[i].z));
         gridNext_[i] = grid_[h];
         grid_[h] = int(i);
     }
