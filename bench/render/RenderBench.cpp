@@ -1,16 +1,22 @@
 // Frame time of the demo world at 1280x720, shadows on and off, render scales
 // 0.65 and 0.95, next to a floor: a bare GL program drawing the same number of
-// indexed triangles with one shader in one call, at the same view size.
+// indexed triangles with one shader in one call.
+//
+// The floor is set up like the demo's frame: the same vertex format (position,
+// normal, colour), a view of the scaled size with a depth buffer, scaled up
+// into an output of the full size. Both are warmed up first (shader variants
+// are compiled on first use), then their frames alternate, so a busy moment
+// on a shared machine lands on both sides alike.
 // A plain table, not Google Benchmark: each row is one long run of frames.
 //
-//   bench_render [--frames N] [--size WxH]
+//   bench_render [--frames N] [--size WxH] [--only on|off]
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <chrono>
 
 #include <epoxy/gl.h>
 
@@ -20,6 +26,7 @@
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/MeshData.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -30,81 +37,130 @@ float Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duratio
 
 const char* kFloorVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-void main() { gl_Position = vec4(aPos, 1.0); }
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() {
+    vColor = aColor * (0.8 + 0.2 * aNormal.y);
+    gl_Position = vec4(aPos, 1.0);
+}
 )";
 const char* kFloorFragment = R"(#version 330 core
+in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = vec4(0.4, 0.6, 0.3, 1.0); }
+void main() { oColor = vColor; }
 )";
 
-// One draw call of `triangles` indexed triangles in a screen-covering grid.
-wp::FrameStats Floor(size_t triangles, int width, int height, int frames) {
-    std::string error;
-    GLuint program = wp::CompileProgram("floor", kFloorVertex, kFloorFragment, error);
-    int side = 1;
-    while (size_t(side) * side * 2 < triangles) ++side;
-    std::vector<float> verts;
-    for (int z = 0; z <= side; ++z)
-        for (int x = 0; x <= side; ++x)
-            verts.insert(verts.end(), {-1 + 2.0f * x / side, -1 + 2.0f * z / side, 0.5f});
-    std::vector<uint32_t> idx;
-    for (int z = 0; z < side && idx.size() / 3 < triangles; ++z)
-        for (int x = 0; x < side && idx.size() / 3 < triangles; ++x) {
-            uint32_t i = uint32_t(z * (side + 1) + x), n = uint32_t(side + 1);
-            idx.insert(idx.end(), {i, i + 1, i + n + 1, i, i + n + 1, i + n});
-        }
-    GLuint vao, vbo, ibo, fbo, color, depth;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+GLuint ColourTarget(int width, int height, GLuint& color, GLuint& depth) {
+    GLuint fbo;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, width, height);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(program);
-    wp::FrameStats stats;
-    for (int f = 0; f < frames + 10; ++f) {
-        auto start = Clock::now();
+    return fbo;
+}
+
+// `triangles` indexed triangles in one screen-covering grid, drawn in one call
+// into a view of viewW x viewH, then scaled up into the output.
+class Floor {
+public:
+    Floor(size_t triangles, int viewW, int viewH, int outW, int outH)
+        : viewW_(viewW), viewH_(viewH), outW_(outW), outH_(outH) {
+        std::string error;
+        program_ = wp::CompileProgram("floor", kFloorVertex, kFloorFragment, error);
+        int side = 1;
+        while (size_t(side) * side * 2 < triangles) ++side;
+        std::vector<wp::MeshVertex> verts;
+        for (int z = 0; z <= side; ++z)
+            for (int x = 0; x <= side; ++x)
+                verts.push_back({wp::vec3(-1 + 2.0f * x / side, -1 + 2.0f * z / side, 0.5f), wp::vec3(0, 1, 0),
+                                 wp::vec4(0.4f, 0.6f, 0.3f, 1)});
+        std::vector<uint32_t> idx;
+        for (int z = 0; z < side && idx.size() / 3 < triangles; ++z)
+            for (int x = 0; x < side && idx.size() / 3 < triangles; ++x) {
+                uint32_t i = uint32_t(z * (side + 1) + x), n = uint32_t(side + 1);
+                idx.insert(idx.end(), {i, i + 1, i + n + 1, i, i + n + 1, i + n});
+            }
+        indexCount_ = GLsizei(idx.size());
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(wp::MeshVertex)), verts.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(wp::MeshVertex), (void*)offsetof(wp::MeshVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(wp::MeshVertex), (void*)offsetof(wp::MeshVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(wp::MeshVertex), (void*)offsetof(wp::MeshVertex, color));
+        glGenBuffers(1, &ibo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        viewFbo_ = ColourTarget(viewW, viewH, viewColor_, viewDepth_);
+        outFbo_ = ColourTarget(outW, outH, outColor_, outDepth_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~Floor() {
+        glDeleteFramebuffers(1, &viewFbo_);
+        glDeleteFramebuffers(1, &outFbo_);
+        GLuint textures[2] = {viewColor_, outColor_}, renderbuffers[2] = {viewDepth_, outDepth_};
+        glDeleteTextures(2, textures);
+        glDeleteRenderbuffers(2, renderbuffers);
+        GLuint buffers[2] = {vbo_, ibo_};
+        glDeleteBuffers(2, buffers);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+    }
+    // One frame, finished; every state it relies on is set here, since the
+    // demo's renderer shares the context.
+    void Frame() {
+        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+        glViewport(0, 0, viewW_, viewH_);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
         glClearColor(0.5f, 0.7f, 0.9f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+        glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
+                          viewW_ == outW_ && viewH_ == outH_ ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFinish();
-        if (f >= 10) stats.Add(Ms(start, Clock::now()));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
-    return stats;
-}
+
+private:
+    int viewW_, viewH_, outW_, outH_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0, outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
+    GLsizei indexCount_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 120, width = 1280, height = 720;
+    std::string only;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--only")) only = argv[++i];
     }
     wp::Log::AddSink(wp::Log::ConsoleSink());
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -119,38 +175,57 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: skipped: %s\n", error.c_str());
         return 0;
     }
-    std::printf("bench_render: %s, %dx%d, %d frames per row, demo world with the player walking\n",
-                window.Description().c_str(), width, height, frames);
-    // "step ms" is the part of the frame spent in the scene's own update
+    constexpr int kWarmUp = 30;  // the first frames upload meshes, build the navigation mesh, compile shaders
+    std::printf("bench_render: %s, %dx%d, %d frames per row after %d warm-up frames, demo and floor alternating\n",
+                window.Description().c_str(), width, height, frames, kWarmUp);
+    // "step ms" is the part of the demo's frame spent in the scene's own update
     // (agents, animators, interface layout), which the floor does not do.
-    std::printf("%-8s %-6s | %9s %9s %8s | %10s %9s %9s | %6s\n", "shadows", "scale", "median ms", "p95 ms", "step ms",
-                "triangles", "floor med", "floor p95", "ratio");
-    for (bool shadows : {true, false})
+    std::printf("%-8s %-6s | %9s %9s %8s %6s | %10s %9s %9s | %6s\n", "shadows", "scale", "median ms", "p95 ms",
+                "step ms", "calls", "triangles", "floor med", "floor p95", "ratio");
+    for (bool shadows : {true, false}) {
+        if ((only == "on" && !shadows) || (only == "off" && shadows)) continue;
         for (float scale : {0.65f, 0.95f}) {
             wp::Scene scene;
             if (!wp::BuildDemoWorld(scene)) return 1;
             wp::RenderOptions ro;
             ro.shadows = shadows;
             ro.renderScale = scale;
-            wp::FrameStats stats, steps;
-            double triangles = 0;
-            for (int f = 0; f < frames + 20; ++f) {
+            auto demoFrame = [&](wp::FrameStats* total, wp::FrameStats* step) {
                 auto start = Clock::now();
                 scene.Step(1.0f / 60);
                 auto stepped = Clock::now();
                 renderer.Render(scene, width, height, ro);
                 glFinish();
-                if (f >= 20) {  // the first frames upload meshes and build the navigation mesh
-                    stats.Add(Ms(start, Clock::now()));
-                    steps.Add(Ms(start, stepped));
-                    triangles += double(renderer.Stats().triangles);
-                }
+                if (total) total->Add(Ms(start, Clock::now()));
+                if (step) step->Add(Ms(start, stepped));
+            };
+            double warmTriangles = 0;
+            for (int f = 0; f < kWarmUp; ++f) {
+                demoFrame(nullptr, nullptr);
+                if (f >= kWarmUp / 2) warmTriangles += double(renderer.Stats().triangles);
             }
-            size_t tris = size_t(triangles / frames);
-            wp::FrameStats floor = Floor(tris, int(width * scale), int(height * scale), frames);
-            std::printf("%-8s %-6.2f | %9.2f %9.2f %8.2f | %10zu %9.2f %9.2f | %6.2f\n", shadows ? "on" : "off", scale,
-                        stats.Median(), stats.Percentile(95), steps.Median(), tris, floor.Median(), floor.Percentile(95),
-                        stats.Median() / std::max(floor.Median(), 0.001f));
+            // The floor draws what the demo drew in its last warm-up frames, at
+            // the view size the renderer uses (it rounds the same way).
+            size_t tris = size_t(warmTriangles / (kWarmUp - kWarmUp / 2));
+            Floor floor(tris, int(std::lround(float(width) * scale)), int(std::lround(float(height) * scale)), width,
+                        height);
+            for (int f = 0; f < kWarmUp; ++f) floor.Frame();
+            wp::FrameStats stats, steps, floorStats;
+            double triangles = 0, calls = 0;
+            for (int f = 0; f < frames; ++f) {
+                demoFrame(&stats, &steps);
+                triangles += double(renderer.Stats().triangles);
+                calls += renderer.Stats().drawCalls;
+                auto start = Clock::now();
+                floor.Frame();
+                floorStats.Add(Ms(start, Clock::now()));
+            }
+            std::printf("%-8s %-6.2f | %9.2f %9.2f %8.2f %6.0f | %10.0f %9.2f %9.2f | %6.2f\n", shadows ? "on" : "off",
+                        scale, stats.Median(), stats.Percentile(95), steps.Median(), calls / frames,
+                        triangles / frames, floorStats.Median(), floorStats.Percentile(95),
+                        stats.Median() / std::max(floorStats.Median(), 0.001f));
+            std::fflush(stdout);
         }
+    }
     return 0;
 }

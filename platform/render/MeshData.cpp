@@ -1,7 +1,10 @@
 #include "platform/render/MeshData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace wp {
 
@@ -156,6 +159,44 @@ MeshData MakeQuad() {
     MeshData m;
     AddFlatQuad(m, {-.5f, 0, -.5f}, {-.5f, 0, .5f}, {.5f, 0, .5f}, {.5f, 0, -.5f});
     return m;
+}
+
+MeshData ShareCorners(const MeshData& faceted) {
+    MeshData out;
+    out.indices.reserve(faceted.indices.size());
+    // Corners are the same when their positions are bit for bit the same.
+    std::map<std::array<uint32_t, 3>, uint32_t> corners;
+    std::vector<uint32_t> cornerOf(faceted.vertices.size());
+    for (size_t i = 0; i < faceted.vertices.size(); ++i) {
+        std::array<uint32_t, 3> key;
+        std::memcpy(key.data(), &faceted.vertices[i].position, sizeof(key));
+        auto [it, added] = corners.emplace(key, uint32_t(out.vertices.size()));
+        if (added) out.vertices.push_back(faceted.vertices[i]);
+        cornerOf[i] = it->second;
+    }
+    std::vector<bool> taken(out.vertices.size(), false);
+    for (size_t t = 0; t + 2 < faceted.indices.size(); t += 3) {
+        const MeshVertex& face = faceted.vertices[faceted.indices[t + 2]];
+        uint32_t c[3] = {cornerOf[faceted.indices[t]], cornerOf[faceted.indices[t + 1]], cornerOf[faceted.indices[t + 2]]};
+        int last = -1;
+        for (int k : {2, 0, 1})
+            if (!taken[c[k]]) {
+                last = k;
+                break;
+            }
+        if (last < 0) {
+            c[2] = uint32_t(out.vertices.size());
+            out.vertices.push_back(face);
+            taken.push_back(false);
+            last = 2;
+        }
+        taken[c[last]] = true;
+        out.vertices[c[last]].normal = face.normal;
+        out.vertices[c[last]].color = face.color;
+        // Rotate so the claimed corner comes last; a rotation keeps the winding.
+        for (int k = 1; k <= 3; ++k) out.indices.push_back(c[(last + k) % 3]);
+    }
+    return out;
 }
 
 }  // namespace wp

@@ -36,4 +36,11 @@ MeshData MakeCone(int segments = 8);              // base diameter 1 at y = -0.5
 MeshData MakeCapsule(float length = 1, int segments = 8, int capRings = 4);
 MeshData MakeQuad();                              // 1 x 1 in the x-z plane, facing +y
 
+// The same faceted mesh with corners shared between faces, for drawing with
+// flat-interpolated lighting: each face's normal and colour (taken from its
+// last vertex) end up on its last vertex, which no other face uses as its
+// last; a corner is copied only when all of a face's corners are taken.
+// Faces keep their winding. Fewer vertices means fewer vertex-shader runs.
+MeshData ShareCorners(const MeshData& faceted);
+
 }  // namespace wp

@@ -47,7 +47,11 @@ namespace {
 // Lighting is worked out per vertex: the low-poly facets have one normal each
 // anyway, and the software rasterisers we also run on pay per pixel. Only the
 // shadow lookup and the fog blend are per pixel.
-const char* kLitVertex = R"(#version 330 core
+// FACE is "flat" for the faceted solids: their corners are shared between
+// faces and the face's normal and colour sit on its last (provoking) vertex,
+// so a corner is shaded once instead of once per face. The terrain is smooth
+// and defines FACE as nothing.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -63,11 +67,11 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform vec3 uCamPos;
-out vec3 vBase;
-out vec3 vSun;
-out float vNdl;
+FACE out vec3 vBase;
+FACE out vec3 vSun;
+FACE out float vNdl;
 out float vFog;
-out float vAlpha;
+FACE out float vAlpha;
 out vec3 vLight;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -87,12 +91,12 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vBase;
-in vec3 vSun;
-in float vNdl;
+const char* kLitFragment = R"(
+FACE in vec3 vBase;
+FACE in vec3 vSun;
+FACE in float vNdl;
 in float vFog;
-in float vAlpha;
+FACE in float vAlpha;
 in vec3 vLight;
 uniform vec3 uFogColor;
 uniform int uShadowMode;
@@ -266,12 +270,38 @@ constexpr float kDetailDistance = 140;
 // Pictures no quad has shown for this many frames give their texture back.
 constexpr uint64_t kPictureKeepFrames = 300;
 
+// The lit program in one of its two variants, with its uniforms.
+struct LitProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightViewProj = -1, toSun = -1, sunColor = -1, ambient = -1, fogColor = -1, fog = -1,
+          camPos = -1, shadowMode = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1;
+    bool Compile(const char* name, const char* face, std::string& error);
+};
+
+bool LitProgram::Compile(const char* name, const char* face, std::string& error) {
+    std::string head = std::string("#version 330 core\n#define FACE ") + face + "\n";
+    id = CompileProgram(name, (head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
+    if (!id) return false;
+    viewProj = glGetUniformLocation(id, "uViewProj");
+    lightViewProj = glGetUniformLocation(id, "uLightViewProj");
+    toSun = glGetUniformLocation(id, "uToSun");
+    sunColor = glGetUniformLocation(id, "uSunColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    fog = glGetUniformLocation(id, "uFog");
+    camPos = glGetUniformLocation(id, "uCamPos");
+    shadowMode = glGetUniformLocation(id, "uShadowMode");
+    shadowStrength = glGetUniformLocation(id, "uShadowStrength");
+    shadowMap = glGetUniformLocation(id, "uShadowMap");
+    shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    return true;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint lit = 0, depth = 0, flat = 0;
-    GLint litViewProj = -1, litLightViewProj = -1, litToSun = -1, litSunColor = -1, litAmbient = -1, litFogColor = -1,
-          litFog = -1, litCamPos = -1, litShadowMode = -1, litShadowStrength = -1, litShadowMap = -1, litShadowTexel = -1;
+    LitProgram litSmooth, litFaceted;  // terrain; props, animals and water
+    GLuint depth = 0, flat = 0;
     GLint depthLightViewProj = -1, flatScreen = -1, flatTexture = -1;
     GLuint vao2d = 0, vbo2d = 0, white = 0;
     GLuint sprite = 0, vao3d = 0, vbo3d = 0, particleTexture = 0, atlasTexture = 0;
@@ -329,12 +359,13 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
-    if (!impl_->lit) return;  // never initialised: no GL objects to free
+    if (!impl_->litSmooth.id) return;  // never initialised: no GL objects to free
     impl_->view.Release();
     impl_->output.Release();
     impl_->shadow.Release();
     for (auto& [name, t] : impl_->targets) t.Release();
-    glDeleteProgram(impl_->lit);
+    glDeleteProgram(impl_->litSmooth.id);
+    glDeleteProgram(impl_->litFaceted.id);
     glDeleteProgram(impl_->depth);
     glDeleteProgram(impl_->flat);
     glDeleteVertexArrays(1, &impl_->vao2d);
@@ -350,24 +381,13 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
-    m.lit = CompileProgram("lit", kLitVertex, kLitFragment, error);
-    if (!m.lit) return false;
+    if (!m.litSmooth.Compile("lit terrain", "", error)) return false;
+    if (!m.litFaceted.Compile("lit solids", "flat", error)) return false;
+    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // where ShareCorners puts each face's normal and colour
     m.depth = CompileProgram("shadow depth", kDepthVertex, kDepthFragment, error);
     if (!m.depth) return false;
     m.flat = CompileProgram("interface", k2DVertex, k2DFragment, error);
     if (!m.flat) return false;
-    m.litViewProj = glGetUniformLocation(m.lit, "uViewProj");
-    m.litLightViewProj = glGetUniformLocation(m.lit, "uLightViewProj");
-    m.litToSun = glGetUniformLocation(m.lit, "uToSun");
-    m.litSunColor = glGetUniformLocation(m.lit, "uSunColor");
-    m.litAmbient = glGetUniformLocation(m.lit, "uAmbient");
-    m.litFogColor = glGetUniformLocation(m.lit, "uFogColor");
-    m.litFog = glGetUniformLocation(m.lit, "uFog");
-    m.litCamPos = glGetUniformLocation(m.lit, "uCamPos");
-    m.litShadowMode = glGetUniformLocation(m.lit, "uShadowMode");
-    m.litShadowStrength = glGetUniformLocation(m.lit, "uShadowStrength");
-    m.litShadowMap = glGetUniformLocation(m.lit, "uShadowMap");
-    m.litShadowTexel = glGetUniformLocation(m.lit, "uShadowTexel");
     m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
     m.sprite = CompileProgram("world sprites", kWorldSpriteVertex, kWorldSpriteFragment, error);
     if (!m.sprite) return false;
@@ -379,7 +399,7 @@ bool Renderer::Init(std::string& error) {
     auto names = PropMeshNames();
     for (size_t i = 0; i < names.size(); ++i) {
         auto mesh = std::make_unique<GpuMesh>();
-        mesh->Upload(*PropMesh(names[i]));
+        mesh->Upload(ShareCorners(*PropMesh(names[i])));
         std::string n = names[i];
         if (n == "box") m.boxMesh = int(i);
         if (n == "quad") m.quadMesh = int(i);
@@ -389,7 +409,7 @@ bool Renderer::Init(std::string& error) {
     // each add up), and capsules fit the unit box like the other solids.
     auto addMesh = [&](const MeshData& data) {
         m.meshes.push_back(std::make_unique<GpuMesh>());
-        m.meshes.back()->Upload(data);
+        m.meshes.back()->Upload(ShareCorners(data));
         return int(m.meshes.size()) - 1;
     };
     MeshData capsule;
@@ -610,25 +630,30 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     // Our world is left-handed, so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
 
-    glUseProgram(lit);
-    glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(litToSun, 1, glm::value_ptr(toSun));
-    glUniform3fv(litSunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(litAmbient, 1, glm::value_ptr(ambient));
-    glUniform3f(litFogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
-    if (cam.fog) glUniform2f(litFog, cam.fogStart, cam.fogEnd);
-    else glUniform2f(litFog, 1e9f, 2e9f);
-    glUniform3fv(litCamPos, 1, glm::value_ptr(eye));
-    glUniform1i(litShadowMode, shadowMode);
-    glUniform1f(litShadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    const float texel = 1.0f / float(std::max(shadow.width, 1));
+    const float strength = sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f;
+    for (const LitProgram* p : {&litSmooth, &litFaceted}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(p->toSun, 1, glm::value_ptr(toSun));
+        glUniform3fv(p->sunColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
+        glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+        if (cam.fog) glUniform2f(p->fog, cam.fogStart, cam.fogEnd);
+        else glUniform2f(p->fog, 1e9f, 2e9f);
+        glUniform3fv(p->camPos, 1, glm::value_ptr(eye));
+        glUniform1i(p->shadowMode, shadowMode);
+        glUniform1f(p->shadowStrength, strength);
+        glUniform1i(p->shadowMap, 0);
+        glUniform2f(p->shadowTexel, texel, texel);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMode ? shadow.depth : 0);
-    glUniform1i(litShadowMap, 0);
-    float texel = 1.0f / float(std::max(shadow.width, 1));
-    glUniform2f(litShadowTexel, texel, texel);
 
+    glUseProgram(litSmooth.id);
     if (cam.DrawsLayer(Layers::kGround)) DrawTerrain(frustum, screen);
+    glUseProgram(litFaceted.id);
     CollectProps(frustum, eye, false, cam.cullingMask);
     CollectAnimals(world, frustum, eye, false);
     DrawBatches(screen);

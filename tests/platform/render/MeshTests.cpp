@@ -42,6 +42,34 @@ TEST(MeshData, SolidsFaceOutwards) {
     EXPECT_EQ(PropMesh("spaceship"), nullptr);
 }
 
+// Shared corners must draw the same faces: same positions and winding, the
+// face's own normal and colour on its last vertex, and no vertex last of two faces.
+TEST(MeshData, SharedCornersKeepEveryFace) {
+    MeshData tree = *PropMesh("tree");
+    MeshData twoColours = MakeBox();
+    twoColours.Append(MakeBox(), glm::translate(mat4(1), vec3(1, 0, 0)), vec4(1, 0, 0, 1));  // touching faces
+    for (const MeshData* m : {&tree, &twoColours}) {
+        MeshData shared = ShareCorners(*m);
+        ASSERT_EQ(shared.indices.size(), m->indices.size());
+        EXPECT_LT(shared.vertices.size(), m->vertices.size());
+        std::vector<int> lastOf(shared.vertices.size(), 0);
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            const MeshVertex& face = m->vertices[m->indices[i + 2]];
+            const MeshVertex& last = shared.vertices[shared.indices[i + 2]];
+            ++lastOf[shared.indices[i + 2]];
+            EXPECT_EQ(last.normal, face.normal) << "triangle " << i / 3;
+            EXPECT_EQ(last.color, face.color) << "triangle " << i / 3;
+            vec3 before = glm::cross(m->vertices[m->indices[i + 1]].position - m->vertices[m->indices[i]].position,
+                                     face.position - m->vertices[m->indices[i]].position);
+            vec3 after =
+                glm::cross(shared.vertices[shared.indices[i + 1]].position - shared.vertices[shared.indices[i]].position,
+                           last.position - shared.vertices[shared.indices[i]].position);
+            EXPECT_LT(glm::length(before - after), 1e-5f) << "triangle " << i / 3;
+        }
+        for (int n : lastOf) EXPECT_LE(n, 1);
+    }
+}
+
 TEST(Frustum, CullsWhatLiesOutside) {
     mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.5f, 100.0f);
     Frustum f = Frustum::FromMatrix(proj);  // camera at the origin looking along +z
