@@ -30,6 +30,12 @@ bool Frustum::SphereVisible(vec3 c, float r) const {
     return true;
 }
 
+bool Frustum::CapsuleVisible(vec3 a, vec3 b, float r) const {
+    for (const vec4& p : planes)
+        if (std::max(glm::dot(vec3(p), a), glm::dot(vec3(p), b)) + p.w < -r) return false;
+    return true;
+}
+
 bool Frustum::BoxVisible(vec3 mn, vec3 mx) const {
     for (const vec4& p : planes) {
         // The corner farthest along the plane normal decides.

@@ -15,6 +15,9 @@ struct Frustum {
     static Frustum FromMatrix(const mat4& viewProjection);
     bool SphereVisible(vec3 centre, float radius) const;
     bool BoxVisible(vec3 min, vec3 max) const;
+    // A sphere swept from `a` to `b` (a capsule); true also for some that are
+    // just outside near a corner, never false for one that is inside.
+    bool CapsuleVisible(vec3 a, vec3 b, float radius) const;
 };
 
 // The eight corners of the part of a view frustum between two distances

@@ -255,6 +255,22 @@ void Target::Release() {
     width = height = 0;
 }
 
+// For the shadow pass: a caster matters only if its shadow can fall on
+// something the camera sees. The shadow runs from the caster along the light
+// until it is below every receiver (the terrain's lowest point).
+struct ShadowReach {
+    Frustum view;     // the camera's
+    vec3 direction;   // the light's, unit
+    float floorY;     // lowest receiver
+    float maxLength;  // the shadow map's depth, when the light does not point down
+    float margin;     // world units, for the filter's reach
+    bool CanShade(vec3 centre, float radius) const {
+        float length = direction.y < -0.05f ? (centre.y + radius - floorY) / -direction.y : maxLength;
+        length = std::clamp(length, 0.0f, maxLength);
+        return view.CapsuleVisible(centre, centre + direction * length, radius + margin);
+    }
+};
+
 struct CachedProp {
     PropRenderer* prop;
     int mesh;
@@ -341,8 +357,8 @@ struct Renderer::Impl {
     void UpdateTerrain(Scene& scene);
     void UpdateProps(RenderWorld& world);
     int AnimalMesh(PartShape shape) const;
-    void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, bool shadowPass);
-    void CollectProps(const Frustum& f, vec3 eye, bool shadowPass, int layerMaskCamera);
+    void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow);
+    void CollectProps(const Frustum& f, vec3 eye, const ShadowReach* shadow, int layerMaskCamera);
     void DrawBatches(bool count);
     void DrawTerrain(const Frustum& f, bool count);
     void RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target, const RenderOptions& options,
@@ -522,19 +538,22 @@ int Renderer::Impl::AnimalMesh(PartShape shape) const {
     return boxMesh;
 }
 
-void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, bool shadowPass, int cullingMask) {
+void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, const ShadowReach* shadow, int cullingMask) {
+    const bool shadowPass = shadow != nullptr;
     for (const CachedProp& c : props) {
         if (shadowPass && !c.prop->castShadows) continue;
         if (!(uint32_t(cullingMask) & (1u << (c.prop->Object()->Layer() & 31)))) continue;
         if (glm::distance2(c.centre, eye) > (c.radius * kDetailDistance) * (c.radius * kDetailDistance)) continue;
         if (!f.SphereVisible(c.centre, c.radius)) continue;
+        if (shadow && !shadow->CanShade(c.centre, c.radius)) continue;
         const Color& col = c.prop->color;
         batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, col.a)});
         if (!shadowPass) ++stats.visibleProps;
     }
 }
 
-void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, bool shadowPass) {
+void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow) {
+    const bool shadowPass = shadow != nullptr;
     for (AnimalRenderer* a : world.Animals()) {
         if (shadowPass && !a->castShadows) continue;
         const AnimalDescription* d = a->Description();
@@ -544,6 +563,7 @@ void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 e
         vec3 centre = a->GetTransform().Position() + vec3(0, 0.5f * d->Height() * scale, 0);
         if (glm::distance2(centre, eye) > (radius * kDetailDistance) * (radius * kDetailDistance)) continue;
         if (!f.SphereVisible(centre, radius)) continue;
+        if (shadow && !shadow->CanShade(centre, radius)) continue;
         const std::vector<mat4>& parts = a->PartMatrices();
         for (size_t i = 0; i < parts.size(); ++i)
             batches[size_t(AnimalMesh(d->parts[i].shape))].push_back({parts[i], d->parts[i].color});
@@ -613,8 +633,13 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
         glUseProgram(depth);
         glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
         // Casters are props and animals; terrain hills are left out (they cost much and rarely shade the view).
-        CollectProps(lightFrustum, eye, true, cam.cullingMask);
-        CollectAnimals(world, lightFrustum, eye, true);
+        // An orthographic box times a rigid view: the rows' lengths give its half width and depth.
+        auto rowLength = [&](int r) { return glm::length(vec3(lightViewProj[0][r], lightViewProj[1][r], lightViewProj[2][r])); };
+        float halfWidth = 1 / std::max(rowLength(0), 1e-6f), boxDepth = 2 / std::max(rowLength(2), 1e-6f);
+        ShadowReach reach{frustum, glm::normalize(sun->Direction()), terrain ? terrain->MinHeight() - 1 : -1e9f,
+                          boxDepth, 4 * 2 * halfWidth / float(res) + 0.05f};
+        CollectProps(lightFrustum, eye, &reach, cam.cullingMask);
+        CollectAnimals(world, lightFrustum, eye, &reach);
         DrawBatches(false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         stats.shadowPass = true;
@@ -654,8 +679,8 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     glUseProgram(litSmooth.id);
     if (cam.DrawsLayer(Layers::kGround)) DrawTerrain(frustum, screen);
     glUseProgram(litFaceted.id);
-    CollectProps(frustum, eye, false, cam.cullingMask);
-    CollectAnimals(world, frustum, eye, false);
+    CollectProps(frustum, eye, nullptr, cam.cullingMask);
+    CollectAnimals(world, frustum, eye, nullptr);
     DrawBatches(screen);
 
     // Water last, blended over what lies beneath it.

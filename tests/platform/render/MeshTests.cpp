@@ -80,6 +80,11 @@ TEST(Frustum, CullsWhatLiesOutside) {
     EXPECT_TRUE(f.SphereVisible({6.5f, 0, 10}, 1));  // straddling the edge
     EXPECT_TRUE(f.BoxVisible({-50, -1, 5}, {50, 1, 6}));
     EXPECT_FALSE(f.BoxVisible({-50, -1, -6}, {50, 1, -5}));
+    // A shadow caster behind the camera: its swept sphere reaches into view or not.
+    EXPECT_TRUE(f.CapsuleVisible({0, 0, -10}, {0, 0, 10}, 1));
+    EXPECT_TRUE(f.CapsuleVisible({0, 0, -10}, {0, 0, 0.4f}, 0.2f));    // just over the near plane
+    EXPECT_FALSE(f.CapsuleVisible({0, 0, -10}, {0, 0, -2}, 1));        // stays behind
+    EXPECT_FALSE(f.CapsuleVisible({30, 0, 10}, {60, 0, 10}, 1));       // off to the side all along
 }
 
 TEST(Frustum, ShadowFitCoversTheViewSlice) {
