@@ -588,13 +588,28 @@ void Renderer::Impl::DrawTerrain(const Frustum& f, bool count) {
     if (!terrain || terrainChunks.empty()) return;
     Instance identity{mat4(1), vec4(1)};
     terrainMesh.SetInstances(&identity, 1);
+    // Visible chunks that follow each other in the index buffer (neighbours
+    // along a row) go out as one draw.
+    uint32_t first = 0, length = 0;
+    auto flush = [&] {
+        if (length == 0) return;
+        terrainMesh.DrawUploaded(1, first, length);
+        ++stats.drawCalls;
+        stats.triangles += length / 3;
+        if (count) stats.mainTriangles += length / 3;
+        length = 0;
+    };
     for (const TerrainChunk& c : terrainChunks) {
         if (!f.BoxVisible(c.boundsMin, c.boundsMax)) continue;
-        terrainMesh.DrawUploaded(1, c.firstIndex, c.indexCount);
-        ++stats.drawCalls;
-        stats.triangles += c.indexCount / 3;
-        if (count) stats.mainTriangles += c.indexCount / 3;
+        if (length > 0 && first + length == c.firstIndex) {
+            length += c.indexCount;
+            continue;
+        }
+        flush();
+        first = c.firstIndex;
+        length = c.indexCount;
     }
+    flush();
 }
 
 void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam, Target& target,
