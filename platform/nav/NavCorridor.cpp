@@ -45,10 +45,15 @@ bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQue
         return false;
     count_ = dtMergeCorridorStartMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
     vec3 p(result[0], result[1], result[2]);
-    // Rarely on no triangle (on an edge): Detour finds the nearest detail edge.
-    // Off the polygon altogether the height stays as it was.
+    // Rarely on no triangle: a move that ends on the polygon's edge can fail
+    // the inside test by a rounding error. The nearest point of the polygon
+    // then gives the height, so a walker along an edge never keeps an old one.
     float h = position_.y;
-    if (!SurfaceHeight(*query.getAttachedNavMesh(), path_[0], p, h)) query.getPolyHeight(path_[0], result, &h);
+    if (!SurfaceHeight(*query.getAttachedNavMesh(), path_[0], p, h) &&
+        dtStatusFailed(query.getPolyHeight(path_[0], result, &h))) {
+        float nearest[3];
+        if (dtStatusSucceed(query.closestPointOnPoly(path_[0], result, nearest, nullptr))) h = nearest[1];
+    }
     p.y = h;
     position_ = p;
     return true;
