@@ -78,14 +78,15 @@ vec3 Transform::LossyScale() const {
     return worldScale_;
 }
 
+vec3 Transform::ParentSpacePoint(vec3 p) const {
+    if (!parent_) return p;
+    vec3 s = parent_->LossyScale();
+    vec3 local = glm::inverse(parent_->Rotation()) * (p - parent_->Position());
+    return vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
+}
+
 void Transform::SetPosition(vec3 p) {
-    if (parent_) {
-        vec3 s = parent_->LossyScale();
-        vec3 local = glm::inverse(parent_->Rotation()) * (p - parent_->Position());
-        localPosition_ = vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
-    } else {
-        localPosition_ = p;
-    }
+    localPosition_ = ParentSpacePoint(p);
     MarkDirty();
 }
 
@@ -97,8 +98,10 @@ void Transform::SetRotation(quat r) {
 void Transform::SetEulerAngles(vec3 degrees) { SetRotation(Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(vec3 p, quat r) {
-    SetPosition(p);
-    SetRotation(r);
+    // One dirty pass for both: agents and bodies set them together every frame.
+    localPosition_ = ParentSpacePoint(p);
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+    MarkDirty();
 }
 
 void Transform::LookAt(vec3 target, vec3 up) {

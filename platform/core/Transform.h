@@ -66,6 +66,7 @@ public:
 private:
     void MarkDirty();
     void UpdateWorld() const;
+    vec3 ParentSpacePoint(vec3 worldPoint) const;  // where a world point sits in the parent's space
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
