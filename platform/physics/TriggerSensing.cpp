@@ -138,6 +138,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
     } else {
         slot = uint32_t(proxies_.size());
         proxies_.emplace_back();
+        hot_.emplace_back();
     }
     Proxy& p = proxies_[slot];
     p.collider = &c;
@@ -213,20 +214,22 @@ void TriggerSensing::Update() {
         Refresh(slot);
         p.layer = p.object->Layer();
         p.trigger = p.collider->isTrigger;
+        Entry& e = hot_[slot];
+        Pack(p, slot, e);
         const int kind = p.trigger ? kTriggers : kSolids;
         if (p.trigger) triggers_.push_back(slot);
-        const vec3 lo = p.shape.boundsMin, hi = p.shape.boundsMax;
+        const vec3 lo = e.boundsMin, hi = e.boundsMax;
         const float half = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
         const float midX = (lo.x + hi.x) * 0.5f, midZ = (lo.z + hi.z) * 0.5f;
         // Negated so NaN bounds count as wide (and then overlap nothing).
         if (!(half <= 2 * cell && std::fabs(midX) < kFarthest && std::fabs(midZ) < kFarthest)) {
-            wide_[kind].push_back({lo, hi, Layers::Bit(p.layer), slot});
+            wide_[kind].push_back(e);
             continue;
         }
         Grid& g = grids_[kind];
         g.members.push_back(slot);
         g.reach = std::max(g.reach, half);
-        g.layers |= Layers::Bit(p.layer);
+        g.layers |= e.bit;
     }
     Build(grids_[kTriggers]);
     Build(grids_[kSolids]);
@@ -269,7 +272,7 @@ void TriggerSensing::Build(Grid& g) {
     }
     float x0 = kFarthest, z0 = kFarthest, x1 = -kFarthest, z1 = -kFarthest;
     for (uint32_t s : g.members) {
-        const ColliderWorldShape& sh = proxies_[s].shape;
+        const Entry& sh = hot_[s];
         const float mx = (sh.boundsMin.x + sh.boundsMax.x) * 0.5f, mz = (sh.boundsMin.z + sh.boundsMax.z) * 0.5f;
         x0 = std::min(x0, mx), x1 = std::max(x1, mx), z0 = std::min(z0, mz), z1 = std::max(z1, mz);
     }
@@ -284,7 +287,7 @@ void TriggerSensing::Build(Grid& g) {
     // Counting sort by cell; start[c + 1] counts first, then becomes the cursor.
     g.start.assign(size_t(g.width) * g.depth + 1, 0);
     auto cellOf = [&](uint32_t s) {
-        const ColliderWorldShape& sh = proxies_[s].shape;
+        const Entry& sh = hot_[s];
         int32_t cx = std::min(int32_t(((sh.boundsMin.x + sh.boundsMax.x) * 0.5f - x0) * inv), g.width - 1);
         int32_t cz = std::min(int32_t(((sh.boundsMin.z + sh.boundsMax.z) * 0.5f - z0) * inv), g.depth - 1);
         return uint32_t(cz) * uint32_t(g.width) + uint32_t(cx);
@@ -298,18 +301,14 @@ void TriggerSensing::Build(Grid& g) {
     for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
     tmpCursor_.assign(g.start.begin(), g.start.end() - 1);
     for (size_t i = 0; i < g.members.size(); ++i) cellTmp_.push_back(g.entries[i].slot);
-    for (size_t i = 0; i < g.members.size(); ++i) {
-        const uint32_t s = g.members[i];
-        const Proxy& p = proxies_[s];
-        g.entries[tmpCursor_[cellTmp_[i]]++] = {p.shape.boundsMin, p.shape.boundsMax, Layers::Bit(p.layer), s};
-    }
+    for (size_t i = 0; i < g.members.size(); ++i) g.entries[tmpCursor_[cellTmp_[i]]++] = hot_[g.members[i]];
     cellTmp_.clear();
 }
 
 void TriggerSensing::Search(uint32_t t) {
-    const Proxy& trigger = proxies_[t];
-    const vec3 lo = trigger.shape.boundsMin, hi = trigger.shape.boundsMax;
-    const LayerMask touch = CollisionMatrix::TouchMask(trigger.layer);
+    const Entry& me = hot_[t];
+    const vec3 lo = me.boundsMin, hi = me.boundsMax;
+    const LayerMask touch = CollisionMatrix::TouchMask(me.layer);
     found_.clear();
     for (int kind : {kSolids, kTriggers}) {
         const Grid& g = grids_[kind];
@@ -325,29 +324,60 @@ void TriggerSensing::Search(uint32_t t) {
             for (int32_t cz = cz0; cz <= cz1; ++cz) {
                 const size_t row = size_t(cz) * size_t(g.width);
                 const uint32_t e0 = g.start[row + size_t(cx0)], e1 = g.start[row + size_t(cx1) + 1];
-                for (uint32_t e = e0; e < e1; ++e) Try(t, g.entries[e], touch);
+                for (uint32_t e = e0; e < e1; ++e) Try(me, g.entries[e], touch);
             }
         }
-        for (const Entry& e : wide_[kind]) Try(t, e, touch);
+        for (const Entry& e : wide_[kind]) Try(me, e, touch);
     }
+    if (found_.empty()) return;
     std::sort(found_.begin(), found_.end());
-    for (uint32_t s : found_) next_.push_back({PairKey(t, s), trigger.generation, proxies_[s].generation});
+    const Proxy& trigger = proxies_[t];
+    for (uint32_t s : found_) {
+        const Proxy& q = proxies_[s];
+        if (q.object == trigger.object) continue;  // colliders on the same object never pair
+        next_.push_back({PairKey(t, s), trigger.generation, q.generation});
+    }
 }
 
-void TriggerSensing::Try(uint32_t t, const Entry& e, LayerMask touch) {
+void TriggerSensing::Pack(const Proxy& p, uint32_t slot, Entry& e) {
+    const ColliderWorldShape& sh = p.shape;
+    e.boundsMin = sh.boundsMin;
+    e.boundsMax = sh.boundsMax;
+    e.bit = Layers::Bit(p.layer);
+    e.slot = slot;
+    // The same values Overlap reads: a sphere's centre, a capsule's segment.
+    const bool sphere = sh.kind == ColliderShape::Sphere;
+    e.a = sphere ? sh.center : sh.segmentA;
+    e.b = sphere ? sh.center : sh.segmentB;
+    e.radius = sh.radius;
+    e.kind = uint8_t(sh.kind);
+    e.layer = uint8_t(p.layer >= 0 && p.layer < Layers::kCount ? p.layer : 255);  // 255: touches nothing
+    e.trigger = p.trigger;
+}
+
+void TriggerSensing::Try(const Entry& me, const Entry& e, LayerMask touch) {
     if ((touch & e.bit) == 0) return;
-    const Proxy& p = proxies_[t];
-    const vec3& lo = p.shape.boundsMin;
-    const vec3& hi = p.shape.boundsMax;
+    const vec3& lo = me.boundsMin;
+    const vec3& hi = me.boundsMax;
     if (lo.x > e.boundsMax.x || e.boundsMin.x > hi.x || lo.z > e.boundsMax.z || e.boundsMin.z > hi.z ||
         lo.y > e.boundsMax.y || e.boundsMin.y > hi.y)
         return;
-    const uint32_t s = e.slot;
-    const Proxy& q = proxies_[s];
-    if (q.trigger && s <= t) return;  // two triggers: tried from the lower slot (and never with itself)
-    if (p.object == q.object) return;
-    if (!Overlap(p.shape, q.shape)) return;
-    found_.push_back(s);
+    if (e.trigger && e.slot <= me.slot) return;  // two triggers: tried from the lower slot (and never with itself)
+    using K = ColliderShape;
+    const K ka = K(me.kind), kb = K(e.kind);
+    bool hit;
+    if (ka == K::Terrain || kb == K::Terrain) {
+        hit = false;
+    } else if (ka != K::Box && kb != K::Box) {  // round shapes on the packed data, as Overlap tests them
+        const float r = me.radius + e.radius;
+        if (ka == K::Sphere && kb == K::Sphere) hit = glm::distance2(me.a, e.a) <= r * r;
+        else if (ka == K::Sphere) hit = PointSegmentDistanceSq(me.a, e.a, e.b) <= r * r;
+        else if (kb == K::Sphere) hit = PointSegmentDistanceSq(e.a, me.a, me.b) <= r * r;
+        else hit = SegmentSegmentDistanceSq(me.a, me.b, e.a, e.b) <= r * r;
+    } else {
+        hit = Overlap(proxies_[me.slot].shape, proxies_[e.slot].shape);
+    }
+    if (hit) found_.push_back(e.slot);
 }
 
 void TriggerSensing::AddEvent(uint32_t a, uint32_t b, bool entered) {

@@ -85,14 +85,22 @@ public:
     static bool Overlap(const ColliderWorldShape& a, const ColliderWorldShape& b);
 
 private:
-    // A grid member as the search reads it, packed with its cell's others.
+    // A collider as the search reads it: everything the pair test needs in one
+    // cache line, so the search never touches proxies, components or
+    // transforms until a pair is found. Kept per slot (hot_) and copied into
+    // the grids cell by cell.
     struct Entry {
         vec3 boundsMin, boundsMax;
         LayerMask bit;   // its layer's bit
         uint32_t slot;
+        vec3 a, b;       // sphere and capsule: the inner segment (a sphere's ends are its centre)
+        float radius;    // sphere and capsule
+        uint8_t kind;    // ColliderShape
+        uint8_t layer;
+        bool trigger;
     };
     struct Grid {
-        std::vector<uint32_t> members;  // slots, this step
+        std::vector<uint32_t> members;  // slots, this step, in slot order
         std::vector<Entry> entries;     // by cell, row by row along z
         std::vector<uint32_t> start;    // cell -> first entry; one past the last cell at the end
         float originX = 0, originZ = 0, cell = 1;
@@ -110,10 +118,12 @@ private:
     bool Refresh(uint32_t slot);  // re-reads the shape if it changed
     void Build(Grid& g);
     void Search(uint32_t t);  // appends trigger t's pairs to next_
-    void Try(uint32_t t, const Entry& e, LayerMask touch);
+    void Try(const Entry& me, const Entry& e, LayerMask touch);
+    static void Pack(const Proxy& p, uint32_t slot, Entry& e);
     void AddEvent(uint32_t a, uint32_t b, bool entered);
 
     std::vector<Proxy> proxies_;
+    std::vector<Entry> hot_;             // by slot, as of the last Update
     std::vector<uint32_t> freeSlots_;
     size_t live_ = 0;
 
