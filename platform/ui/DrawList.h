@@ -46,6 +46,9 @@ struct UICanvasDraw {
     const Canvas* canvas = nullptr;
     bool worldSpace = false;
     int sortOrder = 0;
+    // The canvas object's layer at layout time, copied so the renderer can
+    // pick a camera's canvases by its culling mask without touching the canvas.
+    int layer = 0;
     size_t first = 0, count = 0;  // range in UIDrawList::quads
 };
 

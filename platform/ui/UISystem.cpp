@@ -191,6 +191,7 @@ void UISystem::Layout() {
             draw.canvas = canvas;
             draw.worldSpace = state.worldSpace;
             draw.sortOrder = canvas->sortOrder;
+            draw.layer = canvas->Object()->Layer();
             draw.first = drawList_.quads.size();
 
             SceneObject* root = canvas->Object();

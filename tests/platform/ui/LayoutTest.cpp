@@ -135,6 +135,44 @@ TEST(UILayout, WorldCanvasWidgetsAreDrawnWhereTheirTransformsAre) {
     EXPECT_NEAR(bar->transform.Position().x, 10, 1e-4f);
 }
 
+// Cameras pick world canvases by layer (a map icon, a health bar): each
+// canvas' draw carries its object's layer as of the last layout, and keeps it
+// when the canvas is destroyed before the frame is drawn.
+TEST(UILayout, WorldCanvasDrawsCarryTheirObjectsLayer) {
+    Scene scene;
+    UISystem& ui = scene.GetSystem<UISystem>();
+    auto worldCanvas = [&](const char* name, int layer) {
+        SceneObject* o = scene.CreateObject(name);
+        o->SetLayer(layer);
+        o->AddComponent<UIRect>()->sizeDelta = {10, 10};
+        o->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        o->AddComponent<Image>();
+        return o;
+    };
+    SceneObject* bar = worldCanvas("Bar", 7);
+    SceneObject* icon = worldCanvas("Icon", 13);
+    scene.Step(0.02f);
+    auto layerOf = [&](const SceneObject* o) {
+        for (const UICanvasDraw& d : ui.DrawList().canvases)
+            if (d.canvas == o->GetComponent<Canvas>()) return d.layer;
+        return -1;
+    };
+    EXPECT_EQ(layerOf(bar), 7);
+    EXPECT_EQ(layerOf(icon), 13);
+
+    icon->SetLayer(20);
+    scene.Step(0.02f);
+    EXPECT_EQ(layerOf(icon), 20);
+
+    const Canvas* gone = bar->GetComponent<Canvas>();
+    scene.DestroyImmediate(bar);
+    ASSERT_EQ(ui.DrawList().canvases.size(), 2u);  // until the next layout
+    int kept = -1;
+    for (const UICanvasDraw& d : ui.DrawList().canvases)
+        if (d.canvas == gone) kept = d.layer;
+    EXPECT_EQ(kept, 7);
+}
+
 TEST(UILayout, DrawListKeepsCanvasOrderAndSkipsHiddenWidgets) {
     UITestScene t;
     SceneObject* back = t.Panel("Back", nullptr, {0.5f, 0.5f}, {0, 0}, {10, 10});
