@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/render/FaceCamera.h"
+#include "platform/render/FaceUp.h"
 #include "platform/render/Light.h"
 #include "platform/render/PropRenderer.h"
 
@@ -20,6 +21,7 @@ void RegisterRenderComponents() {
     TypeOf<FollowCamera>();
     TypeOf<DemoHealthBar>();
     TypeOf<FaceCamera>();
+    TypeOf<FaceUp>();
 }
 
 }  // namespace wp

@@ -357,7 +357,7 @@ struct Renderer::Impl {
     void UpdateTerrain(Scene& scene);
     void UpdateProps(RenderWorld& world);
     int AnimalMesh(PartShape shape) const;
-    void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow);
+    void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow, int cullingMask);
     void CollectProps(const Frustum& f, vec3 eye, const ShadowReach* shadow, int layerMaskCamera);
     void DrawBatches(bool count);
     void DrawTerrain(const Frustum& f, bool count);
@@ -365,8 +365,8 @@ struct Renderer::Impl {
                       bool screen);
     GLuint UITextureFor(const UIQuad& q);
     void UploadAtlas();
-    void DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj);
-    void DrawWorldInterface(const UIDrawList& list, const mat4& viewProj);
+    void DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj, int cullingMask);
+    void DrawWorldInterface(const UIDrawList& list, const mat4& viewProj, int cullingMask);
     void DrawScreenInterface(const UIDrawList& list);
     void FlushSprites(GLuint texture);
     void ReleasePictures(bool all);
@@ -552,10 +552,12 @@ void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, const ShadowReach*
     }
 }
 
-void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow) {
+void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow,
+                                    int cullingMask) {
     const bool shadowPass = shadow != nullptr;
     for (AnimalRenderer* a : world.Animals()) {
         if (shadowPass && !a->castShadows) continue;
+        if (!(uint32_t(cullingMask) & Layers::Bit(a->Object()->Layer()))) continue;
         const AnimalDescription* d = a->Description();
         if (!d) continue;
         float scale = a->modelScale * a->GetTransform().LossyScale().y;
@@ -654,7 +656,7 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
         ShadowReach reach{frustum, glm::normalize(sun->Direction()), terrain ? terrain->MinHeight() - 1 : -1e9f,
                           boxDepth, 4 * 2 * halfWidth / float(res) + 0.05f};
         CollectProps(lightFrustum, eye, &reach, cam.cullingMask);
-        CollectAnimals(world, lightFrustum, eye, &reach);
+        CollectAnimals(world, lightFrustum, eye, &reach, cam.cullingMask);
         DrawBatches(false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         stats.shadowPass = true;
@@ -695,7 +697,7 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     if (cam.DrawsLayer(Layers::kGround)) DrawTerrain(frustum, screen);
     glUseProgram(litFaceted.id);
     CollectProps(frustum, eye, nullptr, cam.cullingMask);
-    CollectAnimals(world, frustum, eye, nullptr);
+    CollectAnimals(world, frustum, eye, nullptr, cam.cullingMask);
     DrawBatches(screen);
 
     // Water last, blended over what lies beneath it.
@@ -711,12 +713,12 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (screen) {
-        lastViewProj = viewProj;
-        if (options.drawParticles) DrawParticles(scene, viewMat, viewProj);
-        if (options.drawInterface)
-            if (UISystem* ui = scene.FindSystem<UISystem>()) DrawWorldInterface(ui->DrawList(), viewProj);
-    }
+    if (screen) lastViewProj = viewProj;
+    // Every camera, the map's too, shows the effects and world canvases on its
+    // layers: icons lying flat for the map, bars for the main view.
+    if (options.drawParticles) DrawParticles(scene, viewMat, viewProj, cam.cullingMask);
+    if (options.drawInterface)
+        if (UISystem* ui = scene.FindSystem<UISystem>()) DrawWorldInterface(ui->DrawList(), viewProj, cam.cullingMask);
 }
 
 void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options) {
@@ -832,14 +834,14 @@ void Renderer::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-PixelImage Renderer::ReadImage() const {
-    const Impl& m = *impl_;
+// A colour target's pixels, top row first, opaque.
+static PixelImage ReadTarget(const Target& t) {
     PixelImage img;
-    if (!m.output.fbo) return img;
-    img.width = m.output.width;
-    img.height = m.output.height;
+    if (!t.fbo || !t.color) return img;
+    img.width = t.width;
+    img.height = t.height;
     img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.output.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     // GL rows start at the bottom; images start at the top.
@@ -854,6 +856,13 @@ PixelImage Renderer::ReadImage() const {
     }
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // the window is opaque
     return img;
+}
+
+PixelImage Renderer::ReadImage() const { return ReadTarget(impl_->output); }
+
+PixelImage Renderer::ReadTargetImage(std::string_view name) const {
+    auto it = impl_->targets.find(name);
+    return it == impl_->targets.end() ? PixelImage{} : ReadTarget(it->second);
 }
 
 void Renderer::Impl::UploadAtlas() {
@@ -941,7 +950,7 @@ void Renderer::Impl::FlushSprites(GLuint texture) {
     vertices3d.clear();
 }
 
-void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj) {
+void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj, int cullingMask) {
     AnimatorSystem* anim = scene.FindSystem<AnimatorSystem>();
     if (!anim) return;
     std::vector<ParticleEffect*> effects = anim->Effects();
@@ -950,7 +959,8 @@ void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& v
     vec3 right(view[0][0], view[1][0], view[2][0]);
     vec3 up(view[0][1], view[1][1], view[2][1]);
     vertices3d.clear();
-    for (ParticleEffect* e : effects)
+    for (ParticleEffect* e : effects) {
+        if (!(uint32_t(cullingMask) & Layers::Bit(e->Object()->Layer()))) continue;
         for (const Particle& p : e->Particles()) {
             if (p.size <= 0 || p.color.a <= 0) continue;
             vec3 r = right * (0.5f * p.size), u = up * (0.5f * p.size);
@@ -962,6 +972,7 @@ void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& v
             for (int k : {0, 1, 2, 0, 2, 3}) vertices3d.push_back(v[k]);
             ++stats.particles;
         }
+    }
     if (vertices3d.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -979,9 +990,12 @@ void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& v
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::DrawWorldInterface(const UIDrawList& list, const mat4& viewProj) {
+void Renderer::Impl::DrawWorldInterface(const UIDrawList& list, const mat4& viewProj, int cullingMask) {
+    auto shows = [&](const UICanvasDraw& c) {
+        return c.worldSpace && c.count > 0 && (uint32_t(cullingMask) & Layers::Bit(c.layer));
+    };
     bool any = false;
-    for (const UICanvasDraw& c : list.canvases) any |= c.worldSpace && c.count > 0;
+    for (const UICanvasDraw& c : list.canvases) any |= shows(c);
     if (!any) return;
     UploadAtlas();
     glEnable(GL_DEPTH_TEST);
@@ -998,7 +1012,7 @@ void Renderer::Impl::DrawWorldInterface(const UIDrawList& list, const mat4& view
     GLuint current = 0;
     vertices3d.clear();
     for (const UICanvasDraw& c : list.canvases) {
-        if (!c.worldSpace) continue;
+        if (!shows(c)) continue;
         for (size_t i = c.first; i < c.first + c.count && i < list.quads.size(); ++i) {
             const UIQuad& q = list.quads[i];
             GLuint tex = UITextureFor(q);

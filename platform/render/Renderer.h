@@ -23,9 +23,11 @@ class Scene;
 struct RenderOptions {
     float renderScale = 1;  // 3D view size relative to the output, 0.1-1
     bool shadows = true;    // global switch; each light's own shadow mode applies too
-    // Draw the scene's interface (UISystem) and particle effects. The world-space
-    // canvases and particles go into the 3D view, depth-tested against the
-    // world; the screen-space canvases go over the scaled-up view at full size.
+    // Draw the scene's interface (UISystem) and particle effects. World-space
+    // canvases and particles go into the view of every camera (screen or
+    // texture) whose culling mask has their object's layer, depth-tested
+    // against the world; the screen-space canvases go over the scaled-up view
+    // at full size.
     bool drawInterface = true;
     bool drawParticles = true;
 };
@@ -39,8 +41,8 @@ struct RenderStats {
     int visibleAnimals = 0;
     int cameras = 0;
     bool shadowPass = false;
-    int uiQuads = 0;     // interface quads drawn (screen and world space)
-    int particles = 0;   // particle billboards drawn
+    int uiQuads = 0;     // interface quads drawn (screen and world space, summed over cameras)
+    int particles = 0;   // particle billboards drawn, summed over cameras
 };
 
 // One vertex of interface geometry, in output pixels with (0, 0) at the top left.
@@ -70,6 +72,9 @@ public:
     void Present(int windowWidth, int windowHeight);
     // The output as an image (top row first).
     PixelImage ReadImage() const;
+    // What the camera with that `targetTexture` name drew last (top row first,
+    // as an interface image shows it); empty if no such camera has drawn.
+    PixelImage ReadTargetImage(std::string_view name) const;
 
     // GL texture a camera with that `targetTexture` name renders into; 0 if none yet.
     unsigned TargetTexture(std::string_view name) const;

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/FaceCamera.h"
+#include "platform/render/FaceUp.h"
 #include "platform/render/PropRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
@@ -382,6 +383,21 @@ TEST(Screenshot, ParticleBurstDrawsBillboards) {
     EXPECT_EQ(gl.renderer.Stats().particles, int(e->Particles().size()));
     EXPECT_GT(e->Particles().size(), 0u);
     EXPECT_GT(FindColour(img, vec3(1, 1, 0), 0.25f).count, 20);
+    // A map camera draws them only when its mask has the effect's layer.
+    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
+    mapCam->transform.SetPosition({0, 100, 0});
+    mapCam->transform.SetRotation(Euler(90, 0, 0));
+    Camera* map = mapCam->AddComponent<Camera>();
+    map->orthographic = true;
+    map->targetTexture = "minimap";
+    map->targetWidth = map->targetHeight = 32;
+    map->cullingMask = int(~Layers::Bit(fx->Layer()));
+    gl.renderer.Render(w.scene, kW, kH, {});
+    EXPECT_EQ(gl.renderer.Stats().particles, int(e->Particles().size()));
+    map->cullingMask = -1;
+    gl.renderer.Render(w.scene, kW, kH, {});
+    EXPECT_EQ(gl.renderer.Stats().particles, 2 * int(e->Particles().size()));
+    mapCam->SetActive(false);
     RenderOptions off;
     off.drawParticles = false;
     gl.renderer.Render(w.scene, kW, kH, off);
@@ -454,6 +470,145 @@ TEST(Screenshot, TextInEveryScriptRendersGlyphs) {
     }
     // Nothing outside the lines: below the last one the screen stays black.
     EXPECT_LT(Luma(img.Average(0, 8 + 36 * 6 + 4, W, H)), 0.01f);
+}
+
+// The map's layer: the project table names none by default, so the first
+// free slot gets the name.
+int MinimapLayer() {
+    int layer = Layers::Index("Minimap");
+    for (int i = Layers::kCount - 1; layer < 0 && i > Layers::kUI; --i)
+        if (Layers::Name(i).empty()) {
+            Layers::SetName(i, "Minimap");
+            layer = i;
+        }
+    return layer;
+}
+
+// A wolf carrying a red health bar (facing the main camera) and a blue map
+// icon lying face-up, 3 m x 1.5 m with a yellow tip in its top-right quarter,
+// under a top-down map camera at height 100 drawing into a texture. Each
+// camera shows the canvases on its own layers; with every layer on, both
+// canvases show in both, so the filter is what keeps them apart.
+TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
+    WP_REQUIRE_GL();
+    const vec3 red(1, 0, 0), blue(0, 0, 1), yellow(1, 1, 0);
+    const int mapLayer = MinimapLayer();
+    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
+    const int creatureLayer = Layers::Index("Creature");
+    ASSERT_GE(creatureLayer, 0);
+    constexpr int kMap = 128;
+    constexpr float kMapHalf = 10;  // the map shows x and z in -10..10
+    const vec3 at(6, 0, 4);
+
+    struct Case {
+        const char* name;
+        float wolfYaw;
+        bool everyLayer;
+        ivec2 tipSide;  // where the tip lies from the icon's centre on the map (columns, rows)
+    };
+    const Case cases[] = {
+        {"heading north", 0, false, {1, -1}},
+        {"heading east", 90, false, {1, 1}},  // top to the east, right side to the south
+        {"every layer in both cameras", 0, true, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.camera->Object()->SetTag("MainCamera");
+        w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+        w.camera->GetTransform().SetPosition(at + vec3(0, 7, -5));
+        w.camera->GetTransform().LookAt(at + vec3(0, 1, 0));
+        w.camera->cullingMask = c.everyLayer ? -1 : int(~Layers::Bit(mapLayer));
+
+        SceneObject* mapCam = w.scene.CreateObject("Map Camera");
+        mapCam->transform.SetPosition({0, 100, 0});
+        mapCam->transform.SetRotation(Euler(90, 0, 0));
+        Camera* map = mapCam->AddComponent<Camera>();
+        map->orthographic = true;
+        map->orthographicSize = kMapHalf;
+        map->targetTexture = "minimap";
+        map->targetWidth = map->targetHeight = kMap;
+        map->cullingMask = c.everyLayer ? -1 : int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer));
+
+        SceneObject* wolf = w.scene.CreateObject("Wolf");
+        wolf->SetLayer(creatureLayer);
+        wolf->transform.SetPosition(at);
+        wolf->transform.SetRotation(Euler(0, c.wolfYaw, 0));
+        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+
+        // World canvases write no depth and draw in creation order: the icon
+        // first, so the bar above it covers it on the map as it should.
+        SceneObject* icon = w.scene.CreateObject("Map Icon", wolf);
+        icon->SetLayer(mapLayer);
+        icon->transform.SetLocalPosition({0, 0.5f, 0});
+        icon->transform.SetLocalScale(vec3(0.01f));
+        icon->AddComponent<UIRect>()->sizeDelta = {300, 150};
+        icon->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        icon->AddComponent<Image>()->color = {0, 0, 1, 1};
+        icon->AddComponent<FaceUp>()->followYaw = true;
+        SceneObject* tip = w.scene.CreateObject("Tip", icon);
+        UIRect* tipRect = tip->AddComponent<UIRect>();
+        tipRect->anchorMin = {0.5f, 0.5f};
+        tipRect->anchorMax = {1, 1};
+        tipRect->sizeDelta = {0, 0};
+        tip->AddComponent<Image>()->color = {1, 1, 0, 1};
+
+        SceneObject* bar = w.scene.CreateObject("Health Bar", wolf);
+        bar->SetLayer(creatureLayer);
+        bar->transform.SetLocalPosition({0, 1.6f, 0});
+        bar->transform.SetLocalScale(vec3(0.01f));
+        bar->AddComponent<UIRect>()->sizeDelta = {250, 40};
+        bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        bar->AddComponent<Image>()->color = {1, 0, 0, 1};
+        bar->AddComponent<FaceCamera>();
+
+        PixelImage view = w.Shot();
+        PixelImage mapImage = gl.renderer.ReadTargetImage("minimap");
+        ASSERT_EQ(mapImage.width, kMap);
+        ASSERT_EQ(mapImage.height, kMap);
+        if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
+            std::string error;
+            WritePng(std::string(dir) + "/MapCamera_" + std::to_string(&c - cases) + ".png", mapImage, error);
+        }
+        ColourBox mapIcon = FindColour(mapImage, blue), mapTip = FindColour(mapImage, yellow);
+        ColourBox mapBar = FindColour(mapImage, red);
+        ColourBox viewIcon = FindColour(view, blue), viewBar = FindColour(view, red);
+        SCOPED_TRACE(testing::Message() << "map: icon " << mapIcon.count << " (" << mapIcon.Width() << " x "
+                                        << mapIcon.Height() << "), tip " << mapTip.count << ", bar " << mapBar.count
+                                        << "; view: icon " << viewIcon.count << ", bar " << viewBar.count);
+
+        // On the map the icon lies at the wolf's place (north up, east right),
+        // seen square-on: 3 m x 1.5 m at 6.4 pixels per metre, turned with the wolf.
+        const float perMetre = kMap / (2 * kMapHalf);
+        ASSERT_GT(mapIcon.count, 40);
+        EXPECT_NEAR((mapIcon.x0 + mapIcon.x1) * 0.5f, (at.x + kMapHalf) * perMetre, 2);
+        EXPECT_NEAR((mapIcon.y0 + mapIcon.y1) * 0.5f, (kMapHalf - at.z) * perMetre, 2);
+        const bool turned = c.wolfYaw != 0;
+        EXPECT_NEAR(mapIcon.Width(), (turned ? 1.5f : 3) * perMetre, 2);
+        EXPECT_NEAR(mapIcon.Height(), (turned ? 3 : 1.5f) * perMetre, 2);
+        // Not mirrored: the tip is in the quarter the icon's top-right turns to.
+        ASSERT_GT(mapTip.count, 10);
+        vec2 iconCentre((mapIcon.x0 + mapIcon.x1) * 0.5f, (mapIcon.y0 + mapIcon.y1) * 0.5f);
+        vec2 tipCentre((mapTip.x0 + mapTip.x1) * 0.5f, (mapTip.y0 + mapTip.y1) * 0.5f);
+        EXPECT_GT((tipCentre.x - iconCentre.x) * float(c.tipSide.x), 1.5f);
+        EXPECT_GT((tipCentre.y - iconCentre.y) * float(c.tipSide.y), 1.5f);
+
+        // The main view shows the bar over the wolf, square-on.
+        ASSERT_GT(viewBar.count, 40);
+        ivec2 barAt = PixelOf(at + vec3(0, 1.6f, 0));
+        EXPECT_NEAR((viewBar.x0 + viewBar.x1) / 2, barAt.x, 3);
+        EXPECT_NEAR((viewBar.y0 + viewBar.y1) / 2, barAt.y, 3);
+        EXPECT_GT(viewBar.Width(), 4 * viewBar.Height());
+
+        if (c.everyLayer) {
+            EXPECT_GT(mapBar.count, 5) << "the bar is off the map only by its layer";
+            EXPECT_GT(viewIcon.count, 20) << "the icon is out of the main view only by its layer";
+        } else {
+            EXPECT_EQ(mapBar.count, 0) << "the health bar shows on the map";
+            EXPECT_EQ(viewIcon.count, 0) << "the map icon shows in the main view";
+            EXPECT_EQ(FindColour(view, yellow).count, 0);
+        }
+    }
 }
 
 }  // namespace
