@@ -3,7 +3,7 @@
 // quads in canvas order. Screen-space canvases come sorted by sort order
 // (lowest first, drawn first) and their corners are screen pixels (origin
 // bottom-left, y up, z 0); world-space canvases have world-space corners and
-// are drawn with the scene's camera.
+// are drawn by every camera whose culling mask has the canvas' layer.
 //
 // Texture coordinates: (0,0) is the top-left pixel of the picture or atlas,
 // u to the right, v down. Atlas UVs are computed when the list is built, so
