@@ -63,6 +63,7 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Collider*> members;  // compound child i is members[i]
+    btCollisionShape* root = nullptr;  // the compound, or a kinematic body's one shape placed at its origin
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     Tag tag;
@@ -185,8 +186,41 @@ struct QuietBroadphase : btDbvtBroadphase {
 // Kinematic bodies' velocities (what they push the player with) from their last
 // move, as Bullet does, but a body that walked without turning needs no
 // axis-angle work: most creatures, most steps.
+//
+// Bounds, too, are refreshed only for what can have moved: kinematic bodies
+// placed for this step (`placed`) and the active objects that are not
+// kinematic bodies (`others`, re-listed after objects were added or removed).
+// Stock Bullet reads every active object's shape each step: all the creatures,
+// moving or idle.
 struct StepWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    std::vector<btCollisionObject*> placed;  // kinematic bodies moved by code since the last bounds update
+    std::vector<btCollisionObject*> others;  // everything but kinematic bodies
+    bool relist = true;                      // objects were added or removed since `others` was made
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            placed.clear();
+            return;
+        }
+        if (relist) {
+            others.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i)
+                if (!m_collisionObjects[i]->isKinematicObject()) others.push_back(m_collisionObjects[i]);
+            relist = false;
+        }
+        for (btCollisionObject* o : others)
+            if (o->isActive()) updateSingleAabb(o);
+        UpdatePlaced();
+    }
+
+    void UpdatePlaced() {
+        for (btCollisionObject* o : placed)
+            if (o->isActive()) updateSingleAabb(o);
+        placed.clear();
+    }
 
     void saveKinematicState(btScalar step) override {
         if (step == 0) return;
@@ -234,7 +268,10 @@ struct PhysicsWorld::Impl {
     BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
 
     void DropStandalone(ColliderRecord& r) {
-        if (r.object) world.removeCollisionObject(r.object.get());
+        if (r.object) {
+            world.removeCollisionObject(r.object.get());
+            world.relist = true;
+        }
         r.object.reset();
         r.shape.reset();
         r.heights.clear();
@@ -245,12 +282,15 @@ struct PhysicsWorld::Impl {
             b.rb->velocity_ = ToVec(b.body->getLinearVelocity());
             b.rb->angularVelocity_ = ToVec(b.body->getAngularVelocity());
             world.removeRigidBody(b.body.get());
+            world.relist = true;
+            std::erase(world.placed, b.body.get());
         }
         b.rb->body_ = nullptr;
         b.body.reset();
         b.motion.reset();
         b.compound.reset();
         b.shapes.clear();
+        b.root = nullptr;
         b.members.clear();
     }
 
@@ -330,6 +370,7 @@ struct PhysicsWorld::Impl {
         PlaceTerrain(r);
         world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        world.relist = true;
     }
 
     void PlaceTerrain(ColliderRecord& r) {
@@ -361,6 +402,7 @@ struct PhysicsWorld::Impl {
         r.stamp = c.GetTransform().ChangeStamp();
         world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        world.relist = true;
     }
 
     void PlaceStandalone(ColliderRecord& r, TriggerSensing& sensing) {
@@ -397,6 +439,7 @@ struct PhysicsWorld::Impl {
         Transform& tr = obj.transform;
         b.compound = std::make_unique<btCompoundShape>();
         quat inverse = glm::inverse(tr.Rotation());
+        btTransform only = btTransform::getIdentity();  // the first member's place in the body
         for (auto& comp : obj.Components()) {
             auto* col = dynamic_cast<Collider*>(comp.get());
             if (!col || col->slot_ < 0 || col->isTrigger || col->Shape() == ColliderShape::Terrain) continue;
@@ -407,7 +450,9 @@ struct PhysicsWorld::Impl {
             vec3 dims;
             auto shape = MakeShape(*col, s, dims, frame);
             vec3 local = inverse * (s.center - tr.Position());
-            b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame, shape.get());
+            const btTransform placed = btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame;
+            if (b.members.empty()) only = placed;
+            b.compound->addChildShape(placed, shape.get());
             b.shapes.push_back(std::move(shape));
             b.members.push_back(col);
         }
@@ -416,12 +461,17 @@ struct PhysicsWorld::Impl {
         if (b.members.empty()) return;  // a body without solid colliders does not simulate
 
         bool kinematic = rb.isKinematic || rb.mass <= 0;
+        // A kinematic body of one shape at its origin (every creature's capsule)
+        // goes without the compound: its bounds and contacts cost less. Dynamic
+        // bodies keep it, for the compound's inertia.
+        b.root = b.compound.get();
+        if (kinematic && b.members.size() == 1 && only == btTransform::getIdentity()) b.root = b.shapes.front().get();
         btScalar mass = kinematic ? 0 : rb.mass;
         btVector3 inertia(0, 0, 0);
         if (!kinematic) b.compound->calculateLocalInertia(mass, inertia);
         btTransform start(ToBt(tr.Rotation()), ToBt(tr.Position()));
         b.motion = std::make_unique<btDefaultMotionState>(start);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? b.motion.get() : nullptr, b.compound.get(),
+        btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? b.motion.get() : nullptr, b.root,
                                                       inertia);
         info.m_startWorldTransform = start;
         info.m_friction = rb.friction;
@@ -438,6 +488,7 @@ struct PhysicsWorld::Impl {
             if (rb.freezeRotation) b.body->setAngularFactor(0);
         }
         world.addRigidBody(b.body.get());
+        world.relist = true;
         // After addRigidBody, which sets the world's gravity on it.
         if (!kinematic) {
             if (rb.useGravity) {
@@ -466,7 +517,9 @@ struct PhysicsWorld::Impl {
             b.body->setInterpolationWorldTransform(pose);
             b.body->activate(true);
         }
-        if (!inStep) world.updateSingleAabb(b.body.get());  // the step updates moving bodies itself
+        if (!inStep) world.updateSingleAabb(b.body.get());
+        else if (b.body->isKinematicObject()) world.placed.push_back(b.body.get());  // the step's bounds update
+        // (dynamic bodies are among the step's `others`)
         rb.writtenStamp_ = tr.ChangeStamp();
     }
 
@@ -646,6 +699,7 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     Sync(true, true);
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->BeforeStep(step);
     I.world.stepSimulation(step, 0);
+    I.world.UpdatePlaced();  // a zero step runs no bounds update
     for (auto& b : I.bodies) {
         if (!b || !b->body || b->body->isKinematicObject() || !b->body->isActive()) continue;
         const btTransform& t = b->body->getWorldTransform();
