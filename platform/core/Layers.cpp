@@ -21,6 +21,7 @@ std::array<std::string, Layers::kCount>& Table() {
         n[10] = "Collect";
         n[11] = "Obstacle";
         n[12] = "Effect";
+        n[13] = "Minimap";
         return n;
     }();
     return names;
