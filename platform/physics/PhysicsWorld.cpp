@@ -261,6 +261,15 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> freeColliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<int32_t> freeBodies;
+    // By body slot, what each step checks of every body, packed: the transform
+    // to watch and its stamp when physics last wrote or read it. Finding the
+    // few that moved then reads one array and each transform once.
+    struct Watch {
+        const Transform* transform = nullptr;  // nullptr: no simulated body
+        uint64_t written = 0;
+        bool dynamic = false;
+    };
+    std::vector<Watch> watch;
     bool structureDirty = false;
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
 
@@ -283,6 +292,7 @@ struct PhysicsWorld::Impl {
             b.rb->angularVelocity_ = ToVec(b.body->getAngularVelocity());
             world.removeRigidBody(b.body.get());
             world.relist = true;
+            watch[size_t(b.rb->slot_)] = Watch{};
             std::erase(world.placed, b.body.get());
         }
         b.rb->body_ = nullptr;
@@ -500,6 +510,7 @@ struct PhysicsWorld::Impl {
         }
         rb.body_ = b.body.get();
         rb.writtenStamp_ = tr.ChangeStamp();
+        watch[size_t(rb.slot_)] = Watch{&tr, rb.writtenStamp_, !kinematic};
     }
 
     void PlaceBody(BodyRecord& b, bool inStep) {
@@ -517,6 +528,7 @@ struct PhysicsWorld::Impl {
             b.body->setInterpolationWorldTransform(pose);
             b.body->activate(true);
         }
+        watch[size_t(rb.slot_)].written = tr.ChangeStamp();
         if (!inStep) world.updateSingleAabb(b.body.get());
         else if (b.body->isKinematicObject()) world.placed.push_back(b.body.get());  // the step's bounds update
         // (dynamic bodies are among the step's `others`)
@@ -614,6 +626,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     } else {
         slot = int32_t(impl_->bodies.size());
         impl_->bodies.push_back(std::make_unique<BodyRecord>());
+        impl_->watch.emplace_back();
     }
     impl_->bodies[slot]->rb = &rb;
     rb.slot_ = slot;
@@ -684,8 +697,9 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
     if (!placed)
         for (auto& r : I.colliders)
             if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
-    for (auto& b : I.bodies)
-        if (b) I.PlaceBody(*b, inStep);
+    for (size_t i = 0; i < I.watch.size(); ++i)
+        if (const Impl::Watch& w = I.watch[i]; w.transform && w.transform->ChangeStamp() != w.written)
+            I.PlaceBody(*I.bodies[i], inStep);
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
 }
@@ -700,12 +714,15 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->BeforeStep(step);
     I.world.stepSimulation(step, 0);
     I.world.UpdatePlaced();  // a zero step runs no bounds update
-    for (auto& b : I.bodies) {
-        if (!b || !b->body || b->body->isKinematicObject() || !b->body->isActive()) continue;
-        const btTransform& t = b->body->getWorldTransform();
-        Transform& tr = b->rb->Object()->transform;
+    for (size_t i = 0; i < I.watch.size(); ++i) {
+        if (!I.watch[i].dynamic) continue;  // kinematic bodies and empty slots
+        BodyRecord& b = *I.bodies[i];
+        if (!b.body || b.body->isKinematicObject() || !b.body->isActive()) continue;
+        const btTransform& t = b.body->getWorldTransform();
+        Transform& tr = b.rb->Object()->transform;
         tr.SetPositionAndRotation(ToVec(t.getOrigin()), ToQuat(t.getRotation()));
-        b->rb->writtenStamp_ = tr.ChangeStamp();
+        b.rb->writtenStamp_ = tr.ChangeStamp();
+        I.watch[i].written = b.rb->writtenStamp_;
     }
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->AfterStep(step);
     sensing_.Update();

@@ -139,6 +139,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
         slot = uint32_t(proxies_.size());
         proxies_.emplace_back();
         hot_.emplace_back();
+        ident_.emplace_back();
     }
     Proxy& p = proxies_[slot];
     p.collider = &c;
@@ -147,6 +148,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.layer = p.object->Layer();
     p.trigger = c.isTrigger;
     p.stamp = 0;  // stamps start at 1: read it now
+    ident_[slot] = {p.object, p.generation};
     Refresh(slot);
     ++live_;
     return slot;
@@ -160,6 +162,7 @@ void TriggerSensing::Remove(uint32_t slot) {
     p.collider = nullptr;
     p.object = nullptr;
     ++p.generation;
+    ident_[slot] = {nullptr, p.generation};
     freeSlots_.push_back(slot);
     --live_;
 }
@@ -266,6 +269,7 @@ void TriggerSensing::Update() {
 
 void TriggerSensing::Build(Grid& g) {
     g.entries.resize(g.members.size());
+    g.boxes.resize(g.members.size());
     if (g.members.empty()) {
         g.width = g.depth = 0;
         return;
@@ -301,7 +305,12 @@ void TriggerSensing::Build(Grid& g) {
     for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
     tmpCursor_.assign(g.start.begin(), g.start.end() - 1);
     for (size_t i = 0; i < g.members.size(); ++i) cellTmp_.push_back(g.entries[i].slot);
-    for (size_t i = 0; i < g.members.size(); ++i) g.entries[tmpCursor_[cellTmp_[i]]++] = hot_[g.members[i]];
+    for (size_t i = 0; i < g.members.size(); ++i) {
+        const Entry& e = hot_[g.members[i]];
+        const uint32_t at = tmpCursor_[cellTmp_[i]]++;
+        g.entries[at] = e;
+        g.boxes[at] = vec4(e.boundsMin.x, e.boundsMin.z, e.boundsMax.x, e.boundsMax.z);
+    }
     cellTmp_.clear();
 }
 
@@ -324,16 +333,20 @@ void TriggerSensing::Search(uint32_t t) {
             for (int32_t cz = cz0; cz <= cz1; ++cz) {
                 const size_t row = size_t(cz) * size_t(g.width);
                 const uint32_t e0 = g.start[row + size_t(cx0)], e1 = g.start[row + size_t(cx1) + 1];
-                for (uint32_t e = e0; e < e1; ++e) Try(me, g.entries[e], touch);
+                for (uint32_t e = e0; e < e1; ++e) {
+                    const vec4& box = g.boxes[e];  // x/z first, on the compact copy
+                    if (lo.x > box.z || box.x > hi.x || lo.z > box.w || box.y > hi.z) continue;
+                    Try(me, g.entries[e], touch);
+                }
             }
         }
         for (const Entry& e : wide_[kind]) Try(me, e, touch);
     }
     if (found_.empty()) return;
     std::sort(found_.begin(), found_.end());
-    const Proxy& trigger = proxies_[t];
+    const Ident& trigger = ident_[t];
     for (uint32_t s : found_) {
-        const Proxy& q = proxies_[s];
+        const Ident& q = ident_[s];
         if (q.object == trigger.object) continue;  // colliders on the same object never pair
         next_.push_back({PairKey(t, s), trigger.generation, q.generation});
     }

@@ -102,6 +102,7 @@ private:
     struct Grid {
         std::vector<uint32_t> members;  // slots, this step, in slot order
         std::vector<Entry> entries;     // by cell, row by row along z
+        std::vector<vec4> boxes;        // entries' bounds on x/z (min x, min z, max x, max z), 4 to a cache line
         std::vector<uint32_t> start;    // cell -> first entry; one past the last cell at the end
         float originX = 0, originZ = 0, cell = 1;
         int32_t width = 0, depth = 0;
@@ -124,6 +125,13 @@ private:
 
     std::vector<Proxy> proxies_;
     std::vector<Entry> hot_;             // by slot, as of the last Update
+    // By slot, what a found pair needs: small enough to stay in cache when
+    // partners are scattered over thousands of slots.
+    struct Ident {
+        const SceneObject* object = nullptr;
+        uint32_t generation = 0;
+    };
+    std::vector<Ident> ident_;
     std::vector<uint32_t> freeSlots_;
     size_t live_ = 0;
 
