@@ -270,6 +270,17 @@ struct PhysicsWorld::Impl {
         bool dynamic = false;
     };
     std::vector<Watch> watch;
+    // The same for colliders, by collider slot: what each step's check for
+    // colliders switched to or from trigger reads besides the collider itself.
+    struct ColliderWatch {
+        Collider* collider = nullptr;
+        bool trigger = false;
+        bool standalone = false;  // has its own Bullet object (static collider, terrain)
+    };
+    std::vector<ColliderWatch> colliderWatch;
+    void Mirror(const ColliderRecord& r) {
+        colliderWatch[size_t(r.collider->slot_)] = ColliderWatch{r.collider, r.trigger, r.object != nullptr};
+    }
     bool structureDirty = false;
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
 
@@ -284,6 +295,7 @@ struct PhysicsWorld::Impl {
         r.object.reset();
         r.shape.reset();
         r.heights.clear();
+        Mirror(r);
     }
 
     void DropBody(BodyRecord& b) {
@@ -399,6 +411,7 @@ struct PhysicsWorld::Impl {
         r.tag = Tag{&c, nullptr, c.AttachedRigidBody(), c.Object()};
         if (c.Shape() == ColliderShape::Terrain) {
             BuildTerrain(r);
+            Mirror(r);
             return;
         }
         ColliderWorldShape s = c.WorldShape();
@@ -413,6 +426,7 @@ struct PhysicsWorld::Impl {
         world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         world.relist = true;
+        Mirror(r);
     }
 
     void PlaceStandalone(ColliderRecord& r, TriggerSensing& sensing) {
@@ -589,11 +603,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     } else {
         slot = int32_t(impl_->colliders.size());
         impl_->colliders.push_back(std::make_unique<ColliderRecord>());
+        impl_->colliderWatch.emplace_back();
     }
     ColliderRecord& r = *impl_->colliders[slot];
     r.collider = &c;
     r.trigger = c.isTrigger;
     c.slot_ = slot;
+    impl_->Mirror(r);
     if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
     impl_->structureDirty = true;
 }
@@ -613,6 +629,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     impl_->freeColliders.push_back(c.slot_);
     impl_->colliders[c.slot_].reset();
+    impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
     c.slot_ = -1;
 }
 
@@ -660,15 +677,19 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
     Impl& I = *impl_;
     // A collider switched between trigger and solid while enabled; in the same
     // pass (while nothing else changed) static colliders moved by code are placed.
-    for (auto& r : I.colliders) {
-        if (!r || !r->collider) continue;
-        if (r->trigger != r->collider->isTrigger) {
-            r->trigger = r->collider->isTrigger;
-            r->dirty = true;
+    for (size_t i = 0; i < I.colliderWatch.size(); ++i) {
+        Impl::ColliderWatch& w = I.colliderWatch[i];
+        if (!w.collider) continue;
+        if (w.trigger != w.collider->isTrigger) {
+            ColliderRecord& r = *I.colliders[i];
+            r.trigger = w.trigger = w.collider->isTrigger;
+            r.dirty = true;
             I.structureDirty = true;
         }
-        if (transforms && !I.structureDirty && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp)
-            I.PlaceStandalone(*r, sensing_);
+        if (transforms && !I.structureDirty && w.standalone) {
+            ColliderRecord& r = *I.colliders[i];
+            if (r.collider->GetTransform().ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
+        }
     }
     const bool placed = !I.structureDirty;
     if (I.structureDirty) {
