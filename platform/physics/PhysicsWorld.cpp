@@ -679,6 +679,9 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
     // pass (while nothing else changed) static colliders moved by code are placed.
     for (size_t i = 0; i < I.colliderWatch.size(); ++i) {
         Impl::ColliderWatch& w = I.colliderWatch[i];
+        // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
+        if (i + 8 < I.colliderWatch.size() && I.colliderWatch[i + 8].collider)
+            __builtin_prefetch(&I.colliderWatch[i + 8].collider->isTrigger);
         if (!w.collider) continue;
         if (w.trigger != w.collider->isTrigger) {
             ColliderRecord& r = *I.colliders[i];
@@ -718,9 +721,12 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
     if (!placed)
         for (auto& r : I.colliders)
             if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
-    for (size_t i = 0; i < I.watch.size(); ++i)
+    for (size_t i = 0; i < I.watch.size(); ++i) {
+        if (i + 8 < I.watch.size() && I.watch[i + 8].transform)  // its stamp, the transform's last field
+            __builtin_prefetch(reinterpret_cast<const char*>(I.watch[i + 8].transform) + sizeof(Transform) - 8);
         if (const Impl::Watch& w = I.watch[i]; w.transform && w.transform->ChangeStamp() != w.written)
             I.PlaceBody(*I.bodies[i], inStep);
+    }
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
 }

@@ -19,6 +19,21 @@ namespace {
 // Beyond this a coordinate would not fit a cell index: such colliders are "wide".
 constexpr float kFarthest = 1e8f;
 
+// How many slots ahead Update asks for colliders and objects.
+constexpr uint32_t kAhead = 8;
+
+// The memory Refresh and Update read of a collider and its object (the
+// collider's fields; the object's transform stamp and layer, in its second half).
+void Prefetch(const TriggerSensing::Proxy& p) {
+    if (!p.collider) return;
+    const char* c = reinterpret_cast<const char*>(p.collider);
+    const char* o = reinterpret_cast<const char*>(p.object);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(o + sizeof(SceneObject) / 2);
+    __builtin_prefetch(o + sizeof(SceneObject) - 64);
+}
+
 uint64_t PairKey(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
 
 // Exact compare that treats NaN as never equal (an always-changing key).
@@ -213,6 +228,10 @@ void TriggerSensing::Update() {
     // 1. Shapes that changed; grid members and wide colliders.
     for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
         Proxy& p = proxies_[slot];
+        // Colliders and their objects lie scattered over the heap and each is
+        // read here once per step: asking for them a few slots ahead lets the
+        // reads overlap instead of waiting one by one.
+        if (slot + kAhead < proxies_.size()) Prefetch(proxies_[slot + kAhead]);
         if (!p.collider) continue;
         Refresh(slot);
         p.layer = p.object->Layer();
