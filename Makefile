@@ -35,7 +35,7 @@ bench-scene: setup build/release/build.ninja
 asan: setup
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest -j $(JOBS) --output-on-failure --timeout 900
+	cd build/asan && ctest -j $(JOBS) --output-on-failure --timeout 900
 
 clean:
 	rm -rf build

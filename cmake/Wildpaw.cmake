@@ -21,15 +21,26 @@ function(wildpaw_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE wildpaw_warnings)
 endfunction()
 
-# wildpaw_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
+# wildpaw_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT VAR=value ...])
 # A GoogleTest executable registered with ctest, one ctest entry per test case.
 function(wildpaw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main wildpaw_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+  # Empty property values would shift the key/value pairs, so add only what is set.
+  set(props)
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(props)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # wildpaw_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable, never run by ctest.
