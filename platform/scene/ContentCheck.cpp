@@ -16,21 +16,6 @@
 namespace wp {
 namespace {
 
-std::vector<std::string> JsonFiles(const std::filesystem::path& dir, bool recursive) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    auto add = [&](const std::filesystem::directory_entry& e) {
-        if (e.is_regular_file(ec) && e.path().extension() == ".json")
-            out.push_back(std::filesystem::relative(e.path(), dir, ec).generic_string());
-    };
-    if (recursive)
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) add(e);
-    else
-        for (auto& e : std::filesystem::directory_iterator(dir, ec)) add(e);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // Problems in the order found, each once (a broken template shows up from every scene using it).
 class Problems {
@@ -55,8 +40,8 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
     std::error_code ec;
     if (!std::filesystem::is_directory(contentRoot, ec)) problems.Add(contentRoot + ": no such content folder");
 
-    std::vector<std::string> scenes = JsonFiles(std::filesystem::path(contentRoot) / "scenes", false);
-    std::vector<std::string> templates = JsonFiles(std::filesystem::path(contentRoot) / "templates", true);
+    std::vector<std::string> scenes = scenefile::JsonFilesIn(std::filesystem::path(contentRoot) / "scenes", false);
+    std::vector<std::string> templates = scenefile::JsonFilesIn(std::filesystem::path(contentRoot) / "templates", true);
 
     std::map<int, std::string> byIndex;
     for (const std::string& name : scenes) {

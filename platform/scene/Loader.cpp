@@ -1,5 +1,6 @@
 #include "platform/scene/Loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -727,6 +728,23 @@ SceneObject* Loader::Build(Scene& scene) {
     }
     scene.EndBatch();
     return result;
+}
+
+std::vector<std::string> JsonFilesIn(const std::filesystem::path& dir, bool recursive) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    auto add = [&](const std::filesystem::directory_entry& e) {
+        if (e.is_regular_file(ec) && e.path().extension() == ".json")
+            out.push_back(std::filesystem::relative(e.path(), dir, ec).generic_string());
+    };
+    if (recursive) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) add(e);
+    } else {
+        for (auto& e : std::filesystem::directory_iterator(dir, ec)) add(e);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace wp::scenefile

@@ -3,6 +3,7 @@
 // component registry into a plan, and builds the plan into a scene. Checking
 // never touches the scene, so a bad file leaves the scene as it was.
 
+#include <filesystem>
 #include <deque>
 #include <map>
 #include <memory>
@@ -147,5 +148,8 @@ private:
 void SplitComponentPath(const std::string& path, std::string& objectPath, std::string& typeName);
 // "/A/B" into its names; false when the path is not absolute or has an empty name.
 bool SplitObjectPath(const std::string& path, std::vector<std::string>& names);
+
+// The .json files in `dir` (and below it when `recursive`), relative to it, sorted.
+std::vector<std::string> JsonFilesIn(const std::filesystem::path& dir, bool recursive);
 
 }  // namespace wp::scenefile

@@ -60,29 +60,13 @@ private:
     std::shared_ptr<SceneFileJob> job_;
 };
 
-std::vector<std::string> JsonFilesIn(const std::filesystem::path& dir, bool recursive) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    auto add = [&](const std::filesystem::directory_entry& e) {
-        if (e.is_regular_file(ec) && e.path().extension() == ".json")
-            out.push_back(std::filesystem::relative(e.path(), dir, ec).generic_string());
-    };
-    if (recursive) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) add(e);
-    } else {
-        for (auto& e : std::filesystem::directory_iterator(dir, ec)) add(e);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 }  // namespace
 
 bool RegisterSceneFiles(Scene& scene, std::string& error) {
     error.clear();
     std::map<int, std::string> byIndex;
-    for (const std::string& name : JsonFilesIn(std::filesystem::path(Assets::ContentRoot()) / "scenes", false)) {
+    for (const std::string& name : scenefile::JsonFilesIn(std::filesystem::path(Assets::ContentRoot()) / "scenes", false)) {
         std::string path = "scenes/" + name;
         std::string shown = Assets::ContentRoot() + "/" + path;
         std::ifstream in(Assets::Resolve(path), std::ios::binary);
