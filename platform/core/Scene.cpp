@@ -253,11 +253,15 @@ std::vector<SceneObject*> Scene::AllObjects() const {
 // ---- systems ----
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+    systemOrder_.push_back(system.get());
     systems_.emplace_back(type, std::move(system));
-    SortSystems();
+    // Mid-frame, a new system just joins the end of the passes; it takes its place after the frame.
+    if (inFrame_) systemsUnsorted_ = true;
+    else SortSystems();
 }
 
 void Scene::SortSystems() {
+    systemsUnsorted_ = false;
     systemOrder_.clear();
     for (auto& [type, s] : systems_) systemOrder_.push_back(s.get());
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
@@ -273,9 +277,8 @@ void Scene::Step(float realSeconds) {
     time.gameTime += time.frameTime;
     ++time.frameCount;
 
-    // Systems may be added during the frame, so each pass copies the order.
-    auto systems = systemOrder_;
-    for (SceneSystem* s : systems) s->OnFrameStart(*this);
+    // By index: a system may be added during the frame (it is appended).
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameStart(*this);
 
     // Components enabled since the last frame start before their first physics step.
     dispatch_->RunFirstFrame();
@@ -283,22 +286,20 @@ void Scene::Step(float realSeconds) {
 
     dispatch_->RunFirstFrame();
     dispatch_->Run(Dispatch::kFrame);
-    systems = systemOrder_;
-    for (SceneSystem* s : systems) s->OnFrame(*this, time.frameTime);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrame(*this, time.frameTime);
 
     scheduler_->RunDue(time.gameTime);
     sequences_->RunDue(time.gameTime, time.frameCount);
 
     dispatch_->Run(Dispatch::kLateFrame);
-    systems = systemOrder_;
-    for (SceneSystem* s : systems) s->OnLateFrame(*this);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnLateFrame(*this);
 
     RunPendingLoad();
     RunDestroyQueue();
 
-    systems = systemOrder_;
-    for (SceneSystem* s : systems) s->OnFrameEnd(*this);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameEnd(*this);
     inFrame_ = false;
+    if (systemsUnsorted_) SortSystems();
 }
 
 void Scene::RunPhysicsSteps() {
@@ -314,8 +315,7 @@ void Scene::RunPhysicsSteps() {
         ++steps;
         time.inPhysicsStep = true;
         dispatch_->Run(Dispatch::kPhysics);
-        auto systems = systemOrder_;
-        for (SceneSystem* s : systems) s->OnPhysicsStep(*this, time.fixedStep);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnPhysicsStep(*this, time.fixedStep);
         time.inPhysicsStep = false;
         time.physicsTime += step;
         ++time.physicsSteps;
@@ -403,8 +403,7 @@ void Scene::ReplaceScene(SceneLoadJob& job, int buildIndex) {
     job.Build(*this);
     EndBatch();
     activeScene_ = buildIndex;
-    auto systems = systemOrder_;
-    for (SceneSystem* s : systems) s->OnSceneLoaded(*this, buildIndex);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneLoaded(*this, buildIndex);
 }
 
 }  // namespace wp

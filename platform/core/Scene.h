@@ -132,6 +132,7 @@ private:
     std::unique_ptr<SequenceRunner> sequences_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     std::vector<SceneSystem*> systemOrder_;
+    bool systemsUnsorted_ = false;
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchQueue_;
     std::vector<SceneObject*> destroyQueue_;
