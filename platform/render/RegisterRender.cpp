@@ -1,27 +1,16 @@
 #include "platform/render/RegisterRender.h"
 
-#include "platform/render/AnimalRenderer.h"
-#include "platform/render/Camera.h"
 #include "platform/render/DemoWorld.h"
-#include "platform/render/FaceCamera.h"
-#include "platform/render/FaceUp.h"
-#include "platform/render/Light.h"
-#include "platform/render/PropRenderer.h"
+#include "platform/view/RegisterView.h"
 
 namespace wp {
 
 void RegisterRenderComponents() {
-    TypeOf<Camera>();
-    TypeOf<Light>();
-    TypeOf<PropRenderer>();
-    TypeOf<WaterPlane>();
-    TypeOf<AnimalRenderer>();
+    RegisterViewComponents();
     TypeOf<DemoWanderer>();
     TypeOf<DemoPlayer>();
     TypeOf<FollowCamera>();
     TypeOf<DemoHealthBar>();
-    TypeOf<FaceCamera>();
-    TypeOf<FaceUp>();
 }
 
 }  // namespace wp

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the render components (Camera, Light, PropRenderer, WaterPlane,
-// AnimalRenderer, and the demo world's DemoWanderer, DemoPlayer, FollowCamera) so scene files can create them by name.
+// Registers the view components and the demo world's DemoWanderer, DemoPlayer,
+// FollowCamera and DemoHealthBar so scene files can create them by name.
 
 namespace wp {
 void RegisterRenderComponents();

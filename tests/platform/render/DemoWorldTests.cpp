@@ -15,9 +15,9 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/ui/UISystem.h"
 #include "platform/core/Scene.h"
-#include "platform/render/AnimalRenderer.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderWorld.h"
+#include "platform/view/AnimalRenderer.h"
+#include "platform/view/Camera.h"
+#include "platform/view/RenderWorld.h"
 
 #include "platform/render/DemoWorld.h"
 

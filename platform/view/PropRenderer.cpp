@@ -1,7 +1,7 @@
-#include "platform/render/PropRenderer.h"
+#include "platform/view/PropRenderer.h"
 
 #include "platform/core/Scene.h"
-#include "platform/render/RenderWorld.h"
+#include "platform/view/RenderWorld.h"
 
 namespace wp {
 

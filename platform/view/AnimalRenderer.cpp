@@ -1,4 +1,4 @@
-#include "platform/render/AnimalRenderer.h"
+#include "platform/view/AnimalRenderer.h"
 
 #include <map>
 
@@ -8,7 +8,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/RenderWorld.h"
+#include "platform/view/RenderWorld.h"
 
 namespace wp {
 

@@ -1,9 +1,9 @@
-#include "platform/render/Camera.h"
+#include "platform/view/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Scene.h"
-#include "platform/render/RenderWorld.h"
+#include "platform/view/RenderWorld.h"
 
 namespace wp {
 

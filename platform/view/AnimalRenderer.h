@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/AnimalModel.h"
+#include "platform/view/AnimalModel.h"
 
 namespace wp {
 

@@ -1,4 +1,4 @@
-#include "platform/render/FaceCamera.h"
+#include "platform/view/FaceCamera.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/render/FaceUp.h"
+#include "platform/view/FaceUp.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/AnimalModel.h"
+#include "platform/view/AnimalModel.h"
 
 namespace wp {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/AnimalModel.h"
+#include "platform/view/AnimalModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,22 @@
+#include "platform/view/RegisterView.h"
+
+#include "platform/view/AnimalRenderer.h"
+#include "platform/view/Camera.h"
+#include "platform/view/FaceCamera.h"
+#include "platform/view/FaceUp.h"
+#include "platform/view/Light.h"
+#include "platform/view/PropRenderer.h"
+
+namespace wp {
+
+void RegisterViewComponents() {
+    TypeOf<Camera>();
+    TypeOf<Light>();
+    TypeOf<PropRenderer>();
+    TypeOf<WaterPlane>();
+    TypeOf<AnimalRenderer>();
+    TypeOf<FaceCamera>();
+    TypeOf<FaceUp>();
+}
+
+}  // namespace wp
