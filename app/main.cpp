@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/render/Desktop.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
+    scene.GetSystem<wp::Profile>().Use(std::move(profile));
     if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
 }
