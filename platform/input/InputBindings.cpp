@@ -33,6 +33,10 @@ InputBindings InputBindings::Defaults() {
     my.pad = PadAxis::RightY;
     b.axes["Mouse Y"] = my;
     b.buttons["Jump"] = ButtonBinding{{Key::Space}, {PadButton::A}, {}};
+    b.buttons["Attack"] = ButtonBinding{{Key::F}, {PadButton::X}, {0}};
+    b.buttons["Walk"] = ButtonBinding{{Key::LeftShift, Key::RightShift}, {PadButton::LeftStick}, {}};
+    b.buttons["Zoom In"] = ButtonBinding{{}, {PadButton::RightShoulder}, {}};
+    b.buttons["Zoom Out"] = ButtonBinding{{}, {PadButton::LeftShoulder}, {}};
     return b;
 }
 
@@ -151,7 +155,11 @@ bool ApplyControls(InputBindings& bindings, const std::string& text, const std::
             }
         } else if (key == "wheelPinch") {
             if (!value.is_object()) return r.Fail(key, "must be an object");
-            if (!r.Number(value, "gap", key, out.wheelPinchGap) || !r.Number(value, "step", key, out.wheelPinchStep))
+            for (auto& [field, unused] : value.items())
+                if (field != "gap" && field != "step" && field != "buttonSpeed")
+                    return r.Fail(key + "." + field, "unknown field");
+            if (!r.Number(value, "gap", key, out.wheelPinchGap) || !r.Number(value, "step", key, out.wheelPinchStep) ||
+                !r.Number(value, "buttonSpeed", key, out.zoomButtonSpeed))
                 return false;
         } else {
             return r.Fail(key, "unknown field");

@@ -128,11 +128,47 @@ TEST_F(InputFixture, WheelBecomesATwoFingerPinch) {
     const Touch& b = input.Touches()[1];
     float gapNow = glm::distance(a.position, b.position);
     float gapBefore = glm::distance(a.position - a.delta, b.position - b.delta);
-    EXPECT_FLOAT_EQ(gapNow, 40);
-    EXPECT_FLOAT_EQ(gapNow - gapBefore, 20) << "wheel away from the user spreads the fingers (zoom in)";
+    EXPECT_FLOAT_EQ(gapBefore, 40);
+    EXPECT_FLOAT_EQ(gapNow - gapBefore, 120) << "wheel away from the user spreads the fingers (zoom in)";
     EXPECT_EQ((a.position + b.position) * 0.5f, vec2(400, 300));
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
+    script.At(0.04f).Wheel(-2);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    EXPECT_FLOAT_EQ(glm::distance(input.Touches()[0].position, input.Touches()[1].position), 40)
+        << "closing: the fingers end the gap apart";
+    EXPECT_FLOAT_EQ(glm::distance(input.Touches()[0].position - input.Touches()[0].delta,
+                                  input.Touches()[1].position - input.Touches()[1].delta),
+                    280);
+}
+
+TEST_F(InputFixture, ZoomButtonsPinchWhileHeld) {
+    script.At(0).MouseMove({400, 300}).Button("Zoom In", true).At(0.04f).Button("Zoom In", false).Button(
+        "Zoom Out", true);
+    auto spread = [&] {
+        if (input.TouchCount() != 2) return 0.0f;
+        const Touch& a = input.Touches()[0];
+        const Touch& b = input.Touches()[1];
+        return glm::distance(a.position, b.position) - glm::distance(a.position - a.delta, b.position - b.delta);
+    };
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), 600 * 0.02f) << "held zoom-in spreads the fingers each frame";
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), 600 * 0.02f);
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), -600 * 0.02f) << "zoom-out closes them";
+}
+
+TEST(DesktopControls, DefaultsNameTheGameButtons) {
+    InputBindings b = InputBindings::Defaults();
+    EXPECT_EQ(b.buttons["Attack"].keys, std::vector<Key>{Key::F});
+    EXPECT_EQ(b.buttons["Attack"].mouse, std::vector<int>{0});
+    EXPECT_EQ(b.buttons["Attack"].pad, std::vector<PadButton>{PadButton::X});
+    EXPECT_EQ(b.buttons["Walk"].keys, (std::vector<Key>{Key::LeftShift, Key::RightShift}));
+    EXPECT_EQ(b.buttons["Walk"].pad, std::vector<PadButton>{PadButton::LeftStick});
+    EXPECT_EQ(b.buttons["Zoom In"].pad, std::vector<PadButton>{PadButton::RightShoulder});
+    EXPECT_EQ(b.buttons["Zoom Out"].pad, std::vector<PadButton>{PadButton::LeftShoulder});
 }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0) {
@@ -185,7 +221,7 @@ TEST(Controls, FileReplacesNamedBindingsOnly) {
     std::string error;
     ASSERT_TRUE(ApplyControls(b, R"({"buttons": {"Jump": {"keys": ["J", "Return"], "pad": "b"}},
                                      "axes": {"Mouse X": {"mouse": "x", "whileMouseButton": null, "mouseScale": 0.5}},
-                                     "wheelPinch": {"gap": 30}})",
+                                     "wheelPinch": {"gap": 30, "buttonSpeed": 900}})",
                               "controls.json", error))
         << error;
     EXPECT_EQ(b.buttons["Jump"].keys, (std::vector<Key>{Key::J, Key::Return}));
@@ -195,7 +231,8 @@ TEST(Controls, FileReplacesNamedBindingsOnly) {
     EXPECT_FALSE(b.axes["Mouse X"].pad) << "the file's entry replaces the whole binding";
     EXPECT_EQ(b.axes["Horizontal"].positive, (std::vector<Key>{Key::D, Key::Right})) << "untouched";
     EXPECT_EQ(b.wheelPinchGap, 30);
-    EXPECT_EQ(b.wheelPinchStep, 20);
+    EXPECT_EQ(b.wheelPinchStep, 120);
+    EXPECT_EQ(b.zoomButtonSpeed, 900);
 }
 
 TEST(Controls, BadFilesAreRefusedWithFileAndField) {
@@ -210,6 +247,7 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
         {R"({"axes": {"Horizontal": {"mouse": "z"}}})", "c.json: axes.Horizontal.mouse: must be \"x\", \"y\" or \"\""},
         {R"({"axes": {"Horizontal": {"speed": 2}}})", "c.json: axes.Horizontal.speed: unknown field"},
         {R"({"keys": {}})", "c.json: keys: unknown field"},
+        {R"({"wheelPinch": {"steps": 3}})", "c.json: wheelPinch.steps: unknown field"},
     };
     for (const Case& c : cases) {
         InputBindings b = InputBindings::Defaults();
