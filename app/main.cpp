@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::RegisterEngine();
+    if (!app::SetUpGame(*options)) return 2;
     wp::Assets::SetContentRoot(options->content);
 
     if (options->checkContent) {
