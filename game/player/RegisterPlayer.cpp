@@ -1,0 +1,23 @@
+#include "game/player/RegisterPlayer.h"
+
+#include "game/player/BaseCharacterController.h"
+#include "game/player/CustomCharacterController.h"
+#include "game/player/DesktopControls.h"
+#include "game/player/PlayerAttackFinisher.h"
+#include "game/player/PlayerAttacker.h"
+#include "game/player/RpgCamera.h"
+#include "platform/anim/StateHook.h"
+
+namespace game {
+
+void RegisterPlayerComponents() {
+    wp::TypeOf<BaseCharacterController>();
+    wp::TypeOf<CustomCharacterController>();
+    wp::TypeOf<DesktopControls>();
+    wp::TypeOf<PlayerAttacker>();
+    wp::TypeOf<RpgCamera>();
+    if (!wp::StateHooks::Has("PlayerAttackFinisher"))
+        wp::RegisterStateHook<PlayerAttackFinisher>("PlayerAttackFinisher");
+}
+
+}  // namespace game
