@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene sounds asan clean
+.PHONY: setup play test bench bench-scene sounds pictures asan clean
 
 setup:
 	@bash scripts/setup
@@ -36,6 +36,11 @@ bench-scene: setup build/release/build.ninja
 sounds: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target sfxgen
 	./build/debug/tools/sfxgen/sfxgen content
+
+# Regenerates the interface pictures under content/pictures; commit them together with the recipe change.
+pictures: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target picgen
+	./build/debug/tools/picgen/picgen content
 
 asan: setup
 	cmake --preset asan >/dev/null
