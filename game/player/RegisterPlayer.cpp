@@ -6,6 +6,7 @@
 #include "game/player/PlayerAttackFinisher.h"
 #include "game/player/PlayerAttacker.h"
 #include "game/player/RpgCamera.h"
+#include "game/player/SceneReloader.h"
 #include "platform/anim/StateHook.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterPlayerComponents() {
     wp::TypeOf<DesktopControls>();
     wp::TypeOf<PlayerAttacker>();
     wp::TypeOf<RpgCamera>();
+    wp::TypeOf<SceneReloader>();
     if (!wp::StateHooks::Has("PlayerAttackFinisher"))
         wp::RegisterStateHook<PlayerAttackFinisher>("PlayerAttackFinisher");
 }
