@@ -14,7 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/ProfilePath.h"
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 #include "platform/render/Desktop.h"
 #include "platform/scene/ContentCheck.h"
 

@@ -19,7 +19,7 @@
 #include "platform/view/Camera.h"
 #include "platform/view/RenderWorld.h"
 
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 namespace wp {
 namespace {
