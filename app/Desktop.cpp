@@ -21,6 +21,7 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UISystem.h"
+#include "platform/view/Screen.h"
 
 namespace app {
 
@@ -130,6 +131,7 @@ public:
 
 private:
     bool Open();
+    void TakeScreenRequests();
     bool PollEvents();  // false once the window is closed
     void Frame();
     void DrawOverlay();
@@ -145,6 +147,8 @@ private:
     std::optional<ControllerSubsystem> controllers_;
     std::optional<InputHookup> input_;
     UISystem* ui_ = nullptr;
+    Screen* screen_ = nullptr;
+    uint64_t appliedScreen_ = 0;  // the Screen request last applied
     RenderOptions render_;
     bool textInput_ = false, overlay_ = false, focused_ = true;
     FrameStats stats_, recent_;
@@ -192,10 +196,26 @@ bool DesktopRun::Open() {
     ui_->SetScreenSize(vec2(float(width_), float(height_)));
     // SDL starts with text input on; the interface turns it on while a field has the focus.
     SDL_StopTextInput();
-    render_.renderScale = o_.renderScale;
     render_.shadows = o_.shadows;
     overlay_ = o_.overlay;
+    if (!scene_.FindSystem<Screen>()) StartScreen(scene_, o_);
+    screen_ = &scene_.GetSystem<Screen>();
+    TakeScreenRequests();
     return true;
+}
+
+// What the game asked of the screen since the last frame goes to the window and the renderer.
+void DesktopRun::TakeScreenRequests() {
+    if (screen_->Version() == appliedScreen_) return;
+    appliedScreen_ = screen_->Version();
+    if (o_.headless) {
+        width_ = screen_->RequestedWidth();
+        height_ = screen_->RequestedHeight();
+    } else {
+        window_.SetFullscreen(screen_->Fullscreen());
+        if (!screen_->Fullscreen()) window_.SetSize(screen_->RequestedWidth(), screen_->RequestedHeight());
+    }
+    render_.renderScale = screen_->RenderScale();
 }
 
 bool DesktopRun::PollEvents() {
@@ -288,7 +308,7 @@ int DesktopRun::Finish() {
         }
     if (o_.headless || o_.printStats)
         std::printf("wildpaw: %s on %s (%dx%d, render scale %.2f, shadows %s), %.1f s of game time\n",
-                    stats_.Summary().c_str(), window_.Description().c_str(), o_.width, o_.height,
+                    stats_.Summary().c_str(), window_.Description().c_str(), width_, height_,
                     double(render_.renderScale), render_.shadows ? "on" : "off", scene_.time.gameTime);
     return code;
 }
@@ -297,7 +317,9 @@ int DesktopRun::Run() {
     if (!Open()) return 2;
     last_ = Clock::now();
     while (!Done()) {
+        TakeScreenRequests();
         if (!o_.headless) window_.DrawableSize(width_, height_);
+        screen_->SetSize(width_, height_);
         input_->source->SetWindowSize(width_, height_);
         ui_->SetScreenSize(vec2(float(width_), float(height_)));
         if (!PollEvents()) break;
@@ -307,6 +329,12 @@ int DesktopRun::Run() {
 }
 
 }  // namespace
+
+void StartScreen(Scene& scene, const Options& o) {
+    Screen& screen = scene.GetSystem<Screen>();
+    screen.SetResolution(o.width, o.height, o.fullscreen);
+    screen.SetRenderScale(o.renderScale);
+}
 
 void SettleHeadless(Options& o) {
     if (o.headless) return;

@@ -8,6 +8,10 @@
 // clock until the window closes or a limit is reached. Sound goes to the
 // default device in windowed runs only; without one, one line says so.
 //
+// What the game asks of the Screen (resolution, full screen, render scale)
+// is applied before each frame, and the output's size in pixels goes back
+// into it; the renderer gets the render scale from here.
+//
 // It reads the options and the scene; it never decides anything for the game.
 
 #include <span>
@@ -41,6 +45,12 @@ public:
 // and there is no display, or the display cannot be reached, it says so in
 // one line and makes the run headless. Call before the scene is built.
 void SettleHeadless(Options& options);
+
+// The options' window size, full screen and render scale as the scene's
+// Screen (platform/view/Screen.h) starts: call before the scene is built, so
+// what the game asks for while it loads wins. RunDesktop calls it when the
+// scene has no Screen yet.
+void StartScreen(wp::Scene& scene, const Options& options);
 
 // Runs until the window closes or the frame / time limit is reached.
 // Returns the process exit code: 0 on success, 2 when no GL 3.3 context can
