@@ -42,11 +42,15 @@ void Renderer::Impl::UploadAtlas() {
     atlas.ClearDirty();
 }
 
-GLuint Renderer::Impl::UITextureFor(const UIQuad& q) {
+GLuint Renderer::Impl::UITextureFor(const UIQuad& q, const UIDrawList& list) {
     switch (q.texture) {
         case UITexture::White: return white;
         case UITexture::Glyphs: return atlasTexture ? atlasTexture : white;
-        case UITexture::External: return q.external ? q.external : white;
+        case UITexture::Camera: {
+            if (q.cameraTexture >= list.cameraTextures.size()) return white;
+            auto it = targets.find(list.cameraTextures[q.cameraTexture]);
+            return it != targets.end() && it->second.color ? it->second.color : white;
+        }
         case UITexture::Picture: return PictureTextureFor(q.picture);
     }
     return white;
@@ -88,7 +92,7 @@ namespace {
 
 std::array<vec2, 4> QuadUvs(const UIQuad& q) {
     vec2 a = q.uvMin, b = q.uvMax;
-    if (q.texture == UITexture::External) a.y = 1 - a.y, b.y = 1 - b.y;
+    if (q.texture == UITexture::Camera) a.y = 1 - a.y, b.y = 1 - b.y;
     return {vec2(a.x, b.y), vec2(b.x, b.y), vec2(b.x, a.y), vec2(a.x, a.y)};
 }
 
@@ -112,7 +116,7 @@ void Renderer::Impl::DrawWorldInterface(const UIDrawList& list, const mat4& view
         if (!shows(c)) continue;
         for (size_t i = c.first; i < c.first + c.count && i < list.quads.size(); ++i) {
             const UIQuad& q = list.quads[i];
-            GLuint tex = UITextureFor(q);
+            GLuint tex = UITextureFor(q, list);
             if (tex != current) {
                 FlushSprites(current);
                 current = tex;
@@ -170,7 +174,7 @@ void Renderer::Impl::DrawScreenInterface(const UIDrawList& list) {
         if (c.worldSpace) continue;
         for (size_t i = c.first; i < c.first + c.count && i < list.quads.size(); ++i) {
             const UIQuad& q = list.quads[i];
-            GLuint tex = UITextureFor(q);
+            GLuint tex = UITextureFor(q, list);
             if (tex != current || q.clipped != clipped || (q.clipped && !(q.clip == clip))) {
                 flush();
                 current = tex;

@@ -204,6 +204,9 @@ void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const Ren
         m.terrain = nullptr;
         m.terrainVersion = 0;
         m.terrainChunks.clear();
+        // Camera textures too: an image of the new scene must not show the old one's view.
+        for (auto& [name, t] : m.targets) t.Release();
+        m.targets.clear();
     }
     m.UpdateTerrain(scene);
     m.UpdateProps(world);
@@ -225,7 +228,6 @@ void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const Ren
             if (it == m.targets.end()) it = m.targets.emplace(cam->targetTexture, RenderTarget{}).first;
             it->second.Ensure(std::clamp(cam->targetWidth, 1, 4096), std::clamp(cam->targetHeight, 1, 4096));
             m.RenderCamera(scene, world, *cam, it->second, options, false);
-            world.SetTargetTexture(cam->targetTexture, it->second.color);
         }
     }
     if (!drewScreen) {

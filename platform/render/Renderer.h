@@ -65,6 +65,7 @@ public:
     void Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options);
     // Interface drawing over the finished 3D view. `texture` 0 is plain white;
     // a camera target's texture comes from TargetTexture.
+    // (Scene interface images name a camera's texture themselves: Image::cameraTexture.)
     void DrawTriangles2D(const Vertex2D* vertices, size_t count, unsigned texture = 0);
     // Small built-in text (frame-time overlay, diagnostics): `scale` 1 is about 7 px tall.
     void DrawText(std::string_view text, vec2 topLeft, float scale, vec4 color);

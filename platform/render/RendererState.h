@@ -149,7 +149,7 @@ struct Renderer::Impl {
 
     // Canvases (InterfacePass.cpp).
     GLuint PictureTextureFor(const Picture* p);
-    GLuint UITextureFor(const UIQuad& q);
+    GLuint UITextureFor(const UIQuad& q, const UIDrawList& list);
     void UploadAtlas();
     void DrawWorldInterface(const UIDrawList& list, const mat4& viewProj, int cullingMask);
     void DrawScreenInterface(const UIDrawList& list);

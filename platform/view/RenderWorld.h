@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/SceneSystem.h"
@@ -36,16 +33,6 @@ public:
     const std::vector<WaterPlane*>& Waters() const { return waters_; }
     // Bumped when the prop list changes, so cached prop batches know to rebuild.
     uint64_t PropVersion() const { return propVersion_; }
-
-    // The GL texture a camera with this `targetTexture` name renders into, for
-    // interface images that show it (Image::externalTexture, the minimap);
-    // 0 until the renderer has drawn that camera once.
-    unsigned TargetTexture(std::string_view name) const {
-        auto it = targetTextures_.find(name);
-        return it == targetTextures_.end() ? 0 : it->second;
-    }
-    // The renderer publishes its targets here.
-    void SetTargetTexture(const std::string& name, unsigned texture) { targetTextures_[name] = texture; }
 
     void Add(Camera* c) { AddTo(cameras_, c); }
     void Remove(Camera* c) { RemoveFrom(cameras_, c); }
@@ -79,7 +66,6 @@ private:
     std::vector<PropRenderer*> props_;
     std::vector<AnimalRenderer*> animals_;
     std::vector<WaterPlane*> waters_;
-    std::map<std::string, unsigned, std::less<>> targetTextures_;
     uint64_t propVersion_ = 1;
     uint64_t id_;
 };

@@ -23,7 +23,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/ui/RegisterUI.h"
 #include "platform/ui/UISystem.h"
+#include "platform/view/RegisterView.h"
 #include "tests/platform/render/GlTestContext.h"
 
 namespace wp {
@@ -164,48 +167,54 @@ TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 2);
     EXPECT_NE(gl.renderer.TargetTexture("minimap"), 0u);
-    EXPECT_EQ(w.scene.GetSystem<RenderWorld>().TargetTexture("minimap"), gl.renderer.TargetTexture("minimap"));
     mapCam->SetActive(false);
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 1);
 }
 
-// A screen image showing a camera's texture (the minimap display) shows what
-// that camera drew this frame: here only its clear colour.
-TEST(Screenshot, InterfaceImageShowsACameraTexture) {
+// A screen image naming a camera's texture in scene data (the minimap
+// display) shows what that camera drew this frame: here only its clear
+// colour. The texture camera draws first, so the very first frame shows it.
+TEST(Screenshot, InterfaceImageShowsACameraTextureNamedInSceneData) {
     WP_REQUIRE_GL();
-    World w;
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 32;
-    map->cullingMask = 0;
-    map->clearColor = {1, 0, 1, 1};
-
-    UISystem& ui = w.scene.GetSystem<UISystem>();
-    ui.SetScreenSize({kW, kH});
-    SceneObject* canvas = w.scene.CreateObject("HUD");
-    canvas->AddComponent<UIRect>();
-    canvas->AddComponent<Canvas>()->referenceResolution = {kW, kH};
-    SceneObject* display = w.scene.CreateObject("Minimap", canvas);
-    UIRect* r = display->AddComponent<UIRect>();
-    r->anchorMin = r->anchorMax = r->pivot = {1, 1};  // top-right corner, 40 x 40 pixels
-    r->anchoredPosition = {-4, -4};
-    r->sizeDelta = {40, 40};
-    Image* img = display->AddComponent<Image>();
-
-    w.Shot();  // the first frame makes the camera's texture
-    img->externalTexture = w.scene.GetSystem<RenderWorld>().TargetTexture("minimap");
-    ASSERT_NE(img->externalTexture, 0u);
-    PixelImage shot = w.Shot();
-    vec4 inside = shot.Average(kW - 40, 8, kW - 8, 40);
-    EXPECT_NEAR(inside.x, 1, 0.02f);
-    EXPECT_NEAR(inside.y, 0, 0.02f);
-    EXPECT_NEAR(inside.z, 1, 0.02f);
-    EXPECT_GT(glm::distance(vec3(shot.Pixel(8, 8)), vec3(1, 0, 1)), 0.5f);  // the main view elsewhere
+    RegisterViewComponents();
+    RegisterUIComponents();
+    const std::string sceneText = R"({"buildIndex": 0, "objects": [
+      {"name": "Main Camera", "components": [{"$type": "Camera", "clearColor": [0.2, 0.4, 0.9, 1]}]},
+      {"name": "Map Camera", "position": [0, 100, 0], "rotation": [90, 0, 0],
+       "components": [{"$type": "Camera", "orthographic": true, "targetTexture": "minimap",
+                       "targetWidth": 32, "targetHeight": 32, "cullingMask": 0, "clearColor": [1, 0, 1, 1]}]},
+      {"name": "HUD", "components": [{"$type": "UIRect"}, {"$type": "Canvas", "referenceResolution": [160, 120]}],
+       "children": [{"name": "Minimap", "components": [
+         {"$type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+          "anchoredPosition": [-4, -4], "sizeDelta": [40, 40]},
+         {"$type": "Image", "cameraTexture": "minimap"}]}]}]})";
+    struct Case {
+        const char* name;
+        bool mapCameraOn;
+        vec3 inside;  // the display's colour
+    };
+    const Case cases[] = {
+        {"camera on", true, {1, 0, 1}},
+        {"camera off: the image's own colour", false, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto job = SceneFileJob::FromText("scenes/hud.json", sceneText);
+        ASSERT_TRUE(job->PrepareAll()) << job->Error();
+        job->Build(scene);
+        scene.FindPath("/Map Camera")->SetActive(c.mapCameraOn);
+        scene.GetSystem<UISystem>().SetScreenSize({kW, kH});
+        scene.Step(1.0f / 60);
+        gl.renderer.Render(scene, kW, kH, {});
+        PixelImage shot = gl.renderer.ReadImage();
+        vec4 inside = shot.Average(kW - 40, 8, kW - 8, 40);
+        EXPECT_NEAR(inside.x, c.inside.x, 0.02f);
+        EXPECT_NEAR(inside.y, c.inside.y, 0.02f);
+        EXPECT_NEAR(inside.z, c.inside.z, 0.02f);
+        EXPECT_NEAR(shot.Pixel(8, 8).z, 0.9f, 0.02f);  // the main view elsewhere
+    }
 }
 
 TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
