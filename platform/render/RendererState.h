@@ -146,6 +146,7 @@ struct Renderer::Impl {
     void EndSprites();
     void FlushSprites(GLuint texture);
     void DrawParticles(Scene& scene, const mat4& view, const mat4& viewProj, int cullingMask);
+    void DrawWorldSprites(RenderWorld& world, const mat4& viewProj, int cullingMask);
 
     // Canvases (InterfacePass.cpp).
     GLuint PictureTextureFor(const Picture* p);

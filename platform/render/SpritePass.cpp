@@ -6,10 +6,12 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RendererState.h"
+#include "platform/view/RenderWorld.h"
+#include "platform/view/WorldSprite.h"
 
 // Unlit, tinted quads in the world, depth-tested against it but writing no
-// depth, blended in their order: particle billboards here, and the world
-// canvases of InterfacePass.cpp through the same program.
+// depth, blended in their order: world sprites and particle billboards here,
+// and the world canvases of InterfacePass.cpp through the same program.
 
 namespace wp {
 
@@ -71,5 +73,31 @@ void Renderer::Impl::DrawParticles(Scene& scene, const mat4& view, const mat4& v
     EndSprites();
 }
 
+
+void Renderer::Impl::DrawWorldSprites(RenderWorld& world, const mat4& viewProj, int cullingMask) {
+    bool begun = false;
+    GLuint current = 0;
+    vertices3d.clear();
+    for (WorldSprite* s : world.Sprites()) {
+        if (!(uint32_t(cullingMask) & Layers::Bit(s->Object()->Layer())) || s->color.a <= 0) continue;
+        if (!begun) {
+            BeginSprites(viewProj);
+            begun = true;
+        }
+        GLuint tex = s->picture ? PictureTextureFor(s->picture.Get()) : white;
+        if (tex != current) {
+            FlushSprites(current);
+            current = tex;
+        }
+        auto corners = s->Corners();
+        const vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // pictures start at their top row
+        vec4 c(s->color.r, s->color.g, s->color.b, s->color.a);
+        for (int k : {0, 1, 2, 0, 2, 3}) vertices3d.push_back({corners[size_t(k)], uv[k], c});
+        ++stats.sprites;
+    }
+    if (!begun) return;
+    FlushSprites(current);
+    EndSprites();
+}
 
 }  // namespace wp

@@ -218,8 +218,9 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     DrawBatches(screen);
     DrawWater(world, screen);
     if (screen) lastViewProj = viewProj;
-    // Every camera, the map's too, shows the effects and world canvases on its
-    // layers: icons lying flat for the map, bars for the main view.
+    // Every camera, the map's too, shows the sprites, effects and world
+    // canvases on its layers: icons lying flat for the map, bars for the main view.
+    DrawWorldSprites(world, viewProj, cam.cullingMask);
     if (options.drawParticles) DrawParticles(scene, viewMat, viewProj, cam.cullingMask);
     if (options.drawInterface)
         if (UISystem* ui = scene.FindSystem<UISystem>()) DrawWorldInterface(ui->DrawList(), viewProj, cam.cullingMask);

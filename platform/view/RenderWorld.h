@@ -16,6 +16,7 @@ class Light;
 class PropRenderer;
 class AnimalRenderer;
 class WaterPlane;
+class WorldSprite;
 class Scene;
 
 class RenderWorld : public SceneSystem {
@@ -31,6 +32,7 @@ public:
     const std::vector<PropRenderer*>& Props() const { return props_; }
     const std::vector<AnimalRenderer*>& Animals() const { return animals_; }
     const std::vector<WaterPlane*>& Waters() const { return waters_; }
+    const std::vector<WorldSprite*>& Sprites() const { return sprites_; }
     // Bumped when the prop list changes, so cached prop batches know to rebuild.
     uint64_t PropVersion() const { return propVersion_; }
 
@@ -44,6 +46,8 @@ public:
     void Remove(AnimalRenderer* a) { RemoveFrom(animals_, a); }
     void Add(WaterPlane* w) { AddTo(waters_, w); }
     void Remove(WaterPlane* w) { RemoveFrom(waters_, w); }
+    void Add(WorldSprite* s) { AddTo(sprites_, s); }
+    void Remove(WorldSprite* s) { RemoveFrom(sprites_, s); }
 
 private:
     static uint64_t NextId() {
@@ -66,6 +70,7 @@ private:
     std::vector<PropRenderer*> props_;
     std::vector<AnimalRenderer*> animals_;
     std::vector<WaterPlane*> waters_;
+    std::vector<WorldSprite*> sprites_;
     uint64_t propVersion_ = 1;
     uint64_t id_;
 };

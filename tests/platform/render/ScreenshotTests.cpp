@@ -18,8 +18,10 @@
 #include "platform/view/FaceUp.h"
 #include "platform/view/PropRenderer.h"
 #include "platform/view/RenderWorld.h"
+#include "platform/view/WorldSprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -617,6 +619,99 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
             EXPECT_EQ(viewIcon.count, 0) << "the map icon shows in the main view";
             EXPECT_EQ(FindColour(view, yellow).count, 0);
         }
+    }
+}
+
+// A 4 m x 2 m sprite whose picture is red on its left half and green on its
+// right, seen by a top-down map camera drawing the Ground and Minimap layers
+// into a texture and by a main camera drawing every other layer. Each camera
+// shows it only on its layers; face-up it lies flat with its top where its
+// object heads, upright it stands in its object's plane.
+TEST(Screenshot, WorldSpriteShowsOnTheCamerasOfItsLayerTurnedAndTinted) {
+    WP_REQUIRE_GL();
+    const int mapLayer = MinimapLayer();
+    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
+    constexpr int kMap = 128;
+    constexpr float kMapHalf = 10;
+    const vec3 at(3, 1.5f, -2);
+    auto picture = Picture::FromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}, "red-green");
+
+    struct Case {
+        const char* name;
+        bool faceUp, followYaw, onMapLayer;
+        float yaw;
+        vec3 tint;
+        ivec2 greenSide;  // where the green half lies from the red one (columns, rows) in the camera that shows it
+    };
+    const Case cases[] = {
+        {"face-up, heading north", true, true, true, 0, {1, 1, 1}, {1, 0}},
+        {"face-up, heading east: its top to the east", true, true, true, 90, {1, 1, 1}, {0, 1}},
+        {"face-up, north whatever the heading", true, false, true, 90, {1, 1, 1}, {1, 0}},
+        {"face-up, tinted", true, true, true, 0, {0.5f, 0.5f, 0.5f}, {1, 0}},
+        {"upright, on the default layer", false, true, false, 0, {1, 1, 1}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+        w.camera->GetTransform().SetPosition(at + vec3(0, 1.5f, -10));
+        w.camera->GetTransform().LookAt(at);
+        w.camera->cullingMask = int(~Layers::Bit(mapLayer));
+
+        SceneObject* mapCam = w.scene.CreateObject("Map Camera");
+        mapCam->transform.SetPosition({0, 100, 0});
+        mapCam->transform.SetRotation(Euler(90, 0, 0));
+        Camera* map = mapCam->AddComponent<Camera>();
+        map->orthographic = true;
+        map->orthographicSize = kMapHalf;
+        map->targetTexture = "minimap";
+        map->targetWidth = map->targetHeight = kMap;
+        map->cullingMask = int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer));
+
+        SceneObject* icon = w.scene.CreateObject("Icon");
+        icon->SetLayer(c.onMapLayer ? mapLayer : 0);
+        icon->transform.SetPositionAndRotation(at, Euler(0, c.yaw, 0));
+        WorldSprite* sprite = icon->AddComponent<WorldSprite>();
+        sprite->picture.data = picture;
+        sprite->picture.path = picture->path;
+        sprite->size = {4, 2};
+        sprite->faceUp = c.faceUp;
+        sprite->followYaw = c.followYaw;
+        sprite->color = {c.tint.x, c.tint.y, c.tint.z, 1};
+
+        PixelImage view = w.Shot();
+        PixelImage mapImage = gl.renderer.ReadTargetImage("minimap");
+        EXPECT_EQ(gl.renderer.Stats().sprites, 1);  // drawn by one of the two cameras
+        const PixelImage& shows = c.onMapLayer ? mapImage : view;
+        const PixelImage& hides = c.onMapLayer ? view : mapImage;
+        const vec3 red = vec3(1, 0, 0) * c.tint, green = vec3(0, 1, 0) * c.tint;
+        ColourBox r = FindColour(shows, red, 0.06f), g = FindColour(shows, green, 0.06f);
+        SCOPED_TRACE(testing::Message() << "red " << r.count << " at " << r.x0 << "-" << r.x1 << ", " << r.y0 << "-"
+                                        << r.y1 << "; green " << g.count << " at " << g.x0 << "-" << g.x1 << ", "
+                                        << g.y0 << "-" << g.y1);
+        ASSERT_GT(r.count, 20);
+        ASSERT_GT(g.count, 20);
+        vec2 rc((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f), gc((g.x0 + g.x1) * 0.5f, (g.y0 + g.y1) * 0.5f);
+        for (int axis = 0; axis < 2; ++axis) {
+            float d = gc[axis] - rc[axis];
+            if (c.greenSide[axis] == 0) {
+                EXPECT_LT(std::abs(d), 2) << "axis " << axis;
+            } else {
+                EXPECT_GT(d * float(c.greenSide[axis]), 4) << "axis " << axis;
+            }
+        }
+        if (c.onMapLayer) {
+            // On the map, where it lies: 6.4 pixels per metre, north up.
+            const float perMetre = kMap / (2 * kMapHalf);
+            vec2 centre = (rc + gc) * 0.5f;
+            EXPECT_NEAR(centre.x, (at.x + kMapHalf) * perMetre, 2);
+            EXPECT_NEAR(centre.y, (kMapHalf - at.z) * perMetre, 2);
+        }
+        if (c.tint != vec3(1)) {
+            EXPECT_EQ(FindColour(shows, vec3(1, 0, 0), 0.06f).count, 0) << "the tint was lost";
+        }
+        EXPECT_EQ(FindColour(hides, red, 0.06f).count, 0) << "shown by a camera without its layer";
+        EXPECT_EQ(FindColour(hides, green, 0.06f).count, 0) << "shown by a camera without its layer";
     }
 }
 
