@@ -10,6 +10,9 @@
 
 namespace wp {
 
+// For the bound 2D texture: linear filtering, edges clamped (no wrapping bleed).
+void SetLinearClamp();
+
 struct RenderTarget {
     GLuint fbo = 0, color = 0, depth = 0;  // a colour target's depth is a renderbuffer, a shadow map's a texture
     int width = 0, height = 0;

@@ -180,10 +180,7 @@ void Renderer::Impl::MakeParticleTexture() {
     glGenTextures(1, &particleTexture);
     glBindTexture(GL_TEXTURE_2D, particleTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDot, kDot, 0, GL_RGBA, GL_UNSIGNED_BYTE, dot.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetLinearClamp();
 }
 
 void Renderer::Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options) {

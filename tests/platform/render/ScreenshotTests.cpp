@@ -63,6 +63,21 @@ struct World {
         sun = light->AddComponent<Light>();
     }
 
+    // A top-down orthographic camera at height 100 over the origin, drawing
+    // into the texture "minimap" of `pixels` square (a map camera).
+    Camera* AddMapCamera(int pixels, float halfSize = 50, int cullingMask = -1) {
+        SceneObject* o = scene.CreateObject("Map Camera");
+        o->transform.SetPosition({0, 100, 0});
+        o->transform.SetRotation(Euler(90, 0, 0));
+        Camera* map = o->AddComponent<Camera>();
+        map->orthographic = true;
+        map->orthographicSize = halfSize;
+        map->targetTexture = "minimap";
+        map->targetWidth = map->targetHeight = pixels;
+        map->cullingMask = cullingMask;
+        return map;
+    }
+
     PixelImage Shot(bool shadows = true) {
         auto& gl = test::GlTestContext::Get();
         RenderOptions o;
@@ -154,13 +169,7 @@ TEST(Screenshot, ShadowDarkensGroundUnderAnObjectOnlyWhenOn) {
 TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     WP_REQUIRE_GL();
     World w;
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 64;
+    SceneObject* mapCam = w.AddMapCamera(64)->Object();
     mapCam->SetActive(false);
 
     w.Shot();
@@ -395,14 +404,8 @@ TEST(Screenshot, ParticleBurstDrawsBillboards) {
     EXPECT_GT(e->Particles().size(), 0u);
     EXPECT_GT(FindColour(img, vec3(1, 1, 0), 0.25f).count, 20);
     // A map camera draws them only when its mask has the effect's layer.
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 32;
-    map->cullingMask = int(~Layers::Bit(fx->Layer()));
+    Camera* map = w.AddMapCamera(32, 50, int(~Layers::Bit(fx->Layer())));
+    SceneObject* mapCam = map->Object();
     gl.renderer.Render(w.scene, kW, kH, {});
     EXPECT_EQ(gl.renderer.Stats().particles, int(e->Particles().size()));
     map->cullingMask = -1;
@@ -531,15 +534,7 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
         w.camera->GetTransform().LookAt(at + vec3(0, 1, 0));
         w.camera->cullingMask = c.everyLayer ? -1 : int(~Layers::Bit(mapLayer));
 
-        SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-        mapCam->transform.SetPosition({0, 100, 0});
-        mapCam->transform.SetRotation(Euler(90, 0, 0));
-        Camera* map = mapCam->AddComponent<Camera>();
-        map->orthographic = true;
-        map->orthographicSize = kMapHalf;
-        map->targetTexture = "minimap";
-        map->targetWidth = map->targetHeight = kMap;
-        map->cullingMask = c.everyLayer ? -1 : int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer));
+        w.AddMapCamera(kMap, kMapHalf, c.everyLayer ? -1 : int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer)));
 
         SceneObject* wolf = w.scene.CreateObject("Wolf");
         wolf->SetLayer(creatureLayer);
@@ -658,15 +653,7 @@ TEST(Screenshot, WorldSpriteShowsOnTheCamerasOfItsLayerTurnedAndTinted) {
         w.camera->GetTransform().LookAt(at);
         w.camera->cullingMask = int(~Layers::Bit(mapLayer));
 
-        SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-        mapCam->transform.SetPosition({0, 100, 0});
-        mapCam->transform.SetRotation(Euler(90, 0, 0));
-        Camera* map = mapCam->AddComponent<Camera>();
-        map->orthographic = true;
-        map->orthographicSize = kMapHalf;
-        map->targetTexture = "minimap";
-        map->targetWidth = map->targetHeight = kMap;
-        map->cullingMask = int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer));
+        w.AddMapCamera(kMap, kMapHalf, int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer)));
 
         SceneObject* icon = w.scene.CreateObject("Icon");
         icon->SetLayer(c.onMapLayer ? mapLayer : 0);
