@@ -90,6 +90,13 @@ bool SetShadows(Options& o, std::string_view v, std::string& expected) {
     return true;
 }
 
+bool SetHost(Options& o, std::string_view v, std::string& expected) {
+    expected = "desktop or none";
+    if (v != "desktop" && v != "none") return false;
+    o.host = std::string(v);
+    return true;
+}
+
 bool SetScene(Options& o, std::string_view v, std::string& expected) {
     if (!Path(v, o.scene, expected, "a scene name such as game")) return false;
     // A name, not a path: the scene is looked up under content/scenes/.
@@ -127,6 +134,7 @@ const std::vector<Row>& Table() {
         {"--content", "DIR", "the content folder (default: the one beside the executable)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.content, e, "a folder name"); }},
         {"--check-content", nullptr, "check every content file and exit", nullptr, &Options::checkContent},
+        {"--host", "desktop|none", "the host of advertisements and publisher services (desktop)", SetHost},
         {"--dump", "FILE", "write every scene object as JSON at the end of the run",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.dump, e, "a file name"); }},
         {"--dump-every", "S", "also every S seconds of game time, one line each, 0.001-10000000",

@@ -22,6 +22,7 @@ struct Options {
     std::string content;        // the content folder; empty: found beside the executable
     std::string profile;        // the profile file; empty: the default location
     std::string scene;          // a scene under content/scenes/ instead of the first of the build list
+    std::string host = "desktop";  // host back end of advertisements and services: desktop or none
 
     // The window and the frame loop.
     bool headless = false;      // no visible window, stepped clock

@@ -11,6 +11,7 @@
 
 #include "app/ContentFolder.h"
 #include "app/Desktop.h"
+#include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "app/SceneDump.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/scene/ContentCheck.h"
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     AttachConsole(options->log);
     app::QuietSoundLibraries();
     app::RegisterEngine();
+    if (!app::SetUpGame(*options)) return 2;
     std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
     if (content.empty()) return Fail(error, 2);
     wp::Assets::SetContentRoot(content);
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
+    scene.GetSystem<wp::Profile>().Use(std::move(profile));
     app::StartScreen(scene, *options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     return app::RunDesktop(scene, *options, observers);

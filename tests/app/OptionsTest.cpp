@@ -63,6 +63,7 @@ TEST(Options, EveryOptionReachesTheStruct) {
         {{"--dump", "d.jsonl", "--dump-every", "0.5"}, [](auto& o) { return o.dump == "d.jsonl" && o.dumpEvery == 0.5f; }},
         {{"--record", "run.rec"}, [](auto& o) { return o.record == "run.rec"; }},
         {{"--replay", "run.rec"}, [](auto& o) { return o.replay == "run.rec"; }},
+        {{"--host", "none"}, [](auto& o) { return o.host == "none"; }},
         {{"--log"}, [](auto& o) { return o.log; }},
         {{"-h"}, [](auto& o) { return o.help; }},
         {{"--help"}, [](auto& o) { return o.help; }},
@@ -108,6 +109,7 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         {{"--render-scale", "1.5"}, "--render-scale: expected a scale from 0.1 to 1, got \"1.5\""},
         {{"--render-scale", "0.05"}, "--render-scale: expected a scale from 0.1 to 1, got \"0.05\""},
         {{"--shadows", "soft"}, "--shadows: expected on or off, got \"soft\""},
+        {{"--host", "android"}, "--host: expected desktop or none, got \"android\""},
         {{"--content", ""}, "--content: expected a folder name, got \"\""},
         {{"--profile", ""}, "--profile: expected a file name, got \"\""},
         {{"--screenshot", "a\nb.png"}, "--screenshot: expected a file name, got \"a\nb.png\""},
@@ -145,7 +147,8 @@ TEST(Options, UsageListsEveryOptionWithItsRange) {
         }
         // The option parses, with a value in its range when it takes one.
         std::vector<std::string> args{name};
-        if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value == "on|off" ? "on" : numeric ? "1" : "x");
+        // A choice "a|b" takes its first word.
+        if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value.find('|') != std::string::npos ? value.substr(0, value.find('|')) : numeric ? "1" : "x");
         if (name == "--dump-every") args.insert(args.begin(), {"--dump", "d"});
         std::string error;
         EXPECT_TRUE(Parse(args, error)) << line << ": " << error;
