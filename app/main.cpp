@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Options.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
-    if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
+    const app::Start start = app::StartProject(scene, /*sceneName=*/"");  // layers, matrix, the first scene
+    if (start == app::Start::Failed || (start == app::Start::Demo && !wp::BuildDemoWorld(scene))) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
 }

@@ -472,16 +472,11 @@ TEST(Screenshot, TextInEveryScriptRendersGlyphs) {
     EXPECT_LT(Luma(img.Average(0, 8 + 36 * 6 + 4, W, H)), 0.01f);
 }
 
-// The map's layer: the project table names none by default, so the first
-// free slot gets the name.
-int MinimapLayer() {
-    int layer = Layers::Index("Minimap");
-    for (int i = Layers::kCount - 1; layer < 0 && i > Layers::kUI; --i)
-        if (Layers::Name(i).empty()) {
-            Layers::SetName(i, "Minimap");
-            layer = i;
-        }
-    return layer;
+// The creatures' layer is the game's; this test names it as a project would.
+int CreatureLayer() {
+    std::string error;
+    if (Layers::Index("Creature") < 0) Layers::Define(7, "Creature", error);
+    return Layers::Index("Creature");
 }
 
 // A wolf carrying a red health bar (facing the main camera) and a blue map
@@ -492,9 +487,8 @@ int MinimapLayer() {
 TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
     WP_REQUIRE_GL();
     const vec3 red(1, 0, 0), blue(0, 0, 1), yellow(1, 1, 0);
-    const int mapLayer = MinimapLayer();
-    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
-    const int creatureLayer = Layers::Index("Creature");
+    const int mapLayer = Layers::kMinimap;
+    const int creatureLayer = CreatureLayer();
     ASSERT_GE(creatureLayer, 0);
     constexpr int kMap = 128;
     constexpr float kMapHalf = 10;  // the map shows x and z in -10..10
