@@ -1,12 +1,10 @@
 #include "platform/scene/ProjectFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/Scene.h"
-#include "platform/scene/FieldJson.h"
+#include "platform/scene/DataFile.h"
 #include "platform/scene/SceneFiles.h"
 
 namespace wp {
@@ -113,16 +111,10 @@ bool ReadProjectFile(const std::string& contentRoot, ProjectSettings& out, std::
     if (!std::filesystem::exists(file, ec)) return true;
     out.found = true;
     Reader r(file, errors);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        r.Problem("", "cannot read the file");
-        return false;
-    }
-    Json j = Json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) {
-        r.Problem("", "not valid JSON");
+    Json j;
+    std::string error;
+    if (!scenefile::ReadDataFile(file, j, error)) {
+        errors.push_back(error);
         return false;
     }
     if (!j.is_object()) {

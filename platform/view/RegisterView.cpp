@@ -17,6 +17,7 @@ void RegisterViewComponents() {
     TypeOf<AnimalRenderer>();
     TypeOf<FaceCamera>();
     TypeOf<FaceUp>();
+    RegisterModelLoader();
 }
 
 }  // namespace wp

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/ParticleEffect.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
 #include "platform/view/AnimalRenderer.h"
@@ -31,6 +32,15 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 using glm::ivec2;
+
+// An animal model by path, through the asset loader the engine registers at start-up.
+Asset<AnimalDescription> Model(const std::string& path) {
+    RegisterModelLoader();
+    std::string error;
+    Asset<AnimalDescription> m = Assets::Get<AnimalDescription>(path, error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
 
 // Flat ground at height 0 around the origin, a camera looking down at it from
 // the south, and a sun high in the sky.
@@ -245,7 +255,7 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
         c->fieldOfView = 40;
         scene.CreateObject("Sun")->AddComponent<Light>()->GetTransform().SetRotation(Euler(50, 60, 0));
         SceneObject* animal = scene.CreateObject(kind);
-        animal->AddComponent<AnimalRenderer>()->model = std::string("models/") + kind + ".json";
+        animal->AddComponent<AnimalRenderer>()->model = Model(std::string("models/") + kind + ".json");
         scene.Step(1.0f / 60);
         gl.renderer.Render(scene, kW, kH, {});
         PixelImage img = gl.renderer.ReadImage();
@@ -318,7 +328,7 @@ TEST(Screenshot, WorldSpaceBarOverAnAnimalFacesTheCamera) {
         w.camera->GetTransform().LookAt(barAt);
         w.camera->Object()->SetTag("MainCamera");
         SceneObject* wolf = w.scene.CreateObject("Wolf");
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         SceneObject* bar = w.scene.CreateObject("Bar");
         bar->transform.SetPosition(barAt);
@@ -528,7 +538,7 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
         wolf->SetLayer(creatureLayer);
         wolf->transform.SetPosition(at);
         wolf->transform.SetRotation(Euler(0, c.wolfYaw, 0));
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         // World canvases write no depth and draw in creation order: the icon
         // first, so the bar above it covers it on the map as it should.
