@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/render/Desktop.h"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::RegisterEngine();
+    if (!app::SetUpGame(*options)) return 2;
     wp::Assets::SetContentRoot(options->content);
 
     if (options->checkContent) {
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
+    scene.GetSystem<wp::Profile>().Use(std::move(profile));
     const app::Start start = app::StartProject(scene, /*sceneName=*/"");  // layers, matrix, the first scene
     if (start == app::Start::Failed || (start == app::Start::Demo && !wp::BuildDemoWorld(scene))) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
