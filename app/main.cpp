@@ -13,6 +13,7 @@
 #include "app/Desktop.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "app/Replay.h"
 #include "app/SceneDump.h"
