@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/game/player/PlayerInput.h"
+#include "tests/game/player/PlayerKit.h"
 
 using namespace wp;
 using game::RpgCamera;
@@ -23,6 +24,7 @@ struct CameraScene {
     RpgCamera* camera = nullptr;
 
     explicit CameraScene(float minPos = -100) {
+        playertest::RegisterForTests();
         player->SetTag("Player");
         player->transform.SetPosition({0, 20, 0});
         camera = cameraObject->AddComponent<RpgCamera>();

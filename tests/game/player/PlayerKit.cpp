@@ -21,6 +21,8 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/CollisionMatrix.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/RegisterScene.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/ui/Canvas.h"
@@ -47,6 +49,13 @@ void RegisterForTests() {
     TypeOf<QuestRecorder>();
     Assets::SetContentRoot("content");
     AudioSystem::SetDefaultOutput(AudioOutputMode::None);
+    // The game's layers and which of them touch, as the game starts with them.
+    ProjectSettings project;
+    std::vector<std::string> errors;
+    if (!ReadProjectFile("content", project, errors)) ADD_FAILURE() << errors.front();
+    DefineProjectLayers(project);
+    CollisionMatrix::Reset();
+    for (const auto& c : project.collisions) CollisionMatrix::Limit(c.layer, c.touches);
 }
 
 namespace {
