@@ -19,7 +19,7 @@ void PlayerAttacker::NewEvent() { StartSequence("Attack"); }
 
 wp::Sequence PlayerAttacker::Attack() {
     EnableDisable(true);
-    co_await wp::Wait(kOpenSeconds);
+    co_await wp::Wait{kOpenSeconds};
     EnableDisable(false);
 }
 
