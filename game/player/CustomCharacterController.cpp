@@ -133,7 +133,7 @@ void CustomCharacterController::Death() {
 }
 
 void CustomCharacterController::EnableDeathPanel() {
-    AD::ins(GetScene()).WinLoseAD();
+    AD::ins().WinLoseAD();
     if (deathPanel) deathPanel->SetActive(true);
     PlayOnce(looseSound);
 }
