@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/GameContent.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
@@ -52,10 +53,11 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::RegisterEngine();
+    app::RegisterGame();
     wp::Assets::SetContentRoot(options->content);
 
     if (options->checkContent) {
-        int problems = wp::CheckContent(options->content, std::cout);
+        int problems = wp::CheckContent(options->content, std::cout) + app::CheckGameNames(options->content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
 

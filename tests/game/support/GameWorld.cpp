@@ -1,0 +1,37 @@
+#include "tests/game/support/GameWorld.h"
+
+#include "app/GameContent.h"
+#include "app/RegisterEngine.h"
+#include "platform/core/Assets.h"
+#include "platform/scene/SceneFiles.h"
+
+namespace gametest {
+
+void RegisterAll() {
+    app::RegisterEngine();
+    app::RegisterGame();
+}
+
+GameWorld::GameWorld(const std::string& scenePath, uint64_t seed) : scene_(std::make_unique<wp::Scene>(seed)) {
+    RegisterAll();
+    wp::Assets::SetContentRoot("content");
+    loaded_ = wp::LoadSceneFile(*scene_, scenePath, error_);
+}
+
+void GameWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) scene_->Step(kFrame);
+}
+
+void GameWorld::RunFor(double seconds) {
+    double end = scene_->time.gameTime + seconds - 1e-6;
+    while (scene_->time.gameTime < end) scene_->Step(kFrame);
+}
+
+wp::SceneObject* GameWorld::Object(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath.front() == '/') return scene_->FindPath(nameOrPath);
+    for (wp::SceneObject* o : scene_->AllObjects())
+        if (o->Name() == nameOrPath) return o;
+    return nullptr;
+}
+
+}  // namespace gametest
