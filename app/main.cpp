@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/render/Desktop.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
+    scene.GetSystem<wp::Profile>().Use(std::move(profile));
     if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
 }
