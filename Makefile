@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene sounds asan clean
+.PHONY: setup play test bench bench-scene sounds game-content asan clean
 
 setup:
 	@bash scripts/setup
@@ -36,6 +36,11 @@ bench-scene: setup build/release/build.ninja
 sounds: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target sfxgen
 	./build/debug/tools/sfxgen/sfxgen content
+
+# Regenerates the game scene and its templates; commit them together with the table change.
+game-content: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target make_game_content
+	./build/debug/tools/gamecontent/make_game_content content
 
 asan: setup
 	cmake --preset asan >/dev/null

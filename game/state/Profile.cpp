@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/Scene.h"
+#include "platform/prefs/Profile.h"
 
 namespace game {
 
@@ -22,18 +23,6 @@ constexpr std::array<KeyInfo, 11> kKeys = {{
     {keys::Name.name, KeyType::String, false},
 }};
 
-// Keeps the scene's profile: the run's store, or one in memory until one is handed in.
-class ProfileService final : public wp::SceneSystem {
-public:
-    explicit ProfileService(wp::Scene&) { own_.OpenInMemory(); }
-    wp::PrefsStore& Store() { return store_ ? *store_ : own_; }
-    void Use(wp::PrefsStore& store) { store_ = &store; }
-
-private:
-    wp::PrefsStore own_;
-    wp::PrefsStore* store_ = nullptr;
-};
-
 }  // namespace
 
 std::span<const KeyInfo> ProfileKeys() { return kKeys; }
@@ -49,8 +38,6 @@ bool SavedProfile::SeedFirstRun() {
     return true;
 }
 
-SavedProfile ProfileOf(wp::Scene& scene) { return SavedProfile(scene.GetSystem<ProfileService>().Store()); }
-
-void UseProfileStore(wp::Scene& scene, wp::PrefsStore& store) { scene.GetSystem<ProfileService>().Use(store); }
+SavedProfile ProfileOf(wp::Scene& scene) { return SavedProfile(scene.GetSystem<wp::Profile>().Store()); }
 
 }  // namespace game

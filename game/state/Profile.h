@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/SceneSystem.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace wp {
@@ -89,11 +88,9 @@ private:
     wp::PrefsStore* store_;
 };
 
-// The profile a scene's components read and write: the store handed in with
-// UseProfileStore, or an empty in-memory one of the scene's own (tests and
-// headless runs that bring none).
+// The profile a scene's components read and write: the run's store, held by
+// the scene's profile service (an empty in-memory one until the app hands
+// the opened file in).
 SavedProfile ProfileOf(wp::Scene& scene);
-// Hands the run's store to the scene; it must outlive the scene.
-void UseProfileStore(wp::Scene& scene, wp::PrefsStore& store);
 
 }  // namespace game

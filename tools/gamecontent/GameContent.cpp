@@ -1,19 +1,10 @@
-// make_game_content: writes the game scene's generated files from the tables
-// below — the creature templates (one per animal kind the renderer draws, and
-// the companion lion), the health bar and blood splat templates, and
-// content/scenes/game.json with its terrain, creatures placed in herds and
-// packs over the land, props, the player stand-in and the managers.
-//
-//   make_game_content [content-folder]     (default: content)
-//
-// The land comes from the same TerrainNoise numbers the scene carries, so
-// every creature stands on the ground at its home. Same tables, same files.
+#include "tools/gamecontent/GameContent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +16,8 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
+
+namespace gamecontent {
 
 namespace {
 
@@ -132,18 +125,10 @@ void Dump(const Json& v, int indent, std::string& out) {
     out += object ? "}" : "]";
 }
 
-bool Write(const fs::path& file, const Json& doc) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
+std::string Text(const Json& doc) {
     std::string text;
     Dump(doc, 0, text);
-    out << text << "\n";
-    if (!out) {
-        std::fprintf(stderr, "make_game_content: cannot write %s\n", file.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", file.c_str());
-    return true;
+    return text + "\n";
 }
 
 // Sizes of the drawn animal, for its body, agent and sensing volume.
@@ -151,14 +136,11 @@ struct Body {
     float height, halfWidth, length;
 };
 
-Body BodyOf(const std::string& contentRoot, const std::string& model) {
+bool BodyOf(const std::string& contentRoot, const std::string& model, Body& out, std::string& error) {
     wp::AnimalDescription d;
-    std::string error;
-    if (!wp::LoadAnimalDescription(contentRoot + "/" + model, d, error)) {
-        std::fprintf(stderr, "make_game_content: %s\n", error.c_str());
-        std::exit(1);
-    }
-    return {d.Height(), d.HalfWidth(), d.Length()};
+    if (!wp::LoadAnimalDescription(contentRoot + "/" + model, d, error)) return false;
+    out = {d.Height(), d.HalfWidth(), d.Length()};
+    return true;
 }
 
 // ---- templates -------------------------------------------------------------
@@ -459,21 +441,23 @@ Json GameScene(const World& w) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string root = argc > 1 ? argv[1] : "content";
-    if (!fs::is_directory(root + "/models")) {
-        std::fprintf(stderr, "make_game_content: %s/models not found (run from the repository root or name the content folder)\n",
-                     root.c_str());
-        return 2;
+bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
+    out.clear();
+    for (const Kind* k : [] {
+             std::vector<const Kind*> all;
+             for (const Kind& kind : kKinds) all.push_back(&kind);
+             all.push_back(&kCompanion);
+             return all;
+         }()) {
+        Body body;
+        if (!BodyOf(contentRoot, k->model, body, error)) return false;
+        out.push_back({"templates/creatures/" + std::string(k->name) + ".json", Text(CreatureTemplate(*k, body))});
     }
-    bool ok = true;
-    for (const Kind& k : kKinds)
-        ok &= Write(fs::path(root) / "templates/creatures" / (std::string(k.name) + ".json"),
-                    CreatureTemplate(k, BodyOf(root, k.model)));
-    ok &= Write(fs::path(root) / "templates/creatures/Companion.json", CreatureTemplate(kCompanion, BodyOf(root, kCompanion.model)));
-    ok &= Write(fs::path(root) / "templates/hud/HealthBar.json", HealthBarTemplate());
-    ok &= Write(fs::path(root) / "templates/effects/BloodSplat.json", BloodSplatTemplate());
+    out.push_back({"templates/hud/HealthBar.json", Text(HealthBarTemplate())});
+    out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
     World world;
-    ok &= Write(fs::path(root) / "scenes/game.json", GameScene(world));
-    return ok ? 0 : 1;
+    out.push_back({"scenes/game.json", Text(GameScene(world))});
+    return true;
 }
+
+}  // namespace gamecontent
