@@ -119,6 +119,7 @@ CreatureKit::CreatureKit(uint64_t seed, bool withSliderEnabler) : scene(seed) {
     gc->SetTag("GameController");
     deaths = gc->AddComponent<game::DeathManager>();
     deaths->pooledSlider = bar;
+    deaths->range = 1000;  // nothing is switched off by distance unless a test asks for it
     names = gc->AddComponent<game::EnemyLocalize>();
 
     player = scene.CreateObject("Player");

@@ -8,7 +8,9 @@
 // small animator controller made here whose attacks hit at 0.3 s and end at
 // 0.6 s in a state carrying CreatureAttackFinisher.
 //
-// Everything added before Start() comes up together, managers first.
+// The death manager's distance switch reaches the whole ground (range 1000)
+// until a test sets the range. Everything added before Start() comes up
+// together, managers first.
 
 #include <string>
 #include <vector>
