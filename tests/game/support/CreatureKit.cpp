@@ -208,6 +208,15 @@ void CreatureKit::RunFor(double seconds) {
     while (scene.time.gameTime < end) scene.Step(GameWorld::kFrame);
 }
 
+bool CreatureKit::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+    double end = scene.time.gameTime + maxSeconds;
+    while (scene.time.gameTime < end) {
+        scene.Step(GameWorld::kFrame);
+        if (done()) return true;
+    }
+    return false;
+}
+
 void CreatureKit::PlacePlayer(wp::vec3 p) { player->transform.SetPosition(p); }
 
 game::CreatureHealther* CreatureKit::Health(game::Creature* c) { return c->GetComponent<game::CreatureHealther>(); }

@@ -12,6 +12,7 @@
 // until a test sets the range. Everything added before Start() comes up
 // together, managers first.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
 
     void Step(int frames = 1);
     void RunFor(double seconds);
+    // Steps frame by frame until `done` holds (checked after each frame); false if it never did.
+    bool StepUntil(const std::function<bool()>& done, double maxSeconds);
     double Time() const { return scene.time.gameTime; }
 
     // Moves the player stand-in (between frames), on the ground.
