@@ -11,7 +11,11 @@ void EnemyLocalize::Describe(wp::TypeBuilder<EnemyLocalize>& t) {
     t.Field("lang", &EnemyLocalize::lang).Field("table", &EnemyLocalize::table);
 }
 
-void EnemyLocalize::OnCreate() {
+void EnemyLocalize::OnCreate() { Init(); }
+
+void EnemyLocalize::Init() {
+    if (ready_) return;
+    ready_ = true;
     lang = ProfileOf(GetScene()).Get(keys::Language);
     if (const NameTable* names = table.Get()) {
         creatures.insert(creatures.end(), names->creatures.begin(), names->creatures.end());
@@ -19,7 +23,8 @@ void EnemyLocalize::OnCreate() {
     }
 }
 
-std::string EnemyLocalize::Lookup(const std::vector<Loc>& records, const std::string& name, bool& found) const {
+std::string EnemyLocalize::Lookup(const std::vector<Loc>& records, const std::string& name, bool& found) {
+    Init();
     found = false;
     for (const Loc& rec : records) {
         if (rec.values[0] != name) continue;

@@ -37,7 +37,11 @@ protected:
     void OnCreate() override;
 
 private:
-    std::string Lookup(const std::vector<Loc>& records, const std::string& name, bool& found) const;
+    // Reads the language and the table once: when created, or at the first
+    // lookup if another component of its object asks before that.
+    void Init();
+    std::string Lookup(const std::vector<Loc>& records, const std::string& name, bool& found);
+    bool ready_ = false;
 };
 
 }  // namespace game
