@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene sounds game-content asan clean
+.PHONY: setup play test bench bench-scene bench-game sounds game-content asan clean
 
 setup:
 	@bash scripts/setup
@@ -31,6 +31,11 @@ bench: setup build/release/build.ninja
 bench-scene: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target bench_scene
 	./build/release/bench/engine/bench_scene $(ARGS)
+
+# The game benchmark: the shipped game scene with 1,000 creatures, all on and with the player roaming.
+bench-game: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target bench_game
+	./build/release/bench/game/bench_game $(ARGS)
 
 # Regenerates the synthesised clips under content/sounds; commit them together with the recipe change.
 sounds: setup build/debug/build.ninja

@@ -15,6 +15,10 @@
 #include "game/frontend/RegisterFrontend.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/render/DemoWorld.h"
+#include "platform/scene/SceneFiles.h"
 
 namespace app {
 
@@ -26,6 +30,16 @@ void RegisterGame() {
     game::RegisterHudComponents();
     game::RegisterPlayerComponents();
     game::RegisterFrontendComponents();
+}
+
+bool OpenGameScene(wp::Scene& scene) {
+    const std::string path = "scenes/game.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(wp::Assets::Resolve(path), ec)) return wp::BuildDemoWorld(scene);
+    std::string error;
+    if (wp::LoadSceneFile(scene, path, error)) return true;
+    wp::Log::Error(error);
+    return false;
 }
 
 namespace {

@@ -79,6 +79,6 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
-    if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
+    if (!app::OpenGameScene(scene)) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
 }

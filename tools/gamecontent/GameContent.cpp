@@ -90,8 +90,8 @@ const Sounds kHunterSounds = {{"sounds/creature/bite1.wav", "sounds/creature/bit
 constexpr float kWorldSize = 1280;
 constexpr float kWaterLevel = 4;
 const wp::vec2 kPlayerStart{20, -30};
-constexpr float kHerdArea = 470;   // herds live within this distance of the player's start
-constexpr float kPropArea = 560;
+constexpr float kHerdArea = 380;   // herds live within this distance of the player's start
+constexpr float kPropArea = 480;
 constexpr uint64_t kPlacementSeed = 14;
 
 // ---- helpers ---------------------------------------------------------------
@@ -201,7 +201,7 @@ Json Label(const char* name, Json rect, int size, const char* align, const char*
                                                {"alignment", align}, {"wrap", false}}})}};
 }
 
-// 140 x 16 canvas units at 1 cm each: a bar 1.4 units wide, its name above, level to the left.
+// 120 x 14 canvas units at 2 cm each: a bar 2.4 units wide, its name above, level to the left.
 Json HealthBarTemplate() {
     Json fill = {{"name", "Fill"},
                  {"components", Json::array({Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-4, -4}),
@@ -209,9 +209,9 @@ Json HealthBarTemplate() {
                                               {"fillMethod", "Horizontal"}}})}};
     Json children = Json::array({
         fill,
-        Label("Health", Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), 11, "MiddleCenter", "#FFFFFFFF"),
-        Label("Name", Rect({0, 1}, {1, 1}, {0.5f, 0}, {0, 2}, {40, 18}), 14, "MiddleCenter", "#FFFFFFFF"),
-        Label("Level", Rect({0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-4, 0}, {30, 18}), 13, "MiddleRight", "#FFD94AFF"),
+        Label("Health", Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), 10, "MiddleCenter", "#FFFFFFFF"),
+        Label("Name", Rect({0, 1}, {1, 1}, {0.5f, 0}, {0, 2}, {40, 20}), 16, "MiddleCenter", "#FFFFFFFF"),
+        Label("Level", Rect({0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-4, 0}, {30, 18}), 14, "MiddleRight", "#FFD94AFF"),
     });
     Json bar = {{"$type", "EnergyBarFollowObject"},
                 {"slider", "/Health Bar/Fill:Image"},
@@ -221,8 +221,8 @@ Json HealthBarTemplate() {
                 {"burnSpeed", 1.5}};
     return {{"name", "Health Bar"},
             {"layer", "UI"},
-            {"scale", {0.01, 0.01, 0.01}},
-            {"components", Json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 16}),
+            {"scale", {0.02, 0.02, 0.02}},
+            {"components", Json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 14}),
                                         {{"$type", "Image"}, {"color", "#141414D9"}}, bar})},
             {"children", children}};
 }
@@ -278,7 +278,7 @@ Json SceneObject(const std::string& name, Json components, Json extra = Json::ob
 
 Json TerrainObject(const World& w) {
     Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
-                {"agentMaxSlope", 40}, {"detailSampleDistance", 6}, {"detailSampleMaxError", 0.5}};
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 3}, {"detailSampleMaxError", 0.25}};
     return SceneObject("Terrain",
                        Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
                                      {"resolution", w.noise["resolution"]}},
