@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/GameContent.h"
+#include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     AttachConsole(options->log);
     app::RegisterEngine();
     app::RegisterGame();
+    if (!app::SetUpGame(*options)) return 2;
     wp::Assets::SetContentRoot(options->content);
 
     if (options->checkContent) {
