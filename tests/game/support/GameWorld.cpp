@@ -1,6 +1,7 @@
 #include "tests/game/support/GameWorld.h"
 
 #include "app/GameContent.h"
+#include "app/HostSetup.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
 #include "platform/scene/SceneFiles.h"
@@ -10,6 +11,10 @@ namespace gametest {
 void RegisterAll() {
     app::RegisterEngine();
     app::RegisterGame();
+    // The host bridge's and effects' components too, with no host behind the bridge.
+    app::Options options;
+    options.host = "none";
+    app::SetUpGame(options);
 }
 
 GameWorld::GameWorld(const std::string& scenePath, uint64_t seed) : scene_(std::make_unique<wp::Scene>(seed)) {
