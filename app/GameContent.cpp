@@ -15,10 +15,8 @@
 #include "game/frontend/RegisterFrontend.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
+#include "app/Options.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Log.h"
-#include "platform/render/DemoWorld.h"
-#include "platform/scene/SceneFiles.h"
 
 namespace app {
 
@@ -32,14 +30,10 @@ void RegisterGame() {
     game::RegisterFrontendComponents();
 }
 
-bool OpenGameScene(wp::Scene& scene) {
-    const std::string path = "scenes/game.json";
+void DefaultToGameScene(Options& options) {
     std::error_code ec;
-    if (!std::filesystem::exists(wp::Assets::Resolve(path), ec)) return wp::BuildDemoWorld(scene);
-    std::string error;
-    if (wp::LoadSceneFile(scene, path, error)) return true;
-    wp::Log::Error(error);
-    return false;
+    if (options.scene.empty() && std::filesystem::is_regular_file(wp::Assets::Resolve("scenes/game.json"), ec))
+        options.scene = "game";
 }
 
 namespace {

@@ -4,20 +4,17 @@
 #include <ostream>
 #include <string>
 
-namespace wp {
-class Scene;
-}
-
 namespace app {
 
 // Registers every game component, animator state hook and game asset loader
 // by name. Call after RegisterEngine, before any scene loads.
 void RegisterGame();
 
-// Opens the game scene (scenes/game.json) into `scene`, or the engine demo
-// world when the content has no game scene. False (with an error line
-// naming the file and field) when it cannot be loaded.
-bool OpenGameScene(wp::Scene& scene);
+struct Options;
+
+// Until the menu exists a run opens the game scene: with no --scene given,
+// picks "game" when the content has scenes/game.json.
+void DefaultToGameScene(Options& options);
 
 // Checks the names that double as identities against the names table
 // (<contentRoot>/names.json): every creature named in a scene or made from a

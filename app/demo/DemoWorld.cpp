@@ -1,4 +1,4 @@
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +324,8 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     float detailHeight = r.Number(tj, "detailHeight", "terrain.detailHeight", 6);
     float detailScale = r.Number(tj, "detailScale", "terrain.detailScale", 60);
     float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
-    float seed = r.Number(doc, "seed", "seed", 1);
+    // Shapes the hills and the lake only; every random draw comes from the scene's source.
+    float terrainSeed = r.Number(tj, "seed", "terrain.seed", 1);
     float area = r.Number(doc, "animalArea", "animalArea", 220);
     int healthBars = int(r.Number(doc, "healthBars", "healthBars", 6));
     std::string controllerPath = doc.contains("animalController")
@@ -335,7 +336,6 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     float obstacleArea = r.Number(nj, "obstacleArea", "nav.obstacleArea", area + 80);
     if (size < 16 || resolution < 2 || resolution > 2049) r.Fail("terrain", "size must be >= 16 and resolution 2-2049");
     if (!r.ok) return false;
-    scene.random.Seed(uint64_t(seed));
 
     scene.BeginBatch();
     // Terrain centred on the origin: rolling hills with a lake basin near the middle.
@@ -344,7 +344,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     ground->transform.SetPosition({-size / 2, 0, -size / 2});
     Terrain* terrain = ground->AddComponent<Terrain>();
     terrain->sizeX = terrain->sizeZ = size;
-    const float offset = std::fmod(seed, 97.0f);
+    const float offset = std::fmod(terrainSeed, 97.0f);
     terrain->Generate(resolution, [&](float x, float z) {
         float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
         float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
