@@ -16,7 +16,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/ui/Image.h"
+#include "platform/view/WorldSprite.h"
 
 namespace game {
 
@@ -83,8 +83,8 @@ void Creature::OnCreate() {
     attackRange *= GetScene().random.Range(0.95f, 1.05f);
     if (type == Type::Companion) {
         if (SceneObject* p = GetScene().FindWithTag("Player")) player = p;
-    } else if (wp::Image* icon = GetComponentInChildren<wp::Image>(true)) {
-        // The minimap icon: the first picture in the creature's hierarchy.
+    } else if (wp::WorldSprite* icon = GetComponentInChildren<wp::WorldSprite>(true)) {
+        // The minimap icon: the first sprite in the creature's hierarchy.
         minimap = icon->Object();
     }
 }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -186,7 +187,8 @@ Json CreatureTemplate(const Kind& k, const Body& b) {
     });
     if (!companion)
         children.push_back({{"name", "Minimap Icon"}, {"layer", "Minimap"}, {"position", Vec({0, b.height + 1, 0})},
-                            {"components", Json::array({{{"$type", "Image"}, {"color", k.icon}}})}});
+                            {"components", Json::array({{{"$type", "WorldSprite"}, {"color", k.icon}, {"size", {4, 4}},
+                                                         {"faceUp", true}}})}});
     return {{"name", k.name}, {"tag", k.tag}, {"layer", "Creature"}, {"components", components}, {"children", children}};
 }
 
@@ -422,8 +424,10 @@ Json GameScene(const World& w) {
     objects.push_back(SceneObject("Directional Light", Json::array({{{"$type", "Light"}, {"shadows", "Soft"}}}),
                                   {{"rotation", {48, 35, 0}}}));
     objects.push_back(SceneObject("Main Camera",
+                                  // Every layer but "Minimap": the map icons are for the map camera.
                                   Json::array({{{"$type", "Camera"}, {"farClip", 700}, {"fogStart", 180},
-                                                {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"}},
+                                                {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"},
+                                                {"cullingMask", ~int(wp::Layers::Bit(wp::Layers::Index("Minimap")))}},
                                                {{"$type", "AudioListener"}}}),
                                   {{"tag", "MainCamera"}}));
     Json canvas = SceneObject("World Canvas", Json::array({{{"$type", "Canvas"}, {"renderMode", "WorldSpace"}}}),

@@ -179,6 +179,18 @@ TEST(Combat, ARollBelowOneStillCountsAsAHit) {
     EXPECT_EQ(bar->currentValue, 30);
 }
 
+TEST(Combat, ACreatureWithoutAMapIconDiesAndRevivesAllTheSame) {
+    Arena a;
+    Creature* wolf = a.kit.Add({.name = "Wolf", .position = {0, 0, 0}, .detection = 0.5f, .minimapIcon = false});
+    a.kit.Start();
+    EXPECT_EQ(wolf->minimap, nullptr);
+    CreatureKit::Health(wolf)->GetDamage(a.kit.player, 1000);
+    EXPECT_TRUE(wolf->dead);
+    a.kit.RunFor(101.5);
+    EXPECT_TRUE(wolf->Object()->ActiveSelf());
+    EXPECT_FALSE(wolf->dead);
+}
+
 TEST(Combat, HealingStopsAtTheMaximumAndNeverRevives) {
     Arena a;
     Creature* rabbit = a.Prey({0, 0, 0}, 30);
@@ -205,8 +217,11 @@ TEST(DeathTimeline, DiesSinksFromFiveGoneAtSixKeptOffUntilAHundredThenBackAtHome
     rabbit->walkRange = 8;
     a.kit.RunFor(3);
     wp::vec3 home = rabbit->firstPos;
+    ASSERT_NE(rabbit->minimap, nullptr);
+    EXPECT_TRUE(rabbit->minimap->ActiveSelf());
     double t0 = a.kit.Time();
     CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
+    EXPECT_FALSE(rabbit->minimap->ActiveSelf());  // off the map at once
     wp::vec3 body = rabbit->GetTransform().Position();
     auto* sinking = rabbit->GetComponent<game::Sinking>();
 
@@ -233,6 +248,7 @@ TEST(DeathTimeline, DiesSinksFromFiveGoneAtSixKeptOffUntilAHundredThenBackAtHome
     ASSERT_TRUE(a.kit.StepUntil([&] { return rabbit->Object()->ActiveSelf(); }, t0 + 101.1 - a.kit.Time()));
     EXPECT_GE(a.kit.Time() - t0, 100.0);
     EXPECT_FALSE(rabbit->dead);
+    EXPECT_TRUE(rabbit->minimap->ActiveSelf());
     EXPECT_EQ(CreatureKit::Health(rabbit)->currentHealth, 30);
     EXPECT_NEAR(glm::distance(rabbit->GetTransform().Position(), home), 0, 0.6f);
 }

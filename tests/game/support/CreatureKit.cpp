@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/view/Camera.h"
+#include "platform/view/WorldSprite.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace gametest {
@@ -187,7 +188,7 @@ game::Creature* CreatureKit::Add(const CreatureSpec& s) {
 
     if (s.minimapIcon && s.type != game::Creature::Type::Companion) {
         wp::SceneObject* icon = scene.CreateObject("Minimap Icon", root);
-        icon->AddComponent<wp::Image>();
+        icon->AddComponent<wp::WorldSprite>()->faceUp = true;
     }
     if (s.registered && s.type != game::Creature::Type::Companion) deaths->creatures.push_back(c);
     return c;
