@@ -12,8 +12,9 @@ void RegisterGame();
 
 struct Options;
 
-// Until the menu exists a run opens the game scene: with no --scene given,
-// picks "game" when the content has scenes/game.json.
+// Until the menu (build index 0) exists the project's scene list stays
+// empty, and a run opens the game scene: with no --scene given, picks "game"
+// when the content has scenes/game.json.
 void DefaultToGameScene(Options& options);
 
 // Checks the names that double as identities against the names table

@@ -1,7 +1,7 @@
 #pragma once
-// What a run opens first: the scene that --scene names (content/scenes/NAME.json,
-// read through the scene loader), else the engine demo world until the game's
-// scenes exist.
+// What a run opens first: the project file is applied, then the scene that
+// --scene names, else the lowest build index of the project's list, else the
+// engine demo world while the list is empty.
 
 #include <string>
 

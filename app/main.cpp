@@ -14,6 +14,7 @@
 #include "app/GameContent.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "app/SceneDump.h"
 #include "app/SoundLibraryLog.h"

@@ -301,6 +301,7 @@ void AddHealthBar(Scene& scene, SceneObject* parent, SceneObject* target) {
 }  // namespace
 
 bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+    RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
     Reader r{contentPath};
     std::string file = Assets::Resolve(contentPath);
     std::ifstream in(file);
@@ -471,7 +472,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             vec3 pos(p.x, terrain->HeightAt(p.x, p.y), p.y);
             o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
             AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
-            ar->model = model;
+            ar->model = Assets::Get<AnimalDescription>(model, error);
             ar->autoGait = true;  // measures its speed for the stride; the animator picks the gait
             ar->normalizedTime = rnd.Range(0.0f, 1.0f);
             Animator* anim = o->AddComponent<Animator>();
@@ -505,7 +506,9 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     barred.resize(std::min(barred.size(), size_t(std::max(healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
-    pr->model = playerModel;
+    std::string modelError;
+    pr->model = Assets::Get<AnimalDescription>(playerModel, modelError);
+    if (!pr->model) r.Fail("player.model", modelError);
     pr->autoGait = true;
     DemoPlayer* dp = player->AddComponent<DemoPlayer>();
     dp->walkSpeed = r.Number(pj, "walkSpeed", "player.walkSpeed", 3);

@@ -19,6 +19,7 @@ void RegisterViewComponents() {
     TypeOf<FaceCamera>();
     TypeOf<FaceUp>();
     TypeOf<WorldSprite>();
+    RegisterModelLoader();
 }
 
 }  // namespace wp

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/ParticleEffect.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
 #include "platform/view/AnimalRenderer.h"
@@ -36,6 +37,15 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 using glm::ivec2;
+
+// An animal model by path, through the asset loader the engine registers at start-up.
+Asset<AnimalDescription> Model(const std::string& path) {
+    RegisterModelLoader();
+    std::string error;
+    Asset<AnimalDescription> m = Assets::Get<AnimalDescription>(path, error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
 
 // Flat ground at height 0 around the origin, a camera looking down at it from
 // the south, and a sun high in the sky.
@@ -265,7 +275,7 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
         c->fieldOfView = 40;
         scene.CreateObject("Sun")->AddComponent<Light>()->GetTransform().SetRotation(Euler(50, 60, 0));
         SceneObject* animal = scene.CreateObject(kind);
-        animal->AddComponent<AnimalRenderer>()->model = std::string("models/") + kind + ".json";
+        animal->AddComponent<AnimalRenderer>()->model = Model(std::string("models/") + kind + ".json");
         scene.Step(1.0f / 60);
         gl.renderer.Render(scene, kW, kH, {});
         PixelImage img = gl.renderer.ReadImage();
@@ -338,7 +348,7 @@ TEST(Screenshot, WorldSpaceBarOverAnAnimalFacesTheCamera) {
         w.camera->GetTransform().LookAt(barAt);
         w.camera->Object()->SetTag("MainCamera");
         SceneObject* wolf = w.scene.CreateObject("Wolf");
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         SceneObject* bar = w.scene.CreateObject("Bar");
         bar->transform.SetPosition(barAt);
@@ -486,16 +496,11 @@ TEST(Screenshot, TextInEveryScriptRendersGlyphs) {
     EXPECT_LT(Luma(img.Average(0, 8 + 36 * 6 + 4, W, H)), 0.01f);
 }
 
-// The map's layer: the project table names none by default, so the first
-// free slot gets the name.
-int MinimapLayer() {
-    int layer = Layers::Index("Minimap");
-    for (int i = Layers::kCount - 1; layer < 0 && i > Layers::kUI; --i)
-        if (Layers::Name(i).empty()) {
-            Layers::SetName(i, "Minimap");
-            layer = i;
-        }
-    return layer;
+// The creatures' layer is the game's; this test names it as a project would.
+int CreatureLayer() {
+    std::string error;
+    if (Layers::Index("Creature") < 0) Layers::Define(7, "Creature", error);
+    return Layers::Index("Creature");
 }
 
 // A wolf carrying a red health bar (facing the main camera) and a blue map
@@ -506,9 +511,8 @@ int MinimapLayer() {
 TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
     WP_REQUIRE_GL();
     const vec3 red(1, 0, 0), blue(0, 0, 1), yellow(1, 1, 0);
-    const int mapLayer = MinimapLayer();
-    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
-    const int creatureLayer = Layers::Index("Creature");
+    const int mapLayer = Layers::kMinimap;
+    const int creatureLayer = CreatureLayer();
     ASSERT_GE(creatureLayer, 0);
     constexpr int kMap = 128;
     constexpr float kMapHalf = 10;  // the map shows x and z in -10..10
@@ -540,7 +544,7 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
         wolf->SetLayer(creatureLayer);
         wolf->transform.SetPosition(at);
         wolf->transform.SetRotation(Euler(0, c.wolfYaw, 0));
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         // World canvases write no depth and draw in creation order: the icon
         // first, so the bar above it covers it on the map as it should.
@@ -624,7 +628,7 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
 // object heads, upright it stands in its object's plane.
 TEST(Screenshot, WorldSpriteShowsOnTheCamerasOfItsLayerTurnedAndTinted) {
     WP_REQUIRE_GL();
-    const int mapLayer = MinimapLayer();
+    const int mapLayer = Layers::kMinimap;
     ASSERT_GE(mapLayer, 0) << "no free layer for the map";
     constexpr int kMap = 128;
     constexpr float kMapHalf = 10;
