@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/GameContent.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/DeathManager.h"
@@ -31,6 +32,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Terrain.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
 
 namespace {
@@ -244,6 +246,13 @@ int main(int argc, char** argv) {
     app::RegisterEngine();
     app::RegisterGame();
     wp::Assets::SetContentRoot(WP_GAME_CONTENT);
+    wp::ProjectSettings project;
+    std::vector<std::string> problems;
+    if (!wp::ReadProjectFile(WP_GAME_CONTENT, project, problems)) {
+        for (const std::string& p : problems) std::fprintf(stderr, "bench_game: %s\n", p.c_str());
+        return 1;
+    }
+    app::ApplyProjectTables(project);
     // Errors only (a creature's debug lines would flood the run).
     int sink = wp::Log::AddSink([](const wp::LogLine& l) {
         if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());

@@ -2,13 +2,26 @@
 
 #include "app/GameContent.h"
 #include "app/HostSetup.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
+
+#include <gtest/gtest.h>
 
 namespace gametest {
 
 void RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The game's layers and collision rules, as a run applies them before its first scene.
+    wp::ProjectSettings project;
+    std::vector<std::string> errors;
+    if (!wp::ReadProjectFile("content", project, errors))
+        for (const std::string& e : errors) ADD_FAILURE() << e;
+    app::ApplyProjectTables(project);
     app::RegisterEngine();
     app::RegisterGame();
     // The host bridge's and effects' components too, with no host behind the bridge.

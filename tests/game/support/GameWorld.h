@@ -13,7 +13,8 @@
 
 namespace gametest {
 
-// Engine and game components, state hooks and asset loaders, once per process.
+// The project's layers and collision rules, engine and game components, state
+// hooks and asset loaders, once per process.
 void RegisterAll();
 
 class GameWorld {
