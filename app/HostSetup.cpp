@@ -5,7 +5,6 @@
 
 #include "game/effects/RegisterEffects.h"
 #include "game/host/RegisterHost.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/RegisterHost.h"
@@ -16,7 +15,6 @@ bool SetUpGame(const Options& options) {
     wp::RegisterHostComponents();
     game::RegisterHostComponents();
     game::RegisterEffectsComponents();
-    game::RegisterPlayerComponents();
 
     if (options.checkContent || options.host == "none") {
         wp::HostBridge::SetDefaultHost({});

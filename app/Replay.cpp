@@ -173,8 +173,7 @@ bool InputRecorder::Open(const std::string& file, const Options& options, std::s
         return false;
     }
     file_ = file;
-    seed_ = options.seed;
-    scene_ = options.scene;
+    options_ = &options;
     out_ = std::fopen(file.c_str(), "wb");
     if (!out_) {
         error = "--record: cannot write \"" + file + "\": " + std::strerror(errno);
@@ -186,8 +185,8 @@ bool InputRecorder::Open(const std::string& file, const Options& options, std::s
 void InputRecorder::Start(wp::Scene& scene) {
     started_ = true;
     ReplayHeader h;
-    h.seed = seed_;
-    h.scene = scene_;
+    h.seed = options_->seed;
+    h.scene = options_->scene;
     h.hasControls = ControlsInUse(h.controls);
     h.profile = ReadProfile(scene.GetSystem<wp::Profile>().Store());
     std::string line = WriteReplayHeader(h) + "\n";

@@ -89,8 +89,7 @@ private:
 
     std::FILE* out_ = nullptr;
     std::string file_;
-    uint64_t seed_ = 1;
-    std::string scene_;
+    const Options* options_ = nullptr;  // its scene is settled by the time the run starts
     bool started_ = false;
     bool failed_ = false;
     bool tapped_ = false;  // the input tap saw this frame

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/host/AD.h"
+#include "game/shared/DamageRoll.h"
 #include "game/shared/KillCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
@@ -110,13 +111,7 @@ void CustomCharacterController::Attack() {
     PlayOneOf(attackSounds);
 }
 
-int CustomCharacterController::RandomDamage() {
-    // The ends in double first: 0.9f x 10 in float is a hair below 9, and a
-    // draw at the very bottom would then truncate to 8.
-    float low = static_cast<float>(0.9 * static_cast<double>(damage));
-    float high = static_cast<float>(1.1 * static_cast<double>(damage));
-    return static_cast<int>(GetScene().random.Range(low, high));
-}
+int CustomCharacterController::RandomDamage() { return RollDamage(GetScene().random, damage); }
 
 void CustomCharacterController::Death() {
     if (dead_) return;  // one death per scene: no second panel, advert or broadcast

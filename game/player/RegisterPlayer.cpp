@@ -5,6 +5,9 @@
 #include "game/player/DesktopControls.h"
 #include "game/player/PlayerAttackFinisher.h"
 #include "game/player/PlayerAttacker.h"
+#include "game/player/PlayerDamager.h"
+#include "game/player/PlayerHealther.h"
+#include "game/player/PlayerStandIn.h"
 #include "game/player/RpgCamera.h"
 #include "game/player/SceneReloader.h"
 #include "platform/anim/StateHook.h"
@@ -16,6 +19,9 @@ void RegisterPlayerComponents() {
     wp::TypeOf<CustomCharacterController>();
     wp::TypeOf<DesktopControls>();
     wp::TypeOf<PlayerAttacker>();
+    wp::TypeOf<PlayerDamager>();
+    wp::TypeOf<PlayerHealther>();
+    wp::TypeOf<PlayerStandIn>();
     wp::TypeOf<RpgCamera>();
     wp::TypeOf<SceneReloader>();
     if (!wp::StateHooks::Has("PlayerAttackFinisher"))

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/GameContent.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
@@ -35,6 +36,7 @@ app::Options GameOptions() {
     o.headless = true;
     o.scene = "player";
     app::RegisterEngine();
+    app::RegisterGame();
     app::SetUpGame(o);
     wp::Assets::SetContentRoot("content");
     return o;
