@@ -7,7 +7,6 @@
 #include "game/player/PlayerAttacker.h"
 #include "game/player/PlayerDamager.h"
 #include "game/player/PlayerHealther.h"
-#include "game/player/PlayerStandIn.h"
 #include "game/player/RpgCamera.h"
 #include "game/player/SceneReloader.h"
 #include "platform/anim/StateHook.h"
@@ -21,7 +20,6 @@ void RegisterPlayerComponents() {
     wp::TypeOf<PlayerAttacker>();
     wp::TypeOf<PlayerDamager>();
     wp::TypeOf<PlayerHealther>();
-    wp::TypeOf<PlayerStandIn>();
     wp::TypeOf<RpgCamera>();
     wp::TypeOf<SceneReloader>();
     if (!wp::StateHooks::Has("PlayerAttackFinisher"))

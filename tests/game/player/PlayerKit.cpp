@@ -5,30 +5,21 @@
 #include <filesystem>
 
 #include "game/host/AD.h"
-#include "game/host/RegisterHost.h"
 #include "game/player/CustomCharacterController.h"
-#include "game/player/RegisterPlayer.h"
 #include "game/player/RpgCamera.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/RegisterAnim.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/RegisterAudio.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Layers.h"
 #include "platform/host/HostBridge.h"
 #include "platform/physics/CharacterMovement.h"
-#include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
-#include "platform/physics/CollisionMatrix.h"
-#include "platform/scene/ProjectFile.h"
-#include "platform/scene/RegisterScene.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RegisterUI.h"
-#include "platform/view/RegisterView.h"
+#include "tests/game/support/GameWorld.h"
 
 namespace playertest {
 
@@ -38,24 +29,11 @@ void RegisterForTests() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterAudioComponents();
-    RegisterUIComponents();
-    RegisterViewComponents();
-    RegisterSceneComponents();
-    game::RegisterHostComponents();
-    game::RegisterPlayerComponents();
+    // The engine's and the game's components and the project's layers, as a run has them.
+    gametest::RegisterAll();
     TypeOf<QuestRecorder>();
     Assets::SetContentRoot("content");
     AudioSystem::SetDefaultOutput(AudioOutputMode::None);
-    // The game's layers and which of them touch, as the game starts with them.
-    ProjectSettings project;
-    std::vector<std::string> errors;
-    if (!ReadProjectFile("content", project, errors)) ADD_FAILURE() << errors.front();
-    DefineProjectLayers(project);
-    CollisionMatrix::Reset();
-    for (const auto& c : project.collisions) CollisionMatrix::Limit(c.layer, c.touches);
 }
 
 namespace {
