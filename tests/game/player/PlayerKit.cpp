@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include "game/creatures/Creature.h"
+#include "game/creatures/CreatureHealther.h"
+#include "game/creatures/DeathManager.h"
 #include "game/host/AD.h"
 #include "game/player/CustomCharacterController.h"
+#include "game/player/PlayerAttacker.h"
+#include "game/player/PlayerHealther.h"
 #include "game/player/RpgCamera.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -13,6 +18,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Layers.h"
 #include "platform/host/HostBridge.h"
+#include "platform/nav/NavSurface.h"
 #include "platform/physics/CharacterMovement.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
@@ -42,7 +48,7 @@ std::shared_ptr<Picture> Plain(uint8_t shade, const char* name) {
 }
 }  // namespace
 
-PlayerKit::PlayerKit(uint64_t seed, bool orbitCamera)
+PlayerKit::PlayerKit(uint64_t seed, bool orbitCamera, bool creatures)
     : scene(seed), input(AddPlayerInput(scene)) {
     RegisterForTests();
     host = &scene.GetSystem<HostBridge>().UseHost<ScriptedHost>();
@@ -54,6 +60,11 @@ PlayerKit::PlayerKit(uint64_t seed, bool orbitCamera)
     terrain->sizeX = terrain->sizeZ = 200;
     terrain->Generate(21, [](float, float) { return 0.0f; });
     ground->AddComponent<TerrainCollider>();
+    if (creatures) {
+        NavSurface* nav = ground->AddComponent<NavSurface>();
+        nav->settings.cellSize = 1;
+        nav->settings.cellHeight = 0.25f;
+    }
 
     cameraObject = scene.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -89,8 +100,43 @@ PlayerKit::PlayerKit(uint64_t seed, bool orbitCamera)
     controller->walkSprite.data = walkPicture;
     controller->runSprite.data = runPicture;
     animator = player->GetComponentInChildren<Animator>();
+    health = player->GetComponent<game::PlayerHealther>();
+    if (creatures) AddDeathManager(gc);
     Step();
 }
+
+void PlayerKit::AddDeathManager(SceneObject* gc) {
+    std::string error;
+    SceneObject* world = scene.CreateObject("World Canvas");
+    world->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    SceneObject* bar = LoadTemplateFile(scene, "templates/hud/HealthBar", error);
+    SceneObject* splat = LoadTemplateFile(scene, "templates/effects/BloodSplat", error);
+    if (!bar || !splat) ADD_FAILURE() << error;
+    if (!bar || !splat) return;
+    SceneObject* pooled = scene.Instantiate(*bar, world);
+    pooled->SetActive(false);
+    scene.BeginBatch();
+    deaths = gc->AddComponent<game::DeathManager>();
+    deaths->pooledSlider = pooled;
+    deaths->splatTemplate = splat;
+    scene.EndBatch();
+}
+
+SceneObject* PlayerKit::AddCreature(const std::string& kind, vec3 at) {
+    std::string error;
+    SceneObject* stored = LoadTemplateFile(scene, "templates/creatures/" + kind, error);
+    if (!stored) ADD_FAILURE() << error;
+    if (!stored) return nullptr;
+    SceneObject* c = scene.Instantiate(*stored, at, quat(1, 0, 0, 0));
+    if (deaths) deaths->creatures.push_back(c->GetComponent<game::Creature>());
+    return c;
+}
+
+game::CreatureHealther* PlayerKit::HealthOf(SceneObject* creature) {
+    return creature->GetComponent<game::CreatureHealther>();
+}
+
+void PlayerKit::Bite() { player->GetComponentInChildren<game::PlayerAttacker>()->NewEvent(); }
 
 void PlayerKit::Step(int frames) {
     for (int i = 0; i < frames; ++i) scene.Step(kFrame);

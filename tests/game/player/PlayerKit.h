@@ -5,6 +5,9 @@
 // camera is asked for), the "GameController" with a quest stand-in that
 // records what is credited, the walk/run picture and the hidden death panel,
 // the one advertisement component with a scripted host, and frame-by-frame input.
+// With `creatures` the ground has a navigation mesh and the "GameController"
+// a DeathManager (a bar in "World Canvas", a blood splat template), so real
+// creature templates can be set down around the player with AddCreature.
 
 #include <string>
 #include <vector>
@@ -23,6 +26,9 @@ class Image;
 
 namespace game {
 class CustomCharacterController;
+class CreatureHealther;
+class DeathManager;
+class PlayerHealther;
 class RpgCamera;
 }  // namespace game
 
@@ -43,7 +49,13 @@ class PlayerKit {
 public:
     static constexpr float kFrame = 0.02f;
 
-    explicit PlayerKit(uint64_t seed = 1, bool orbitCamera = false);
+    explicit PlayerKit(uint64_t seed = 1, bool orbitCamera = false, bool creatures = false);
+
+    // A creature from templates/creatures/<kind> at `at` (on the ground), registered with the death manager.
+    wp::SceneObject* AddCreature(const std::string& kind, wp::vec3 at);
+    static game::CreatureHealther* HealthOf(wp::SceneObject* creature);
+    // Opens the bite volume as the attack clip's impact event does.
+    void Bite();
 
     void Step(int frames = 1);
     void RunFor(double seconds);
@@ -64,11 +76,16 @@ public:
     wp::SceneObject* cameraObject = nullptr;
     game::RpgCamera* orbit = nullptr;
     game::CustomCharacterController* controller = nullptr;
+    game::PlayerHealther* health = nullptr;
+    game::DeathManager* deaths = nullptr;
     wp::Animator* animator = nullptr;
     QuestRecorder* quests = nullptr;
     wp::Image* runWalkImage = nullptr;
     wp::SceneObject* deathPanel = nullptr;
     std::shared_ptr<wp::Picture> walkPicture, runPicture;
+
+private:
+    void AddDeathManager(wp::SceneObject* gameController);
 };
 
 }  // namespace playertest
