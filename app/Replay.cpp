@@ -187,7 +187,7 @@ void InputRecorder::Start(wp::Scene& scene) {
     ReplayHeader h;
     h.seed = options_->seed;
     h.scene = options_->scene;
-    h.hasControls = ControlsInUse(h.controls);
+    h.hasControls = useControlsFile && ControlsInUse(h.controls);
     h.profile = ReadProfile(scene.GetSystem<wp::Profile>().Store());
     std::string line = WriteReplayHeader(h) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed_ = true;

@@ -77,6 +77,10 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
+    // Whether the header carries the player's controls file (programs that
+    // keep the default controls, such as the tests' recorder, turn it off).
+    bool useControlsFile = true;
+
     // Creates the file at once, so a path that cannot be written is refused before the run.
     bool Open(const std::string& file, const Options& options, std::string& error);
     void BeforeFrame(wp::Scene& scene) override;

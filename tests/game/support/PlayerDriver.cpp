@@ -58,6 +58,10 @@ void PlayerDriver::Read(wp::RawInput& into, float deltaTime) {
         into.buttons.emplace_back(b, true);
     }
     presses_.clear();
+    for (int i = 0; i < wp::kPadAxisCount; ++i)
+        if (extra.padAxes[i] != 0) into.padAxes[i] = extra.padAxes[i];
+    into.wheel += extra.wheel;
+    extra = wp::RawInput{};
     const wp::SceneObject* player = scene_.FindWithTag("Player");
     const wp::SceneObject* camera = scene_.FindWithTag("MainCamera");
     if (!player || !camera || mode_ == Mode::Stand) return;

@@ -38,6 +38,8 @@ public:
     void Stop();
     // Down for the next frame only.
     void Press(std::string button) { presses_.push_back(std::move(button)); }
+    // Raw input added to the next frame (a stick, the wheel), as a hand on the controls gives it.
+    wp::RawInput extra;
 
     bool Arrived() const;
     float DistanceToGoal() const;
