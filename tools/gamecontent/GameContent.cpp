@@ -361,6 +361,10 @@ Json GameController(const Json& registered) {
                                      {"pooledSlider", "/World Canvas/Health Bar"},
                                      {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
                                     {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
+                                    // The quest items carry their names in the chosen language.
+                                    {{"$type", "CollectLocalizer"},
+                                     {"questObjects", Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull",
+                                                                   "/Items/Star", "/Items/Treasure Chest"})}},
                                     {{"$type", "AudioSource"}}}),
                        {{"tag", "GameController"}});
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
+#include "app/StartScene.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureDamager.h"
 #include "game/creatures/CreatureHealther.h"
@@ -15,7 +17,11 @@
 #include "game/player/CustomCharacterController.h"
 #include "game/player/PlayerHealther.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/Profile.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/ui/Button.h"
 #include "platform/physics/Collider.h"
+#include "tests/game/player/PlayerKit.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -123,6 +129,58 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     EXPECT_TRUE(bitten) << hunter->Object()->Name() << " never bit the player";
     EXPECT_TRUE(joined[0]) << "the first companion stayed out of it";
     EXPECT_TRUE(joined[1]) << "the second companion stayed out of it";
+}
+
+}  // namespace
+
+namespace {
+
+// In Chinese (language 5) the items carry their Chinese names, and a pick-up
+// is credited to the quests under that name.
+TEST(GameItems, ACollectedItemIsCreditedUnderItsNameInTheChosenLanguage) {
+    gametest::RegisterAll();
+    wp::Scene scene(1);
+    scene.GetSystem<wp::Profile>().SetInt("Language", 5);
+    std::string error;
+    ASSERT_TRUE(wp::LoadSceneFile(scene, "scenes/game.json", error)) << error;
+    auto* quests = scene.FindWithTag("GameController")->AddComponent<playertest::QuestRecorder>();
+    scene.Step(0.02f);
+    wp::SceneObject* diamond = scene.FindPath("/Items/钻石");
+    ASSERT_NE(diamond, nullptr) << "renamed into the chosen language";
+    wp::SceneObject* player = scene.FindWithTag("Player");
+    player->transform.SetPosition(diamond->transform.Position() + wp::vec3(0, 0.05f, 0));
+    for (int i = 0; i < 3; ++i) scene.Step(0.02f);
+    EXPECT_FALSE(diamond->ActiveSelf());
+    EXPECT_EQ(quests->credited, std::vector<std::string>{"钻石"});
+}
+
+}  // namespace
+
+namespace {
+
+// Dead on the game scene as a run opens it: the panel's button loads it afresh.
+TEST(GameDeath, ThePanelsButtonLoadsTheGameSceneAgain) {
+    gametest::RegisterAll();
+    app::Options options;
+    options.scene = "game";
+    wp::Scene scene(1);
+    std::string error;
+    ASSERT_TRUE(app::OpenStartScene(scene, options, error)) << error;
+    auto step = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.02) scene.Step(0.02f);
+    };
+    step(0.5);
+    scene.FindWithTag("Player")->GetComponent<game::PlayerHealther>()->GetDamage(1000);
+    step(2.1);
+    wp::SceneObject* panel = scene.FindPath("/Touch Controls/Death Panel");
+    ASSERT_TRUE(panel->ActiveSelf());
+    panel->FindChild("Restart")->GetComponent<wp::Button>()->Click();
+    step(0.1);
+    wp::SceneObject* player = scene.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetComponent<game::PlayerHealther>()->currentHealth, 100) << "a fresh lion";
+    EXPECT_TRUE(player->GetComponent<game::CustomCharacterController>()->Enabled());
+    EXPECT_FALSE(scene.FindPath("/Touch Controls/Death Panel")->ActiveSelf());
 }
 
 }  // namespace
