@@ -6,6 +6,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/view/RenderWorld.h"
@@ -18,7 +19,8 @@ std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& cont
     if (it != cache.end()) return it->second;
     std::string file = Assets::Resolve(contentPath);
     if (file.empty()) {
-        error = contentPath + ": not a path inside the content folder";
+        std::string problem = PathProblem(contentPath);
+        error = ShownPath(contentPath) + ": " + (problem.empty() ? "not a path inside the content folder" : problem);
         return nullptr;
     }
     auto d = std::make_shared<AnimalDescription>();

@@ -103,7 +103,8 @@ TEST(SceneLoading, RegistersSceneFilesByBuildIndex) {
     std::string error;
     EXPECT_FALSE(RegisterSceneFiles(scene, error));
     std::string root = content.Root();
-    EXPECT_EQ(error, root + "/scenes/broken.json: /buildIndex: expected a build index 0 or more\n" + root +
+    EXPECT_EQ(error, root + "/scenes/broken.json: parse error at line 1, column 2: syntax error while parsing object "
+                           "key - unexpected end of input; expected string literal\n" + root +
                          "/scenes/game.json: /buildIndex: build index 1 is also used by " + root + "/scenes/copy.json");
     ASSERT_TRUE(scene.LoadSceneNow(1));
     EXPECT_EQ(scene.AllObjects().size(), 3u);  // copy.json, first by name
