@@ -1,5 +1,6 @@
 #include "platform/render/RegisterRender.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/view/RegisterView.h"
 
@@ -11,6 +12,10 @@ void RegisterRenderComponents() {
     TypeOf<DemoPlayer>();
     TypeOf<FollowCamera>();
     TypeOf<DemoHealthBar>();
+    ContentFiles::Register({"demo world", "demo worlds", [](std::string_view path) { return path == "demo/world.json"; },
+                            [](const std::string& path, std::vector<std::string>& problems) {
+                                CheckDemoWorld(path, problems);
+                            }});
 }
 
 }  // namespace wp
