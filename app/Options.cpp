@@ -37,7 +37,7 @@ const char* Usage() {
            "  --seed N              seed of the game's random source (1)\n"
            "  --profile PATH        the saved profile (default: $XDG_DATA_HOME/wildpaw/profile.db)\n"
            "  --content DIR         the content folder (content)\n"
-           "  --check-content       check every scene and template file and exit\n"
+           "  --check-content       check every content file the program reads and exit\n"
            "  --log                 print debug lines\n";
 }
 

@@ -1,6 +1,6 @@
 // wildpaw: the game's executable. Until the game's scenes exist it opens the
 // engine demo world; with no display it runs headless for 10 s and prints
-// frame statistics. `--check-content` checks every scene and template file.
+// frame statistics. `--check-content` checks every content file it reads.
 
 #include <cstdio>
 #include <cstdlib>

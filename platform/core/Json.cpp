@@ -208,7 +208,7 @@ std::string Message(std::string_view file, std::string_view pointer, std::string
     std::string out(file);
     out += ": ";
     if (!pointer.empty()) {
-        out += pointer;
+        out += ShownPath(pointer);  // a member's name may hold a line break; the message keeps to one line
         out += ": ";
     }
     out += what;

@@ -427,7 +427,9 @@ bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& pr
     return problems.size() == before;
 }
 
-bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+namespace {
+
+bool BuildWorld(Scene& scene, const std::string& contentPath) {
     WorldSpec spec;
     std::string error;
     if (!ReadWorldFile(contentPath, spec, error)) {
@@ -590,6 +592,19 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     for (SceneObject* o : barred) AddHealthBar(scene, bars, o);
     scene.EndBatch();
     return true;
+}
+
+}  // namespace
+
+bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+    // The world's components come up inside the build; whatever they throw
+    // (out of memory) is one line naming the file, and the program ends cleanly.
+    try {
+        return BuildWorld(scene, contentPath);
+    } catch (const std::exception& e) {
+        Log::Error(ShownPath(Assets::ContentRoot() + "/" + contentPath) + ": cannot build the demo world: " + e.what());
+        return false;
+    }
 }
 
 }  // namespace wp

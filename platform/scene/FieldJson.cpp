@@ -73,34 +73,19 @@ void JsonReader::Fail(const std::string& pointer, std::string message) {
     problems_.push_back({pointer.empty() ? "/" : pointer, std::move(message)});
 }
 
-template <class T>
-void JsonReader::Read(const char* name, T& v, std::string (*read)(const Json&, T&)) {
+template <class T, class F>
+void JsonReader::Read(const char* name, T& v, F read) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
-    std::string expected = read(*j, v);
-    if (expected.empty()) Keep(v);
-    else Fail(p, std::move(expected));
+    if (std::string expected = read(*j, v); !expected.empty()) return Fail(p, std::move(expected));
+    Keep(v);
 }
 
 void JsonReader::Value(const char* name, bool& v) { Read(name, v, json::ReadBool); }
-
 // Every number a scene or template file gives a field is read by these two.
-void JsonReader::Value(const char* name, int& v) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    if (std::string expected = json::ReadInt(*j, v); !expected.empty()) return Fail(p, std::move(expected));
-    Keep(v);
-}
-
-void JsonReader::Value(const char* name, float& v) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    if (std::string expected = json::ReadFloat(*j, v); !expected.empty()) return Fail(p, std::move(expected));
-    Keep(v);
-}
+void JsonReader::Value(const char* name, int& v) { Read(name, v, json::ReadInt); }
+void JsonReader::Value(const char* name, float& v) { Read(name, v, json::ReadFloat); }
 
 void JsonReader::Value(const char* name, std::string& v) {
     std::string p;
@@ -170,11 +155,7 @@ void JsonReader::AssetField(const char* name, AssetRef& v, std::string_view kind
 }
 
 void JsonReader::Enum(const char* name, int& v, std::span<const char* const> names) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    if (std::string expected = json::ReadEnum(*j, names, v); !expected.empty()) return Fail(p, std::move(expected));
-    Keep(v);
+    Read(name, v, [names](const Json& j, int& out) { return json::ReadEnum(j, names, out); });
 }
 
 void JsonReader::Array(const char* name, ArrayAccess& a) {

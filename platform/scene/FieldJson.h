@@ -121,8 +121,9 @@ private:
         Keep(FieldPatch::Asset{Count(patch_.assets.size())});
         patch_.assets.push_back(v);
     }
-    template <class T>
-    void Read(const char* name, T& v, std::string (*read)(const Json&, T&));
+    // Reads field `name` with `read` (one of json::Read*) and keeps the value.
+    template <class T, class F>
+    void Read(const char* name, T& v, F read);
     uint32_t Count(size_t n) const { return static_cast<uint32_t>(n); }  // below the file's value limit
     void ReadMembers(const Json& object, const std::string& pointer, const std::function<void(FieldVisitor&)>& visit,
                      std::initializer_list<std::string_view> reserved, std::string_view owner);

@@ -513,6 +513,7 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
             CheckObject(w);
         }
     }
+    doc->json = Json();  // everything it says is in the plan now
     text_ = std::move(savedText);
     stack_ = std::move(savedStack);
     checkedObjects_ = savedChecked;
@@ -617,6 +618,8 @@ float Loader::StepPhase() {
             return phase_ == Phase::Done ? 1.0f : 0.1f + 0.85f * float(std::min(checkedObjects_, totalObjects_)) / float(totalObjects_);
         case Phase::References:
             ResolveAll();
+            // Everything the file says is in the plan now; a load that waits to be built keeps no text.
+            main_->json = Json();
             main_->good = errors_.empty();
             phase_ = Phase::Done;
             return 1;
