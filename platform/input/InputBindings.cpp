@@ -170,12 +170,18 @@ std::string ControlsFilePath() {
 }
 
 bool LoadControlsFile(InputBindings& bindings, const std::string& path) {
-    if (path.empty() || !std::filesystem::exists(path)) return true;  // no file: the defaults stand
+    if (path.empty()) return true;
+    // A problem on the way to the file (a link loop, a name too long, a folder
+    // that cannot be searched) is one line and the defaults, never a throw.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;  // no file: the defaults stand
     std::string text, problem, error;
-    if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) error = json::Message(ShownPath(path), "", problem);
+    if (ec) error = ShownPath(path) + ": cannot read the file (" + ec.message() + ")";
+    else if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) error = json::Message(ShownPath(path), "", problem);
     else ApplyControls(bindings, text, ShownPath(path), error);
     if (!error.empty()) {
-        Log::Error(error);
+        Log::Error(error + "; the default controls are used");
         return false;
     }
     return true;

@@ -735,25 +735,37 @@ SceneObject* Loader::Build(Scene& scene) {
     return nullptr;
 }
 
+namespace {
+
+// Lists with the non-throwing calls: a folder that cannot be read is one line
+// and the rest is still listed; links to folders are not followed.
+void AddJsonFiles(const std::filesystem::path& root, const std::filesystem::path& folder, bool recursive,
+                  std::vector<std::string>& out) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::directory_entry& e = *it;
+        std::error_code typeError;
+        if (recursive && !e.is_symlink(typeError) && e.is_directory(typeError)) {
+            AddJsonFiles(root, e.path(), true, out);
+            continue;
+        }
+        if (e.path().extension() != ".json") continue;
+        if (e.is_regular_file(typeError))
+            out.push_back(e.path().lexically_relative(root).generic_string());
+        else if (typeError)
+            Log::Error(e.path().string() + ": cannot read the file (" + typeError.message() + ")");
+    }
+    if (ec) Log::Error(folder.string() + ": cannot list the folder (" + ec.message() + ")");
+}
+
+}  // namespace
+
 std::vector<std::string> JsonFilesIn(const std::filesystem::path& dir, bool recursive) {
-    namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
-    auto add = [&](const fs::directory_entry& e) {
-        std::error_code fileEc;
-        // Named as found below `dir`, never as where a link leads.
-        if (e.is_regular_file(fileEc) && e.path().extension() == ".json")
-            out.push_back(e.path().lexically_relative(dir).generic_string());
-    };
-    // Stepped by hand: the range-for's increment throws on an unreadable folder.
-    if (recursive) {
-        for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-             !ec && it != end; it.increment(ec))
-            add(*it);
-    } else {
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) add(*it);
-    }
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    AddJsonFiles(dir, dir, recursive, out);
     std::sort(out.begin(), out.end());
     return out;
 }

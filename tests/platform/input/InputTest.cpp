@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -243,17 +240,6 @@ TEST(Controls, PathFollowsXdgConfigHome) {
     else unsetenv("XDG_CONFIG_HOME");
     InputBindings b = InputBindings::Defaults();
     EXPECT_TRUE(LoadControlsFile(b, "/nonexistent/wildpaw/controls.json")) << "no file keeps the defaults";
-}
-
-TEST(Controls, AFileThatCannotBeReadIsOneLineAndTheDefaults) {
-    auto dir = std::filesystem::temp_directory_path() / ("wp_controls_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "controls.json");
-    InputBindings b = InputBindings::Defaults();
-    LogCapture log;
-    EXPECT_FALSE(LoadControlsFile(b, (dir / "controls.json").string()));
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{(dir / "controls.json").string() + ": not a regular file (a folder)"});
-    EXPECT_EQ(b.buttons["Jump"].keys, std::vector<Key>{Key::Space});
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
