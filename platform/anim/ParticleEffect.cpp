@@ -16,6 +16,24 @@ Color LerpColor(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
+void ParticleSettings::Describe(FieldBuilder<ParticleSettings>& b) {
+    b.Field("duration", &ParticleSettings::duration).Field("loop", &ParticleSettings::loop);
+    b.Field("playOnEnable", &ParticleSettings::playOnEnable).Field("burst", &ParticleSettings::burst);
+    b.Field("rate", &ParticleSettings::rate).Field("maxParticles", &ParticleSettings::maxParticles);
+    b.Field("lifetime", &ParticleSettings::lifetime).Field("startSpeed", &ParticleSettings::startSpeed);
+    b.Field("coneAngle", &ParticleSettings::coneAngle).Field("radius", &ParticleSettings::radius);
+    b.Field("gravity", &ParticleSettings::gravity).Field("startSize", &ParticleSettings::startSize);
+    b.Field("endSize", &ParticleSettings::endSize).Field("startColor", &ParticleSettings::startColor);
+    b.Field("endColor", &ParticleSettings::endColor);
+}
+
+void ParticleEffect::UsePreset(const Asset<ParticleSettings>& p) {
+    preset = p;
+    if (const ParticleSettings* s = preset.Get()) static_cast<ParticleSettings&>(*this) = *s;
+}
+
+void ParticleEffect::OnCreate() { UsePreset(preset); }
+
 void ParticleEffect::OnEnable() {
     GetScene().GetSystem<AnimatorSystem>().Add(this);
     if (playOnEnable) Play();

@@ -264,11 +264,12 @@ bool Parse(std::string_view text, std::string_view file, Value& out, std::string
     return false;
 }
 
-bool Load(const std::string& path, Value& out, std::string& error, std::string_view shown) {
+bool Load(const std::string& path, Value& out, std::string& error, std::string_view shown, size_t maxBytes) {
     std::string name = ShownPath(shown.empty() ? std::string_view(path) : shown);
+    if (maxBytes == 0 || maxBytes > kMaxContentFileBytes) maxBytes = kMaxContentFileBytes;
     try {
         std::string text, problem;
-        if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) {
+        if (!ReadWholeFile(path, maxBytes, text, problem)) {
             error = Message(name, "", problem);
             return false;
         }

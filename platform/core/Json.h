@@ -54,9 +54,11 @@ std::string Describe(const Value& value);
 // error line in `error` when the text is not JSON or breaks a limit above.
 // Never throws: running out of memory is an error line too.
 bool Parse(std::string_view text, std::string_view file, Value& out, std::string& error);
-// Reads (see ReadWholeFile in Files.h) and parses `path`; messages name the
-// file as `shown`, or as `path` when `shown` is empty.
-bool Load(const std::string& path, Value& out, std::string& error, std::string_view shown = {});
+// Reads (see ReadWholeFile in Files.h: at most `maxBytes`, which may not
+// exceed kMaxContentFileBytes) and parses `path`; messages name the file as
+// `shown`, or as `path` when `shown` is empty.
+bool Load(const std::string& path, Value& out, std::string& error, std::string_view shown = {},
+          size_t maxBytes = 0);
 
 // One reader per kind of value, used by every file format so a value reads and
 // is described the same everywhere. Each returns "" and sets `out`, or what was

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/Loader.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
 
 namespace wp {
@@ -73,11 +74,33 @@ class Checker {
 public:
     explicit Checker(std::string root) : root_(std::move(root)) {}
 
+    // The project's layers name what scene files refer to, as they will at
+    // start-up; its scene list must name scene files that say the same index.
+    void Project(const std::vector<std::string>& files) {
+        std::vector<std::string> errors;
+        ReadProjectFile(root_, project_, errors);
+        for (const std::string& e : errors) problems.Add(e);
+        DefineProjectLayers(project_);
+        for (size_t i = 0; i < project_.scenes.size(); ++i) {
+            std::string path = SceneContentPath(project_.scenes[i]);
+            listed_.emplace(path, int(i));
+            if (std::find(files.begin(), files.end(), path) == files.end())
+                problems.Add(json::Message(Shown("project.json"), "/scenes/" + std::to_string(i),
+                                           "no scene file " + Shown(path)));
+        }
+    }
+
     void Scene(const std::string& path) {
         auto job = std::make_shared<SceneFileJob>(path);
         bool good = job->PrepareAll();
         for (const std::string& e : job->Errors()) problems.Add(e);
         int index = job->BuildIndex();
+        if (auto it = listed_.find(path); it != listed_.end() && index >= 0 && index != it->second) {
+            problems.Add(json::Message(Shown(path), "/buildIndex",
+                                       "expected " + std::to_string(it->second) +
+                                           ", its place in the project's scene list, got " + std::to_string(index)));
+            good = false;
+        }
         if (index >= 0) {
             auto [it, fresh] = byIndex_.emplace(index, path);
             if (!fresh) {
@@ -130,6 +153,8 @@ private:
 
     std::string root_;
     std::map<int, std::string> byIndex_;
+    ProjectSettings project_;
+    std::map<std::string, int> listed_;  // scene file -> its build index in the project
 };
 
 bool IsScene(const std::string& path) {
@@ -154,9 +179,13 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
     std::stable_partition(files.begin(), files.end(), IsScene);
     std::stable_partition(std::find_if_not(files.begin(), files.end(), IsScene), files.end(),
                           [](const std::string& p) { return p.rfind("templates/", 0) == 0; });
+    const Layers::Table savedLayers = Layers::Snapshot();
+    Guarded(check.Shown("project.json"), check.problems, [&] { check.Project(files); });
     for (const std::string& path : files) {
         std::string shown = check.Shown(path);
-        if (IsScene(path)) {
+        if (path == "project.json") {
+            tally.Count("project file", "project files");
+        } else if (IsScene(path)) {
             tally.Count("scene", "scenes");
             Guarded(shown, check.problems, [&] { check.Scene(path); });
         } else if (path.rfind("templates/", 0) == 0) {
@@ -178,6 +207,7 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
            << (count == 1 ? "" : "s") << "\n";
     Assets::ClearCache();
     Assets::SetContentRoot(savedRoot);
+    Layers::Restore(savedLayers);
     return count;
 }
 

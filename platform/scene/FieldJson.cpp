@@ -8,11 +8,15 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/Layers.h"
 
 namespace wp::scenefile {
 
 using json::Describe;
 using json::PointerToken;
+
+// A layer mask of every layer, named and unnamed.
+constexpr const char* kEveryLayer = "Everything";
 
 Json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
@@ -108,9 +112,13 @@ void JsonReader::Object(const char* name, SceneObject*&) {
     if (j->is_null()) {
         Keep(FieldPatch::Null{});
     } else if (j->is_string()) {
-        Keep(FieldPatch::Ref{refs_.Object(j->get<std::string>(), p)});
+        uint32_t ref = 0;
+        std::string error = refs_.Object(j->get<std::string>(), p, ref);
+        KeepRef(p, error, ref);
     } else if (j->is_object() && j->size() == 1 && j->contains("template") && (*j)["template"].is_string()) {
-        Keep(FieldPatch::Ref{refs_.Template((*j)["template"].get<std::string>(), p + "/template")});
+        uint32_t ref = 0;
+        std::string error = refs_.Template((*j)["template"].get<std::string>(), p + "/template", ref);
+        KeepRef(p, error, ref);
     } else {
         Fail(p, "expected an object path such as \"/Canvas/HUD\", a template {\"template\": \"templates/name\"} "
                 "or null, got " + Describe(*j));
@@ -124,7 +132,9 @@ void JsonReader::ComponentRef(const char* name, Component*&, const RefTarget& ta
     if (j->is_null()) {
         Keep(FieldPatch::Null{});
     } else if (j->is_string()) {
-        Keep(FieldPatch::Ref{refs_.ComponentRef(j->get<std::string>(), p, target)});
+        uint32_t ref = 0;
+        std::string error = refs_.ComponentRef(j->get<std::string>(), p, target, ref);
+        KeepRef(p, error, ref);
     } else {
         Fail(p, "expected a path to a " + std::string(target.typeName) + " such as \"/Object:" +
                     std::string(target.typeName) + "\" or null, got " + Describe(*j));
@@ -194,6 +204,38 @@ void JsonReader::Record(const char* name, RecordAccess& r) {
     ReadMembers(*j, p, [&r](FieldVisitor& v) { r.VisitFields(v); }, {}, "the record");
 }
 
+void JsonReader::LayerMaskValue(const char* name, LayerMask& v) {
+    std::string p;
+    const Json* j = Find(name, p);
+    if (!j) return;
+    if (j->is_string() && j->get_ref<const std::string&>() == kEveryLayer) {
+        v = ~LayerMask{0};
+        Keep(FieldPatch::Mask{v});
+        return;
+    }
+    if (!j->is_array()) {
+        Fail(p, "expected an array of layer names such as [\"Ground\", \"Default\"] or \"Everything\", got " +
+                    Describe(*j));
+        return;
+    }
+    LayerMask mask = 0;
+    bool good = true;
+    for (size_t i = 0; i < j->size(); ++i) {
+        const Json& e = (*j)[i];
+        // A number names a layer without a name (what the writer makes of one).
+        int index = e.is_string() ? Layers::Index(e.get_ref<const std::string&>()) : -1;
+        if (e.is_number_integer() && e.get<int64_t>() >= 0 && e.get<int64_t>() < Layers::kCount) index = e.get<int>();
+        if (index < 0) {
+            Fail(p + "/" + std::to_string(i), "expected a layer name, got " + Describe(e));
+            good = false;
+        }
+        mask |= Layers::Bit(index);
+    }
+    if (!good) return;
+    v = mask;
+    Keep(FieldPatch::Mask{v});
+}
+
 // ---- applying what was read ----
 
 namespace {
@@ -240,6 +282,9 @@ public:
     }
     void Record(const char*, RecordAccess& r) override {
         if (Next()) r.VisitFields(*this);
+    }
+    void LayerMaskValue(const char*, LayerMask& v) override {
+        if (const FieldPatch::Slot* s = Next()) v = std::get<FieldPatch::Mask>(*s).bits;
     }
 
 private:
@@ -309,6 +354,17 @@ void JsonWriter::AssetField(const char* name, AssetRef& v, std::string_view) {
 void JsonWriter::Enum(const char* name, int& v, std::span<const char* const> names) {
     if (v >= 0 && static_cast<size_t>(v) < names.size()) Put(name, names[static_cast<size_t>(v)]);
     else Put(name, v);  // out of range: written as is so the reader reports it
+}
+
+void JsonWriter::LayerMaskValue(const char* name, LayerMask& v) {
+    if (v == ~LayerMask{0}) {
+        Put(name, kEveryLayer);
+        return;
+    }
+    Json names = Json::array();
+    for (int i = 0; i < Layers::kCount; ++i)
+        if (v & Layers::Bit(i)) names.push_back(Layers::Name(i).empty() ? Json(i) : Json(Layers::Name(i)));
+    Put(name, std::move(names));
 }
 
 void JsonWriter::Array(const char* name, ArrayAccess& a) {

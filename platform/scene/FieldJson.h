@@ -46,7 +46,9 @@ struct FieldPatch {
     struct Ref { uint32_t index; };    // into the loader's references
     struct Text { uint32_t index; };   // into texts
     struct Asset { uint32_t index; };  // into assets
-    using Slot = std::variant<bool, int, float, vec2, vec3, vec4, quat, Color, Count, Given, Null, Ref, Text, Asset>;
+    struct Mask { LayerMask bits; };
+    using Slot =
+        std::variant<bool, int, float, vec2, vec3, vec4, quat, Color, Count, Given, Null, Ref, Text, Asset, Mask>;
     struct Entry {
         uint32_t call;
         Slot value;
@@ -57,14 +59,16 @@ struct FieldPatch {
 };
 
 // Where the references of a file lead. While a file is checked they are only
-// noted (each gets a number, kept in the patch); they are resolved once the
-// whole file is known, and looked up by their number when it is built.
+// noted (each gets a number in `ref`, kept in the patch); they are resolved
+// once the whole file is known, and looked up by their number when it is
+// built. Each returns "" or, when the file may hold no such reference, why.
 class References {
 public:
     virtual ~References() = default;
-    virtual uint32_t Object(const std::string& path, const std::string& pointer) = 0;
-    virtual uint32_t Template(const std::string& path, const std::string& pointer) = 0;
-    virtual uint32_t ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target) = 0;
+    virtual std::string Object(const std::string& path, const std::string& pointer, uint32_t& ref) = 0;
+    virtual std::string Template(const std::string& path, const std::string& pointer, uint32_t& ref) = 0;
+    virtual std::string ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target,
+                                     uint32_t& ref) = 0;
 };
 
 // The objects and components the noted references lead to, once built.
@@ -105,6 +109,7 @@ public:
     void Enum(const char* name, int& v, std::span<const char* const> names) override;
     void Array(const char* name, ArrayAccess& a) override;
     void Record(const char* name, RecordAccess& r) override;
+    void LayerMaskValue(const char* name, LayerMask& v) override;
 
 private:
     struct Frame {
@@ -117,6 +122,10 @@ private:
     const Json* Find(const char* name, std::string& pointer);
     void Fail(const std::string& pointer, std::string message);
     void Keep(FieldPatch::Slot value) { patch_.entries.push_back({call_, value}); }
+    void KeepRef(const std::string& pointer, const std::string& error, uint32_t ref) {
+        if (error.empty()) Keep(FieldPatch::Ref{ref});
+        else Fail(pointer, error);
+    }
     void KeepAsset(const AssetRef& v) {
         Keep(FieldPatch::Asset{Count(patch_.assets.size())});
         patch_.assets.push_back(v);
@@ -166,6 +175,7 @@ public:
     void Enum(const char* name, int& v, std::span<const char* const> names) override;
     void Array(const char* name, ArrayAccess& a) override;
     void Record(const char* name, RecordAccess& r) override;
+    void LayerMaskValue(const char* name, LayerMask& v) override;
 
 private:
     void Put(const char* name, Json value);

@@ -119,20 +119,22 @@ public:
     explicit CheckRefs(Loader& loader) : loader_(loader) {}
     Document* doc = nullptr;
 
-    uint32_t Object(const std::string& path, const std::string& pointer) override {
-        return Note({PendingRef::Object, doc, pointer, path});
+    std::string Object(const std::string& path, const std::string& pointer, uint32_t& ref) override {
+        return Note({PendingRef::Object, doc, pointer, path}, ref);
     }
-    uint32_t Template(const std::string& path, const std::string& pointer) override {
-        return Note({PendingRef::Template, doc, pointer, path});
+    std::string Template(const std::string& path, const std::string& pointer, uint32_t& ref) override {
+        return Note({PendingRef::Template, doc, pointer, path}, ref);
     }
-    uint32_t ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target) override {
-        return Note({PendingRef::Component, doc, pointer, path, &target});
+    std::string ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target,
+                             uint32_t& ref) override {
+        return Note({PendingRef::Component, doc, pointer, path, &target}, ref);
     }
 
 private:
-    uint32_t Note(PendingRef r) {
+    std::string Note(PendingRef r, uint32_t& ref) {
         loader_.pending_.push_back(std::move(r));
-        return static_cast<uint32_t>(loader_.pending_.size() - 1);
+        ref = static_cast<uint32_t>(loader_.pending_.size() - 1);
+        return {};
     }
     Loader& loader_;
 };
@@ -500,6 +502,7 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
     doc->contentPath = templatePath + ".json";
     doc->file = ShownFile(doc->contentPath);
     size_t errorsBefore = errors_.size();
+    size_t pendingBefore = pending_.size();
     // A template is checked whole, at once: instances need its tree.
     std::string savedText = std::move(text_);
     std::vector<Work> savedStack = std::move(stack_);
@@ -523,6 +526,8 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
         // Reported after the problem of the file that uses the template, which reads better.
         heldBack_.assign(errors_.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors_.end());
         errors_.resize(errorsBefore);
+        // Its references were queued behind the one being resolved; they must not outlive it.
+        pending_.resize(pendingBefore);
         return nullptr;
     }
     doc->good = true;

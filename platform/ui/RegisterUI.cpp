@@ -1,6 +1,8 @@
 #include "platform/ui/RegisterUI.h"
 
+#include "platform/core/Assets.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -31,6 +33,7 @@ void RegisterUIComponents() {
     TypeOf<TouchButton>();
 #endif
     RegisterPictureLoader();
+    Assets::RegisterRecordKind<Font>();
 }
 
 }  // namespace wp

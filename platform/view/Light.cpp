@@ -14,12 +14,9 @@ void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
     t.Field("shadows", &Light::shadows).Field("shadowStrength", &Light::shadowStrength);
     t.Field("shadowDistance", &Light::shadowDistance).Field("shadowResolution", &Light::shadowResolution);
-    t.Op("SetShadowMode", &Light::SetShadowMode);
 }
 
 vec3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }
-
-void Light::SetShadowMode(int mode) { shadows = mode == 1 ? LightShadows::Soft : LightShadows::None; }
 
 void Light::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }
 void Light::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }

@@ -9,6 +9,7 @@
 #include "platform/view/FaceUp.h"
 #include "platform/view/Light.h"
 #include "platform/view/PropRenderer.h"
+#include "platform/view/WorldSprite.h"
 
 namespace wp {
 
@@ -20,6 +21,8 @@ void RegisterViewComponents() {
     TypeOf<AnimalRenderer>();
     TypeOf<FaceCamera>();
     TypeOf<FaceUp>();
+    TypeOf<WorldSprite>();
+    RegisterModelLoader();
     // Animal models are read by name when first drawn; the content check reads them all.
     ContentFiles::Register({"animal model", "animal models",
                             [](std::string_view path) { return path.starts_with("models/") && path.ends_with(".json"); },

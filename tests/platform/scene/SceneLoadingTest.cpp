@@ -121,7 +121,7 @@ TEST(SceneLoading, ContentCheckReportsEveryProblem) {
     TempContent good({}, "tests/platform/scene/data");
     std::ostringstream report;
     EXPECT_EQ(CheckContent(good.Root(), report), 0) << report.str();
-    EXPECT_EQ(report.str(), "checked 1 scene and 1 template: 0 problems\n");
+    EXPECT_EQ(report.str(), "checked 1 scene, 1 template and 1 project file: 0 problems\n");
 
     TempContent bad(Files{{"scenes/a.json", R"({"buildIndex": 0, "objects": [{"name": "A", "layer": "Lava"},
                                            {"template": "templates/broken"}]})"},

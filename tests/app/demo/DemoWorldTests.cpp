@@ -23,7 +23,7 @@
 #include "platform/view/Camera.h"
 #include "platform/view/RenderWorld.h"
 
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 namespace wp {
 namespace {
@@ -138,8 +138,11 @@ TEST(DemoWorld, CheckNamesTheFileAndTheValue) {
     const std::string file = root.string() + "/demo/world.json: ";
     const std::pair<std::string, std::string> cases[] = {
         {world, ""},
-        {replace("\"seed\"", "\"sead\""), file + "/sead: unknown member (expected seed, terrain, waterLevel, sky, sun, "
-                                                  "props, animals, animalArea, animalController, healthBars, nav or player)"},
+        {replace("\"seed\"", "\"sead\""), file + "/terrain/sead: unknown member (expected seed, size, resolution, "
+                                                  "hillHeight, hillScale, detailHeight or detailScale)"},
+        {replace("\"waterLevel\"", "\"waterlevel\""),
+         file + "/waterlevel: unknown member (expected terrain, waterLevel, sky, sun, props, animals, animalArea, "
+                "animalController, healthBars, nav or player)"},
         {replace("\"resolution\": 257", "\"resolution\": 1e10"), file + "/terrain/resolution: expected a 32-bit integer, got 10000000000.0"},
         {replace("\"count\": 1400", "\"count\": 14.5"), file + "/props/0/count: expected an integer, got 14.5"},
         {replace("\"mesh\": \"tree\"", "\"mesh\": \"oak\""),
@@ -148,7 +151,7 @@ TEST(DemoWorld, CheckNamesTheFileAndTheValue) {
          file + "/sun/shadows: expected one of None, Hard or Soft, got \"Sharp\""},
         {replace("models/deer.json", "models/none.json"), root.string() + "/models/none.json: no such file"},
         {replace("\"animals\": [", "\"animals\": [" + std::string(250, '[')),
-         file + "nested deeper than 200 levels at line 13, column 213"},
+         file + "nested deeper than 200 levels at line 12, column 213"},
     };
     for (auto& [text, message] : cases) {
         SCOPED_TRACE(message);
@@ -167,6 +170,26 @@ TEST(DemoWorld, MissingFileIsOneClearError) {
     EXPECT_FALSE(BuildDemoWorld(scene, "demo/no-such-world.json"));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("demo/no-such-world.json"), std::string::npos);
+}
+
+// Where props and animals stand comes from the run's seed, not from the file.
+TEST(DemoWorld, TheRunsSeedDecidesWherePropsAndAnimalsStand) {
+    LogCapture log;
+    auto layout = [](uint64_t seed) {
+        Scene scene(seed);
+        EXPECT_TRUE(BuildDemoWorld(scene));
+        std::vector<vec3> at;
+        for (const char* group : {"/trees", "/Animals"})
+            for (SceneObject* o : scene.FindPath(group)->Children()) at.push_back(o->transform.Position());
+        return at;
+    };
+    std::vector<vec3> one = layout(1), again = layout(1), other = layout(2);
+    ASSERT_GT(one.size(), 100u);
+    EXPECT_EQ(one, again);
+    size_t same = 0;
+    for (size_t i = 0; i < std::min(one.size(), other.size()); ++i) same += one[i] == other[i];
+    EXPECT_LT(same, one.size() / 10);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,7 +293,8 @@ struct AnimalSpec {
 struct WorldSpec {
     float size = 1280, hillHeight = 55, hillScale = 340, detailHeight = 6, detailScale = 60;
     int resolution = 257;
-    float waterLevel = 4, seed = 1, area = 220;
+    float terrainSeed = 1;  // shapes the hills and the lake only; every random draw comes from the scene's source
+    float waterLevel = 4, area = 220;
     int healthBars = 6;
     std::string controller = "demo/animal.controller.json";
     float obstacleArea = 0;
@@ -309,10 +310,10 @@ struct WorldSpec {
 
 bool ReadTerrain(const json::Node& t, WorldSpec& w) {
     if (!t.ExpectObject() ||
-        !t.OnlyMembers({"size", "resolution", "hillHeight", "hillScale", "detailHeight", "detailScale"}))
+        !t.OnlyMembers({"seed", "size", "resolution", "hillHeight", "hillScale", "detailHeight", "detailScale"}))
         return false;
-    if (!t["size"].Read(w.size) || !t["resolution"].Read(w.resolution) || !t["hillHeight"].Read(w.hillHeight) ||
-        !t["hillScale"].Read(w.hillScale) || !t["detailHeight"].Read(w.detailHeight) ||
+    if (!t["seed"].Read(w.terrainSeed) || !t["size"].Read(w.size) || !t["resolution"].Read(w.resolution) ||
+        !t["hillHeight"].Read(w.hillHeight) || !t["hillScale"].Read(w.hillScale) || !t["detailHeight"].Read(w.detailHeight) ||
         !t["detailScale"].Read(w.detailScale))
         return false;
     if (w.size < 16) return t["size"].Fail("expected a size of 16 or more");
@@ -368,10 +369,10 @@ bool ReadLists(const json::Node& doc, WorldSpec& w) {
 
 bool ReadWorld(const json::Node& doc, WorldSpec& w) {
     if (!doc.ExpectObject() ||
-        !doc.OnlyMembers({"seed", "terrain", "waterLevel", "sky", "sun", "props", "animals", "animalArea",
+        !doc.OnlyMembers({"terrain", "waterLevel", "sky", "sun", "props", "animals", "animalArea",
                           "animalController", "healthBars", "nav", "player"}))
         return false;
-    if (!ReadTerrain(doc["terrain"], w) || !doc["waterLevel"].Read(w.waterLevel) || !doc["seed"].Read(w.seed) ||
+    if (!ReadTerrain(doc["terrain"], w) || !doc["waterLevel"].Read(w.waterLevel) ||
         !doc["animalArea"].Read(w.area) || !doc["healthBars"].Read(w.healthBars) ||
         !doc["animalController"].Read(w.controller) || !ReadNav(doc["nav"], w) || !doc["sky"].Read(w.sky))
         return false;
@@ -430,17 +431,16 @@ bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& pr
 namespace {
 
 bool BuildWorld(Scene& scene, const std::string& contentPath) {
+    RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
     WorldSpec spec;
     std::string error;
     if (!ReadWorldFile(contentPath, spec, error)) {
         Log::Error(error);
         return false;
     }
-    const float size = spec.size, waterLevel = spec.waterLevel, seed = spec.seed, area = spec.area;
+    const float size = spec.size, waterLevel = spec.waterLevel, area = spec.area;
     const float hillHeight = spec.hillHeight, hillScale = spec.hillScale, detailHeight = spec.detailHeight,
                 detailScale = spec.detailScale, obstacleArea = spec.obstacleArea;
-    scene.random.Seed(uint64_t(seed));
-
     scene.BeginBatch();
     // Terrain centred on the origin: rolling hills with a lake basin near the middle.
     SceneObject* ground = scene.CreateObject("Terrain");
@@ -448,7 +448,7 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     ground->transform.SetPosition({-size / 2, 0, -size / 2});
     Terrain* terrain = ground->AddComponent<Terrain>();
     terrain->sizeX = terrain->sizeZ = size;
-    const float offset = std::fmod(seed, 97.0f);
+    const float offset = std::fmod(spec.terrainSeed, 97.0f);
     terrain->Generate(spec.resolution, [&](float x, float z) {
         float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
         float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
@@ -524,7 +524,7 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     for (const AnimalSpec& animal : spec.animals) {
         const std::string& model = animal.model;
         const int count = animal.count;
-        auto d = LoadAnimalModel(model, error);
+        Asset<AnimalDescription> d = Assets::Get<AnimalDescription>(model, error);
         if (!d) {
             Log::Error(error);
             scene.EndBatch();
@@ -540,7 +540,7 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
             vec3 pos(p.x, terrain->HeightAt(p.x, p.y), p.y);
             o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
             AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
-            ar->model = model;
+            ar->model = d;
             ar->autoGait = true;  // measures its speed for the stride; the animator picks the gait
             ar->normalizedTime = rnd.Range(0.0f, 1.0f);
             Animator* anim = o->AddComponent<Animator>();
@@ -572,7 +572,12 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     barred.resize(std::min(barred.size(), size_t(std::max(spec.healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
-    pr->model = spec.playerModel;
+    pr->model = Assets::Get<AnimalDescription>(spec.playerModel, error);
+    if (!pr->model) {
+        Log::Error(error);
+        scene.EndBatch();
+        return false;
+    }
     pr->autoGait = true;
     DemoPlayer* dp = player->AddComponent<DemoPlayer>();
     dp->walkSpeed = spec.playerWalk;
