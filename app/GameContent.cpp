@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/creatures/RegisterCreatures.h"
 #include "game/frontend/NameTable.h"
@@ -17,6 +13,9 @@
 #include "game/player/RegisterPlayer.h"
 #include "app/Options.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
+#include "platform/scene/Loader.h"
 
 namespace app {
 
@@ -39,16 +38,7 @@ void DefaultToGameScene(Options& options) {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
-bool ReadText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+using Json = wp::json::Value;
 
 // A creature or item met in the content: its name and where it was found.
 struct Use {
@@ -91,9 +81,10 @@ private:
     const Json* Load(const std::string& relPath) {
         auto it = docs_.find(relPath);
         if (it != docs_.end()) return it->second.is_discarded() ? nullptr : &it->second;
-        std::string text;
-        Json doc = ReadText(fs::path(root_) / relPath, text) ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded);
+        Json doc;
+        std::string error;
         // Unreadable files are the content check's to report; here they just count for nothing.
+        if (!wp::json::Load((fs::path(root_) / relPath).string(), doc, error)) doc = Json(Json::value_t::discarded);
         auto [pos, fresh] = docs_.emplace(relPath, std::move(doc));
         (void)fresh;
         return pos->second.is_discarded() ? nullptr : &pos->second;
@@ -141,19 +132,6 @@ private:
     std::map<std::string, Json> docs_;
 };
 
-std::vector<std::string> JsonFiles(const fs::path& dir, bool recursive) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
-    auto add = [&](const fs::directory_entry& e) {
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(fs::relative(e.path(), dir).generic_string());
-    };
-    if (recursive) for (auto& e : fs::recursive_directory_iterator(dir)) add(e);
-    else for (auto& e : fs::directory_iterator(dir)) add(e);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 void CheckTable(const game::NameTable& table, const std::string& file, std::vector<std::string>& problems) {
     auto keys = [&](const std::vector<game::Loc>& list, const char* member) {
         std::set<std::string> seen;
@@ -184,13 +162,14 @@ int CheckGameNames(const std::string& contentRoot, std::ostream& report) {
     const std::string tableFile = contentRoot + "/names.json";
     game::NameTable table;
     std::string text, error;
-    if (!ReadText(fs::path(tableFile), text)) problems.push_back(tableFile + ": cannot read the names table");
+    if (!wp::ReadWholeFile(tableFile, wp::kMaxContentFileBytes, text, error))
+        problems.push_back(wp::json::Message(wp::ShownPath(tableFile), "", error));
     else if (!game::ParseNameTable(text, tableFile, table, error)) problems.push_back(error);
     else CheckTable(table, tableFile, problems);
 
     NameWalk walk(contentRoot);
-    std::vector<std::string> scenes = JsonFiles(fs::path(contentRoot) / "scenes", false);
-    std::vector<std::string> templates = JsonFiles(fs::path(contentRoot) / "templates", true);
+    std::vector<std::string> scenes = wp::scenefile::JsonFilesIn(fs::path(contentRoot) / "scenes", false);
+    std::vector<std::string> templates = wp::scenefile::JsonFilesIn(fs::path(contentRoot) / "templates", true);
     for (const std::string& s : scenes) walk.Scene("scenes/" + s);
     for (const std::string& t : templates) walk.Template("templates/" + t);
 

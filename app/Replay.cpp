@@ -4,12 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/Options.h"
 #include "app/StartScene.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Json.h"
 #include "platform/core/Scene.h"
 #include "platform/core/WorldHash.h"
 #include "platform/host/HostBridge.h"
@@ -23,7 +23,7 @@ namespace app {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = wp::json::Value;
 
 constexpr int kFormat = 1;
 
@@ -72,8 +72,9 @@ std::string WriteReplayHeader(const ReplayHeader& h) {
 }
 
 bool ReadReplayHeader(const std::string& line, const std::string& where, ReplayHeader& out, std::string& error) {
-    Json j = Json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("wildpawReplay")) {
+    Json j;
+    std::string parseError;
+    if (!wp::json::Parse(line, where, j, parseError) || !j.is_object() || !j.contains("wildpawReplay")) {
         error = where + ": not a replay file (its first line names no \"wildpawReplay\" format)";
         return false;
     }

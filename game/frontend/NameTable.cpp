@@ -1,83 +1,67 @@
 #include "game/frontend/NameTable.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/ContentFiles.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 
 namespace game {
 
 namespace {
 
-using Json = nlohmann::json;
+using wp::json::Describe;
+using wp::json::Node;
 
-std::string Got(const Json& v) {
-    if (v.is_array()) return "an array of " + std::to_string(v.size());
-    if (v.is_object()) return "an object";
-    if (v.is_null()) return "null";
-    return v.dump();
-}
-
-bool ReadList(const Json& doc, const char* member, const std::string& file, std::vector<Loc>& out,
-              std::string& error) {
-    if (!doc.contains(member)) return true;
-    const Json& list = doc[member];
-    std::string pointer = std::string("/") + member;
-    if (!list.is_array()) {
-        error = file + ": " + pointer + ": expected an array of name records, got " + Got(list);
-        return false;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = pointer + "/" + std::to_string(i);
-        const Json& rec = list[i];
-        if (!rec.is_object() || !rec.contains("values")) {
-            error = file + ": " + at + ": expected an object with \"values\", got " + Got(rec);
-            return false;
-        }
-        const Json& values = rec["values"];
-        bool ok = values.is_array() && values.size() == kLanguages;
-        for (size_t k = 0; ok && k < values.size(); ++k) ok = values[k].is_string();
-        if (!ok) {
-            error = file + ": " + at + "/values: expected an array of " + std::to_string(kLanguages) +
-                    " strings, got " + Got(values);
-            return false;
-        }
+bool ReadList(const Node& list, std::vector<Loc>& out) {
+    if (!list.Present()) return true;
+    if (!list.IsArray()) return list.Fail("expected an array of name records, got " + Describe(list.Get()));
+    for (size_t i = 0; i < list.Size(); ++i) {
+        Node rec = list[i];
+        if (!rec.IsObject() || !rec["values"].Present())
+            return rec.Fail("expected an object with \"values\", got " + Describe(rec.Get()));
+        Node values = rec["values"];
+        bool ok = values.IsArray() && values.Size() == kLanguages;
+        for (size_t k = 0; ok && k < values.Size(); ++k) ok = values[k].Get().is_string();
+        if (!ok)
+            return values.Fail("expected an array of " + std::to_string(kLanguages) + " strings, got " +
+                               Describe(values.Get()));
         Loc loc;
-        for (int k = 0; k < kLanguages; ++k) loc.values[size_t(k)] = values[size_t(k)].get<std::string>();
-        if (loc.values[0].empty()) {
-            error = file + ": " + at + "/values/0: the English name (the lookup key) is empty";
-            return false;
-        }
+        for (int k = 0; k < kLanguages; ++k) loc.values[size_t(k)] = values[size_t(k)].Get().get<std::string>();
+        if (loc.values[0].empty()) return values[0].Fail("the English name (the lookup key) is empty");
         out.push_back(std::move(loc));
     }
     return true;
 }
 
+bool LoadNameTable(const std::string& fullPath, NameTable& out, std::string& error) {
+    std::string text, problem;
+    if (!wp::ReadWholeFile(fullPath, wp::kMaxContentFileBytes, text, problem)) {
+        error = wp::json::Message(wp::ShownPath(fullPath), "", problem);
+        return false;
+    }
+    return ParseNameTable(text, wp::ShownPath(fullPath), out, error);
+}
+
 }  // namespace
 
 bool ParseNameTable(const std::string& text, const std::string& fileName, NameTable& out, std::string& error) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = fileName + ": (file): not valid JSON";
-        return false;
-    }
+    wp::json::Value doc;
+    if (!wp::json::Parse(text, fileName, doc, error)) return false;
     if (!doc.is_object()) {
-        error = fileName + ": (file): expected an object with \"creatures\" and \"collects\"";
+        error = wp::json::Message(fileName, "", "expected an object with \"creatures\" and \"collects\", got " +
+                                                    Describe(doc));
         return false;
     }
-    for (auto& [key, value] : doc.items()) {
-        (void)value;
-        if (key != "creatures" && key != "collects") {
-            error = fileName + ": /" + key + ": unknown member (expected \"creatures\" or \"collects\")";
-            return false;
-        }
-    }
+    wp::json::Problems problems(fileName);
+    Node root(problems, doc);
     NameTable table;
-    if (!ReadList(doc, "creatures", fileName, table.creatures, error)) return false;
-    if (!ReadList(doc, "collects", fileName, table.collects, error)) return false;
+    if (!root.OnlyMembers({"creatures", "collects"}) || !ReadList(root["creatures"], table.creatures) ||
+        !ReadList(root["collects"], table.collects)) {
+        error = problems.First();
+        return false;
+    }
     out = std::move(table);
     return true;
 }
@@ -85,17 +69,18 @@ bool ParseNameTable(const std::string& text, const std::string& fileName, NameTa
 void RegisterNameTableLoader() {
     wp::Assets::RegisterLoader(NameTable::kAssetKind, [](const std::string& fullPath, std::string& error)
                                                           -> std::shared_ptr<const void> {
-        std::ifstream in(fullPath, std::ios::binary);
-        if (!in) {
-            error = fullPath + ": cannot open the names table";
-            return nullptr;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
         auto table = std::make_shared<NameTable>();
-        if (!ParseNameTable(ss.str(), fullPath, *table, error)) return nullptr;
+        if (!LoadNameTable(fullPath, *table, error)) return nullptr;
         return table;
     });
+    // Read by the content check like every content file; its names are checked against the scenes apart.
+    wp::ContentFiles::Register({"names table", "names tables", [](std::string_view path) { return path == "names.json"; },
+                                [](const std::string& path, std::vector<std::string>& problems) {
+                                    NameTable table;
+                                    std::string error;
+                                    if (!LoadNameTable(wp::Assets::Resolve(path), table, error))
+                                        problems.push_back(error);
+                                }});
 }
 
 }  // namespace game

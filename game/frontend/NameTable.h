@@ -7,7 +7,8 @@
 //   {"creatures": [{"values": ["Rabbit", "Conejo", ... 12 strings]}, ...],
 //    "collects":  [{"values": ["Diamond", ...]}, ...]}
 //
-// Errors name the file, the JSON pointer and what was expected, like scene files:
+// Read through the one JSON reader (platform/core/Json.h), so errors name the
+// file, the JSON pointer and what was expected, like scene files:
 //   content/names.json: /creatures/2/values: expected an array of 12 strings, got an array of 11
 
 #include <string>
@@ -27,7 +28,7 @@ struct NameTable {
 // Parses a table; false with `error` set on the first problem. `fileName` names the file in it.
 bool ParseNameTable(const std::string& text, const std::string& fileName, NameTable& out, std::string& error);
 
-// Registers the "names" asset loader.
+// Registers the "names" asset loader, and names.json as a kind of content file for the content check.
 void RegisterNameTableLoader();
 
 }  // namespace game

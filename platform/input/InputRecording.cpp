@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "platform/core/Json.h"
 
 namespace wp {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = json::Value;
 
 Json Pair(vec2 v) { return Json::array({v.x, v.y}); }
 
@@ -164,8 +165,9 @@ std::string WriteRecordedFrame(const RecordedFrame& f) {
 }
 
 bool ReadRecordedFrame(const std::string& line, const std::string& where, RecordedFrame& out, std::string& error) {
-    Json doc = Json::parse(line, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    Json doc;
+    if (!json::Parse(line, where, doc, error)) return false;
+    if (!doc.is_object()) {
         error = where + ": not a JSON object";
         return false;
     }

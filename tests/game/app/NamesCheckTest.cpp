@@ -76,7 +76,7 @@ TEST(NamesCheck, AMissingOrBrokenTableIsOneLine) {
     TempContent c;
     std::ostringstream report;
     EXPECT_EQ(app::CheckGameNames(c.root.string(), report), 1);
-    EXPECT_NE(report.str().find("names.json: cannot read the names table"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("names.json: no such file"), std::string::npos) << report.str();
     c.Write("names.json", R"({"creatures": [{"values": ["Wolf"]}]})");
     std::ostringstream again;
     EXPECT_EQ(app::CheckGameNames(c.root.string(), again), 1);

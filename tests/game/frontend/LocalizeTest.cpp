@@ -103,8 +103,8 @@ TEST(NameTable, BadFilesNameTheFieldAndWhatWasExpected) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"[", "names.json: (file): not valid JSON"},
-        {"[]", "names.json: (file): expected an object"},
+        {"[", "names.json: parse error at line 1, column 2: syntax error while parsing value"},
+        {"[]", "names.json: expected an object with \"creatures\" and \"collects\", got an array of 0"},
         {R"({"creature": []})", "names.json: /creature: unknown member"},
         {R"({"creatures": {}})", "names.json: /creatures: expected an array of name records, got an object"},
         {R"({"creatures": [{"names": []}]})", "names.json: /creatures/0: expected an object with \"values\""},
