@@ -25,7 +25,9 @@ void PlayerHealther::Describe(wp::TypeBuilder<PlayerHealther>& t) {
 }
 
 void PlayerHealther::OnEnable() {
-    Schedule("Regen", 1, 1);
+    // Switched off and on again, it keeps one regeneration tick a second, not two.
+    CancelScheduled("Regen");
+    if (!dead_) Schedule("Regen", 1, 1);
     currentHealth = dead_ ? 0 : health;
     SetHealthDetails();
 }

@@ -74,6 +74,15 @@ TEST(PlayerHealth, RulesOfHitsHealsAndRegeneration) {
     }
 }
 
+TEST(PlayerHealth, SwitchedOffAndOnItStillRegeneratesOnePointASecond) {
+    PlayerKit k(1, false, true);
+    k.health->SetEnabled(false);
+    k.health->SetEnabled(true);
+    k.health->GetDamage(10);
+    k.RunFor(3.05);
+    EXPECT_EQ(k.health->currentHealth, 93);
+}
+
 TEST(PlayerHealth, DeathAtZeroHappensOnceAndTheDeadTakeNoMoreHits) {
     PlayerKit k(1, false, true);
     k.health->GetDamage(90);
