@@ -60,9 +60,10 @@ const std::vector<mat4>& AnimalRenderer::PartMatrices() {
     uint64_t frame = GetScene().time.frameCount;
     if (posedFrame_ == frame && parts_.size() == d->parts.size()) return parts_;
     posedFrame_ = frame;
-    // The animator stepped after this component's frame callback; pose from where it is now.
-    FollowAnimator();
-    PosePartMatrices(*d, PoseBones(*d, Pose()), parts_);
+    // The animator stepped after this component's frame callback: pose from
+    // where it is now, on a copy. Drawing never changes the component, so a
+    // run plays the same whether or not (and whatever) a camera draws.
+    PosePartMatrices(*d, PoseBones(*d, PoseNow()), parts_);
     mat4 toWorld = ModelToWorld();
     for (mat4& m : parts_) m = toWorld * m;
     return parts_;
@@ -80,6 +81,18 @@ void AnimalRenderer::OnEnable() {
 }
 
 void AnimalRenderer::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
+
+AnimalPose AnimalRenderer::PoseNow() const {
+    AnimalPose pose = Pose();
+    Animator* animator = GetComponent<Animator>();
+    if (!animator || !animator->IsActiveAndEnabled()) return pose;
+    AnimatorPose now = animator->Pose();
+    if (now.state.empty()) return pose;
+    if (!MotionLoops(MotionForState(std::string(now.state)))) return {std::string(now.state), now.time, speed};
+    // A loop the animator has just entered starts from its beginning, as Play would start it.
+    if (now.state != state) return {std::string(now.state), 0, speed};
+    return pose;
+}
 
 bool AnimalRenderer::FollowAnimator() {
     Animator* animator = GetComponent<Animator>();

@@ -57,6 +57,8 @@ protected:
 private:
     // Takes the state (and a one-shot's time) from the object's Animator, if any; false without one.
     bool FollowAnimator();
+    // The pose FollowAnimator would give now, without changing anything.
+    AnimalPose PoseNow() const;
 
     bool externalPose_ = false;
     vec3 lastPosition_{0};

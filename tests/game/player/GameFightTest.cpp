@@ -19,7 +19,10 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Profile.h"
 #include "platform/scene/SceneFiles.h"
-#include "platform/ui/Button.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "platform/physics/Collider.h"
 #include "tests/game/player/PlayerKit.h"
 #include "tests/game/support/GameWorld.h"
@@ -164,6 +167,7 @@ TEST(GameDeath, ThePanelsButtonLoadsTheGameSceneAgain) {
     app::Options options;
     options.scene = "game";
     wp::Scene scene(1);
+    auto& script = scene.GetSystem<wp::Input>().AddSource<wp::ScriptedInput>();
     std::string error;
     ASSERT_TRUE(app::OpenStartScene(scene, options, error)) << error;
     auto step = [&](double seconds) {
@@ -174,8 +178,12 @@ TEST(GameDeath, ThePanelsButtonLoadsTheGameSceneAgain) {
     step(2.1);
     wp::SceneObject* panel = scene.FindPath("/Touch Controls/Death Panel");
     ASSERT_TRUE(panel->ActiveSelf());
-    panel->FindChild("Restart")->GetComponent<wp::Button>()->Click();
-    step(0.1);
+    // A click as the mouse gives it, inside a frame: the load waits for the frame's end.
+    wp::vec2 at = panel->FindChild("Restart")->GetComponent<wp::UIRect>()->ScreenRect().Center();
+    at.y = scene.GetSystem<wp::UISystem>().ScreenSize().y - at.y;
+    script.At(float(script.Clock() + 0.02)).MouseMove(at).At(float(script.Clock() + 0.04)).MouseButton(0, true);
+    script.At(float(script.Clock() + 0.08)).MouseButton(0, false);
+    step(0.2);
     wp::SceneObject* player = scene.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetComponent<game::PlayerHealther>()->currentHealth, 100) << "a fresh lion";
