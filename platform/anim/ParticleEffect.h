@@ -36,33 +36,34 @@ class ParticleEffect : public Component {
     float rate = 10;            // particles per second during the duration
     int maxParticles = 200;     // emission stops while this many are alive
     vec2 lifetime{1, 1};        // seconds, drawn in [x, y]
-    vec2 startSpeed{1, 2};      // units per second, drawn in [x, y]
+    vec2 startSpeed{1, 2};      // m/s, drawn in [x, y]
     float coneAngle = 25;       // degrees around the object's up direction; 180 emits in every direction
-    float radius = 0;           // particles start anywhere in a sphere of this radius
-    float gravity = 0;          // multiple of 9.81 units/s² pulling down
-    float startSize = 0.2f;
-    float endSize = 0;
+    float radius = 0;           // metres: particles start anywhere in a sphere of this radius
+    float gravity = 0;          // multiple of 9.81 m/s² pulling down
+    float startSize = 0.2f;     // metres
+    float endSize = 0;          // metres
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     int seed = 1;               // the effect's own random source, so effects never disturb game draws
 
     static void Describe(TypeBuilder<ParticleEffect>& t) {
-        t.Field("duration", &ParticleEffect::duration);
+        // A looping play of a sliver of a second would loop thousands of times a frame.
+        t.Field("duration", &ParticleEffect::duration, Between(0.01, 3600, "seconds"));
         t.Field("loop", &ParticleEffect::loop);
         t.Field("playOnEnable", &ParticleEffect::playOnEnable);
-        t.Field("burst", &ParticleEffect::burst);
-        t.Field("rate", &ParticleEffect::rate);
-        t.Field("maxParticles", &ParticleEffect::maxParticles);
-        t.Field("lifetime", &ParticleEffect::lifetime);
-        t.Field("startSpeed", &ParticleEffect::startSpeed);
-        t.Field("coneAngle", &ParticleEffect::coneAngle);
-        t.Field("radius", &ParticleEffect::radius);
-        t.Field("gravity", &ParticleEffect::gravity);
-        t.Field("startSize", &ParticleEffect::startSize);
-        t.Field("endSize", &ParticleEffect::endSize);
+        t.Field("burst", &ParticleEffect::burst, Between(0, 100000, "particles"));
+        t.Field("rate", &ParticleEffect::rate, Between(0, 100000, "particles per second"));
+        t.Field("maxParticles", &ParticleEffect::maxParticles, Between(0, 100000, "particles"));
+        t.Field("lifetime", &ParticleEffect::lifetime, Between(0, 3600, "seconds"));
+        t.Field("startSpeed", &ParticleEffect::startSpeed, Between(-10000, 10000, "m/s"));
+        t.Field("coneAngle", &ParticleEffect::coneAngle, Between(0, 180, "degrees"));
+        t.Field("radius", &ParticleEffect::radius, Between(0, 10000, "metres"));
+        t.Field("gravity", &ParticleEffect::gravity, Between(-100, 100, "times 9.81 m/s²"));
+        t.Field("startSize", &ParticleEffect::startSize, Between(0, 10000, "metres"));
+        t.Field("endSize", &ParticleEffect::endSize, Between(0, 10000, "metres"));
         t.Field("startColor", &ParticleEffect::startColor);
         t.Field("endColor", &ParticleEffect::endColor);
-        t.Field("seed", &ParticleEffect::seed);
+        t.Field("seed", &ParticleEffect::seed, AnyValue("random seed"));
         t.Op("Play", &ParticleEffect::Play);
         t.Op("Stop", &ParticleEffect::Stop);
         t.Op("Clear", &ParticleEffect::Clear);

@@ -36,6 +36,9 @@ namespace {
 
 // Polygon flag every walkable polygon carries; the query filter asks for it.
 constexpr unsigned short kWalkFlag = 1;
+// More tiles than 32-bit polygon references can number (see below); a side
+// this long already reports "too many tiles".
+constexpr int kMaxTilesPerSide = 1 << 12;
 
 // Recast's own objects, freed whichever way a tile build ends.
 struct TileScratch {
@@ -84,8 +87,11 @@ Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
     l.worldMin.y -= 1.0f;
     l.worldMax.y += s.agentHeight + 1.0f;
     l.tileWorld = float(c.tileSize) * c.cs;
-    l.tilesX = std::max(1, int(std::ceil((l.worldMax.x - l.worldMin.x) / l.tileWorld)));
-    l.tilesZ = std::max(1, int(std::ceil((l.worldMax.z - l.worldMin.z) / l.tileWorld)));
+    // Counted in doubles: a wide world of small tiles must give "too many", not wrap around.
+    const double x = std::ceil(double(l.worldMax.x - l.worldMin.x) / l.tileWorld);
+    const double z = std::ceil(double(l.worldMax.z - l.worldMin.z) / l.tileWorld);
+    l.tilesX = x < kMaxTilesPerSide ? std::max(1, int(x)) : kMaxTilesPerSide;
+    l.tilesZ = z < kMaxTilesPerSide ? std::max(1, int(z)) : kMaxTilesPerSide;
     return l;
 }
 
@@ -294,6 +300,11 @@ NavMeshData BuildNavMeshData(const NavBuildInput& input, const NavSettings& sett
                              NavBuildStats* stats) {
     auto start = std::chrono::steady_clock::now();
     NavMeshData result;
+    // Settings from code are held to the ranges scene files are: Recast
+    // trusts them, and a negative radius or a sliver of a cell crashes it.
+    for (const std::string& bad : RecordOutOfRange(settings))
+        result.errors.push_back("settings: " + bad);
+    if (!result.errors.empty()) return result;
     Layout l = MakeLayout(input, settings);
     const int tileCount = l.tilesX * l.tilesZ;
 

@@ -55,6 +55,16 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
     report.key = NavInputHash(input, settings);
     buildTried_ = true;
     UnplaceAll();
+    // Settings set by code that no scene file could hold build nothing, and
+    // leave the cache file alone.
+    if (std::vector<std::string> bad = RecordOutOfRange(settings); !bad.empty()) {
+        for (const std::string& b : bad) Log::Error("nav: settings " + b + "; no navigation mesh");
+        mesh_.Clear();
+        dtFreeNavMeshQuery(planner_);
+        planner_ = nullptr;
+        lastBuild_ = report;
+        return report;
+    }
 
     NavMeshData data;
     std::string error;

@@ -16,9 +16,13 @@ constexpr float kSkin = 0.01f;  // m the capsule hovers above the ground, so con
 }
 
 void CharacterMovement::Describe(TypeBuilder<CharacterMovement>& t) {
-    t.Field("gravity", &CharacterMovement::gravity).Field("slopeLimit", &CharacterMovement::slopeLimit);
-    t.Field("groundProbe", &CharacterMovement::groundProbe).Field("airControl", &CharacterMovement::airControl);
-    t.Field("maxSnapSpeed", &CharacterMovement::maxSnapSpeed).Field("groundLayers", &CharacterMovement::groundLayers);
+    // Downwards only: a jump's take-off speed is the root of 2 g h.
+    t.Field("gravity", &CharacterMovement::gravity, Between(0, 1000, "m/s²"));
+    t.Field("slopeLimit", &CharacterMovement::slopeLimit, Between(0, 90, "degrees"));
+    t.Field("groundProbe", &CharacterMovement::groundProbe, Between(0, 100, "metres"));
+    t.Field("airControl", &CharacterMovement::airControl, Between(0, 1, "share of the acceleration"));
+    t.Field("maxSnapSpeed", &CharacterMovement::maxSnapSpeed, Between(0, 1000, "m/s"));
+    t.Field("groundLayers", &CharacterMovement::groundLayers, AnyValue("layer mask"));
 }
 
 void CharacterMovement::OnEnable() {

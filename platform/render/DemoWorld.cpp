@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -60,6 +61,17 @@ struct Reader {
         }
         return obj[key].get<float>();
     }
+    // A count or size: a whole number in [min, max], checked before it becomes an int.
+    int Integer(const json& obj, const char* key, const std::string& field, int fallback, int min, int max) {
+        if (!obj.is_object() || !obj.contains(key)) return fallback;
+        const json& v = obj[key];
+        double d = v.is_number() ? v.get<double>() : std::nan("");
+        if (!(d >= min && d <= max) || d != std::floor(d)) {
+            Fail(field, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+            return fallback;
+        }
+        return int(d);
+    }
     std::string String(const json& obj, const char* key, const std::string& field) {
         if (!obj.is_object() || !obj.contains(key) || !obj[key].is_string()) {
             Fail(field, "expected a string");
@@ -77,8 +89,11 @@ float Steer(float current, float wanted, float maxStep) {
 }  // namespace
 
 void DemoWanderer::Describe(TypeBuilder<DemoWanderer>& t) {
-    t.Field("walkSpeed", &DemoWanderer::walkSpeed).Field("runSpeed", &DemoWanderer::runSpeed);
-    t.Field("range", &DemoWanderer::range).Field("waterLevel", &DemoWanderer::waterLevel).Field("home", &DemoWanderer::home);
+    t.Field("walkSpeed", &DemoWanderer::walkSpeed, Between(0, 1000, "m/s"));
+    t.Field("runSpeed", &DemoWanderer::runSpeed, Between(0, 1000, "m/s"));
+    t.Field("range", &DemoWanderer::range, Between(0, 1e5, "metres"));
+    t.Field("waterLevel", &DemoWanderer::waterLevel, AnyValue("metres"));
+    t.Field("home", &DemoWanderer::home, Between(-1e6, 1e6, "metres"));
 }
 
 void DemoWanderer::OnFirstFrame() {
@@ -155,7 +170,8 @@ void DemoWanderer::OnFrame() {
 
 void DemoHealthBar::Describe(TypeBuilder<DemoHealthBar>& t) {
     t.Field("target", &DemoHealthBar::target).Field("fill", &DemoHealthBar::fill);
-    t.Field("above", &DemoHealthBar::above).Field("health", &DemoHealthBar::health);
+    t.Field("above", &DemoHealthBar::above, Between(-1000, 1000, "metres"));
+    t.Field("health", &DemoHealthBar::health, Between(0, 1, "share of full health"));
 }
 
 void DemoHealthBar::OnLateFrame() {
@@ -170,8 +186,10 @@ void DemoHealthBar::OnLateFrame() {
 }
 
 void DemoPlayer::Describe(TypeBuilder<DemoPlayer>& t) {
-    t.Field("walkSpeed", &DemoPlayer::walkSpeed).Field("runSpeed", &DemoPlayer::runSpeed);
-    t.Field("turnSpeed", &DemoPlayer::turnSpeed).Field("autopilot", &DemoPlayer::autopilot);
+    t.Field("walkSpeed", &DemoPlayer::walkSpeed, Between(0, 1000, "m/s"));
+    t.Field("runSpeed", &DemoPlayer::runSpeed, Between(0, 1000, "m/s"));
+    t.Field("turnSpeed", &DemoPlayer::turnSpeed, Between(0, 100000, "degrees per second"));
+    t.Field("autopilot", &DemoPlayer::autopilot);
 }
 
 void DemoPlayer::OnFirstFrame() {
@@ -226,9 +244,11 @@ void DemoPlayer::OnFrame() {
 }
 
 void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
-    t.Field("target", &FollowCamera::target).Field("distance", &FollowCamera::distance);
-    t.Field("height", &FollowCamera::height).Field("lookHeight", &FollowCamera::lookHeight);
-    t.Field("smoothing", &FollowCamera::smoothing).Field("minAboveGround", &FollowCamera::minAboveGround);
+    t.Field("target", &FollowCamera::target).Field("distance", &FollowCamera::distance, Between(0, 1e4, "metres"));
+    t.Field("height", &FollowCamera::height, Between(-1e4, 1e4, "metres"));
+    t.Field("lookHeight", &FollowCamera::lookHeight, Between(-1e4, 1e4, "metres"));
+    t.Field("smoothing", &FollowCamera::smoothing, Between(0, 1000, "per second"));
+    t.Field("minAboveGround", &FollowCamera::minAboveGround, Between(-1e4, 1e4, "metres"));
 }
 
 void FollowCamera::OnFirstFrame() {
@@ -318,15 +338,15 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
 
     const json& tj = doc.contains("terrain") ? doc["terrain"] : json::object();
     float size = r.Number(tj, "size", "terrain.size", 1280);
-    int resolution = int(r.Number(tj, "resolution", "terrain.resolution", 257));
+    int resolution = r.Integer(tj, "resolution", "terrain.resolution", 257, 2, Terrain::kMaxResolution);
     float hillHeight = r.Number(tj, "hillHeight", "terrain.hillHeight", 55);
     float hillScale = r.Number(tj, "hillScale", "terrain.hillScale", 340);
     float detailHeight = r.Number(tj, "detailHeight", "terrain.detailHeight", 6);
     float detailScale = r.Number(tj, "detailScale", "terrain.detailScale", 60);
     float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
-    float seed = r.Number(doc, "seed", "seed", 1);
+    float seed = float(r.Integer(doc, "seed", "seed", 1, 0, std::numeric_limits<int>::max()));
     float area = r.Number(doc, "animalArea", "animalArea", 220);
-    int healthBars = int(r.Number(doc, "healthBars", "healthBars", 6));
+    int healthBars = r.Integer(doc, "healthBars", "healthBars", 6, 0, 10000);
     std::string controllerPath = doc.contains("animalController")
                                      ? r.String(doc, "animalController", "animalController")
                                      : "demo/animal.controller.json";
@@ -357,7 +377,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     NavSurface* nav = ground->AddComponent<NavSurface>();
     nav->settings.cellSize = r.Number(nj, "cellSize", "nav.cellSize", 1.0f);
     nav->settings.cellHeight = r.Number(nj, "cellHeight", "nav.cellHeight", 0.25f);
-    nav->settings.tileCells = int(r.Number(nj, "tileCells", "nav.tileCells", 64));
+    nav->settings.tileCells = r.Integer(nj, "tileCells", "nav.tileCells", 64, 8, 1024);
     nav->settings.agentRadius = r.Number(nj, "agentRadius", "nav.agentRadius", 0.5f);
     nav->settings.agentMaxSlope = r.Number(nj, "agentMaxSlope", "nav.agentMaxSlope", 40);
     nav->settings.detailSampleDistance = r.Number(nj, "detailSampleDistance", "nav.detailSampleDistance", 6);
@@ -403,7 +423,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     for (size_t i = 0; i < props.size(); ++i) {
         std::string f = "props[" + std::to_string(i) + "]";
         std::string mesh = r.String(props[i], "mesh", f + ".mesh");
-        int count = int(r.Number(props[i], "count", f + ".count", 0));
+        int count = r.Integer(props[i], "count", f + ".count", 0, 0, 1000000);
         float minScale = r.Number(props[i], "minScale", f + ".minScale", 1);
         float maxScale = r.Number(props[i], "maxScale", f + ".maxScale", 1);
         float maxSlope = r.Number(props[i], "maxSlope", f + ".maxSlope", 0);
@@ -456,7 +476,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     for (size_t i = 0; i < animals.size() && r.ok; ++i) {
         std::string f = "animals[" + std::to_string(i) + "]";
         std::string model = r.String(animals[i], "model", f + ".model");
-        int count = int(r.Number(animals[i], "count", f + ".count", 0));
+        int count = r.Integer(animals[i], "count", f + ".count", 0, 0, 100000);
         std::string error;
         auto d = r.ok ? LoadAnimalModel(model, error) : nullptr;
         if (r.ok && !d) r.Fail(f + ".model", error);

@@ -149,7 +149,7 @@ void JsonReader::Value(const char* name, bool& v) {
     else Fail(p, "expected true or false, got " + Describe(*j));
 }
 
-void JsonReader::Value(const char* name, int& v) {
+void JsonReader::Value(const char* name, int& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
@@ -171,6 +171,10 @@ void JsonReader::Value(const char* name, int& v) {
         Fail(p, "expected an integer, got " + Describe(*j));
         return;
     }
+    if (!range.Contains(d)) {
+        Fail(p, "expected an integer " + range.Text() + ", got " + Describe(*j));
+        return;
+    }
     if (d < double(INT32_MIN) || d > double(INT32_MAX)) {
         Fail(p, "expected a 32-bit integer, got " + Describe(*j));
         return;
@@ -178,7 +182,19 @@ void JsonReader::Value(const char* name, int& v) {
     v = static_cast<int>(d);
 }
 
-void JsonReader::Value(const char* name, float& v) {
+bool JsonReader::InRange(const float* f, size_t n, const Range& range, const std::string& pointer,
+                         const Json& src) {
+    bool good = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (range.Contains(f[i])) continue;
+        good = false;
+        const std::string at = n == 1 ? pointer : pointer + "/" + std::to_string(i);
+        Fail(at, "expected a number " + range.Text() + ", got " + Describe(n == 1 ? src : src[i]));
+    }
+    return good;
+}
+
+void JsonReader::Value(const char* name, float& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
@@ -186,7 +202,14 @@ void JsonReader::Value(const char* name, float& v) {
         Fail(p, "expected a number, got " + Describe(*j));
         return;
     }
-    if (!FloatOf(*j, v)) Fail(p, "expected a number in float range, got " + Describe(*j));
+    float f = 0;
+    if (!FloatOf(*j, f)) {
+        const std::string within = range.Text();
+        Fail(p, "expected a number " + (within.empty() ? "in float range" : within) + ", got " +
+                    Describe(*j));
+        return;
+    }
+    if (InRange(&f, 1, range, p, *j)) v = f;
 }
 
 void JsonReader::Value(const char* name, std::string& v) {
@@ -197,31 +220,40 @@ void JsonReader::Value(const char* name, std::string& v) {
     else Fail(p, "expected a string, got " + Describe(*j));
 }
 
-void JsonReader::Value(const char* name, vec2& v) {
+void JsonReader::Value(const char* name, vec2& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
     float f[2];
-    if (ReadNumbers(*j, 2, f)) v = {f[0], f[1]};
-    else Fail(p, "expected an array of 2 numbers [x, y], got " + Describe(*j));
+    if (ReadNumbers(*j, 2, f)) {
+        if (InRange(f, 2, range, p, *j)) v = {f[0], f[1]};
+    } else {
+        Fail(p, "expected an array of 2 numbers [x, y], got " + Describe(*j));
+    }
 }
 
-void JsonReader::Value(const char* name, vec3& v) {
+void JsonReader::Value(const char* name, vec3& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
     float f[3];
-    if (ReadNumbers(*j, 3, f)) v = {f[0], f[1], f[2]};
-    else Fail(p, "expected an array of 3 numbers [x, y, z], got " + Describe(*j));
+    if (ReadNumbers(*j, 3, f)) {
+        if (InRange(f, 3, range, p, *j)) v = {f[0], f[1], f[2]};
+    } else {
+        Fail(p, "expected an array of 3 numbers [x, y, z], got " + Describe(*j));
+    }
 }
 
-void JsonReader::Value(const char* name, vec4& v) {
+void JsonReader::Value(const char* name, vec4& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
     float f[4];
-    if (ReadNumbers(*j, 4, f)) v = {f[0], f[1], f[2], f[3]};
-    else Fail(p, "expected an array of 4 numbers [x, y, z, w], got " + Describe(*j));
+    if (ReadNumbers(*j, 4, f)) {
+        if (InRange(f, 4, range, p, *j)) v = {f[0], f[1], f[2], f[3]};
+    } else {
+        Fail(p, "expected an array of 4 numbers [x, y, z, w], got " + Describe(*j));
+    }
 }
 
 void JsonReader::Value(const char* name, quat& v) {
@@ -243,13 +275,13 @@ void JsonReader::Value(const char* name, quat& v) {
     }
 }
 
-void JsonReader::Value(const char* name, Color& v) {
+void JsonReader::Value(const char* name, Color& v, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
     float f[4] = {1, 1, 1, 1};
     if (ReadNumbers(*j, 4, f) || ReadNumbers(*j, 3, f)) {
-        v = {f[0], f[1], f[2], j->size() == 4 ? f[3] : 1.0f};
+        if (InRange(f, j->size(), range, p, *j)) v = {f[0], f[1], f[2], j->size() == 4 ? f[3] : 1.0f};
         return;
     }
     if (j->is_string() && ReadHexColor(j->get_ref<const std::string&>(), v)) return;
@@ -379,18 +411,20 @@ void JsonWriter::Put(const char* name, Json value) {
     (*targets_.back())[name] = std::move(value);
 }
 
-void JsonWriter::Value(const char* name, vec2& v) { Put(name, Json::array({FloatJson(v.x), FloatJson(v.y)})); }
-void JsonWriter::Value(const char* name, vec3& v) {
+void JsonWriter::Value(const char* name, vec2& v, const Range&) {
+    Put(name, Json::array({FloatJson(v.x), FloatJson(v.y)}));
+}
+void JsonWriter::Value(const char* name, vec3& v, const Range&) {
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}));
 }
-void JsonWriter::Value(const char* name, vec4& v) {
+void JsonWriter::Value(const char* name, vec4& v, const Range&) {
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)}));
 }
 void JsonWriter::Value(const char* name, quat& v) {
     // Quaternions as stored: Euler angles would not read back bit for bit.
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)}));
 }
-void JsonWriter::Value(const char* name, Color& v) {
+void JsonWriter::Value(const char* name, Color& v, const Range&) {
     Put(name, Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)}));
 }
 void JsonWriter::Object(const char* name, SceneObject*& v) { Put(name, v ? names_.object(v) : Json(nullptr)); }

@@ -61,14 +61,14 @@ public:
                     std::initializer_list<std::string_view> reserved, std::string_view owner);
 
     void Value(const char* name, bool& v) override;
-    void Value(const char* name, int& v) override;
-    void Value(const char* name, float& v) override;
+    void Value(const char* name, int& v, const Range& range) override;
+    void Value(const char* name, float& v, const Range& range) override;
     void Value(const char* name, std::string& v) override;
-    void Value(const char* name, vec2& v) override;
-    void Value(const char* name, vec3& v) override;
-    void Value(const char* name, vec4& v) override;
+    void Value(const char* name, vec2& v, const Range& range) override;
+    void Value(const char* name, vec3& v, const Range& range) override;
+    void Value(const char* name, vec4& v, const Range& range) override;
     void Value(const char* name, quat& v) override;
-    void Value(const char* name, Color& v) override;
+    void Value(const char* name, Color& v, const Range& range) override;
     void Object(const char* name, SceneObject*& v) override;
     void ComponentRef(const char* name, Component*& v, const RefTarget& target) override;
     void AssetField(const char* name, AssetRef& v, std::string_view kind) override;
@@ -85,6 +85,8 @@ private:
     // The value for field `name` (or the current array element for ""), or nullptr if absent.
     const Json* Find(const char* name, std::string& pointer);
     void Fail(const std::string& pointer, std::string message);
+    // False (with a problem per component at pointer/i) when any of `f` is outside `range`.
+    bool InRange(const float* f, size_t n, const Range& range, const std::string& pointer, const Json& src);
     void ReadMembers(const Json& object, const std::string& pointer, const std::function<void(FieldVisitor&)>& visit,
                      std::initializer_list<std::string_view> reserved, std::string_view owner);
 
@@ -108,14 +110,14 @@ public:
     JsonWriter(Json& out, const ReferenceNames& names);
 
     void Value(const char* name, bool& v) override { Put(name, v); }
-    void Value(const char* name, int& v) override { Put(name, v); }
-    void Value(const char* name, float& v) override { Put(name, FloatJson(v)); }
+    void Value(const char* name, int& v, const Range&) override { Put(name, v); }
+    void Value(const char* name, float& v, const Range&) override { Put(name, FloatJson(v)); }
     void Value(const char* name, std::string& v) override { Put(name, v); }
-    void Value(const char* name, vec2& v) override;
-    void Value(const char* name, vec3& v) override;
-    void Value(const char* name, vec4& v) override;
+    void Value(const char* name, vec2& v, const Range&) override;
+    void Value(const char* name, vec3& v, const Range&) override;
+    void Value(const char* name, vec4& v, const Range&) override;
     void Value(const char* name, quat& v) override;
-    void Value(const char* name, Color& v) override;
+    void Value(const char* name, Color& v, const Range&) override;
     void Object(const char* name, SceneObject*& v) override;
     void ComponentRef(const char* name, Component*& v, const RefTarget& target) override;
     void AssetField(const char* name, AssetRef& v, std::string_view kind) override;

@@ -24,7 +24,7 @@ class Image : public Graphic {
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;  // 0: left or bottom, 1: right or top
-    float fillAmount = 1;
+    float fillAmount = 1;  // share shown, 0-1
 
     // A renderer texture shown instead of the picture (the minimap's camera image); 0: none.
     uint32_t externalTexture = 0;

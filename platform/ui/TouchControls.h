@@ -56,7 +56,7 @@ class TouchPad : public Component, public PointerHandler {
 
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";
-    float sensitivity = 1;
+    float sensitivity = 1;  // axis units per pixel dragged
 
     static void Describe(TypeBuilder<TouchPad>& t);
 

@@ -28,9 +28,12 @@ std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& cont
 }
 
 void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
-    t.Field("model", &AnimalRenderer::model).Field("modelScale", &AnimalRenderer::modelScale);
-    t.Field("state", &AnimalRenderer::state).Field("normalizedTime", &AnimalRenderer::normalizedTime);
-    t.Field("speed", &AnimalRenderer::speed).Field("autoGait", &AnimalRenderer::autoGait);
+    t.Field("model", &AnimalRenderer::model);
+    t.Field("modelScale", &AnimalRenderer::modelScale, Between(0, 1000, "times the model's size"));
+    t.Field("state", &AnimalRenderer::state);
+    // Looping clocks wrap at 1000 passes.
+    t.Field("normalizedTime", &AnimalRenderer::normalizedTime, Between(0, 1000, "clip passes"));
+    t.Field("speed", &AnimalRenderer::speed, Between(0, 1000, "m/s")).Field("autoGait", &AnimalRenderer::autoGait);
     t.Field("castShadows", &AnimalRenderer::castShadows);
     t.Op("Play", &AnimalRenderer::SetState);
 }

@@ -28,8 +28,8 @@ class AnimalRenderer : public Component {
     std::string model;          // content path, e.g. "models/wolf.json"
     float modelScale = 1;       // on top of the object's scale
     std::string state = "Idle";
-    float normalizedTime = 0;
-    float speed = 0;            // world units per second
+    float normalizedTime = 0;   // passes through the state's clip (0-1 the first)
+    float speed = 0;            // m/s
     bool autoGait = false;      // choose Idle/Walk/Run from the object's own motion
     bool castShadows = true;
 
