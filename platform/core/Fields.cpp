@@ -6,7 +6,9 @@
 namespace wp {
 namespace {
 
+// Whole numbers in plain decimals ("100000", not "1e+05"), others in their shortest form.
 std::string Number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);

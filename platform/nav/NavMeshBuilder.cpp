@@ -39,6 +39,8 @@ constexpr unsigned short kWalkFlag = 1;
 // More tiles than 32-bit polygon references can number (see below); a side
 // this long already reports "too many tiles".
 constexpr int kMaxTilesPerSide = 1 << 12;
+// Metres between detail samples that stands for none (see MakeLayout).
+constexpr float kNoDetailSamples = 1e6f;
 
 // Recast's own objects, freed whichever way a tile build ends.
 struct TileScratch {
@@ -80,7 +82,10 @@ Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
     c.tileSize = std::max(s.tileCells, 8);
     c.borderSize = c.walkableRadius + 3;
     c.width = c.height = c.tileSize + c.borderSize * 2;
-    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? 0 : s.detailSampleDistance;
+    // Recast's own "no samples", a distance of 0, leaves the hull of each polygon
+    // empty and walks off its arrays (a segfault after gigabytes). A distance longer
+    // than any tile adds no samples either, and keeps the hull.
+    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? kNoDetailSamples : s.detailSampleDistance;
     c.detailSampleMaxError = s.detailSampleMaxError;
 
     input.Bounds(l.worldMin, l.worldMax);

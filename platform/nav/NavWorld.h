@@ -44,7 +44,7 @@ public:
     ~NavWorld() override;
 
     NavSettings settings;
-    std::string cachePath;             // empty: no cache file
+    std::string cachePath;             // a file path, empty for none; a scene NavSurface's cacheFile replaces it
     int buildThreads = 0;              // 0: every core
     int pathIterationsPerFrame = 20000;  // A* steps per frame for all agents together
     float separationWeight = 1.0f;     // how hard overlapping agents push apart

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
@@ -383,7 +384,9 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     nav->settings.detailSampleDistance = r.Number(nj, "detailSampleDistance", "nav.detailSampleDistance", 6);
     nav->settings.detailSampleMaxError = r.Number(nj, "detailSampleMaxError", "nav.detailSampleMaxError", 0.5f);
     if (nav->settings.cellSize < 0.1f || nav->settings.tileCells < 16) r.Fail("nav", "cellSize must be >= 0.1 and tileCells >= 16");
-    nav->cacheFile = DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
+    // The user's cache folder lies outside the content folder: set by code, not by a NavSurface.
+    scene.GetSystem<NavWorld>().cachePath =
+        DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
 
     if (terrain->MinHeight() < waterLevel) {
         SceneObject* water = scene.CreateObject("Water");
