@@ -64,10 +64,6 @@ public:
     void StopAllSequences();
     int RunningSequences(std::string_view name) const;
 
-    // For the physics service: delivers a trigger event to this component.
-    void DeliverTriggerEnter(Component& otherCollider) { OnTriggerEnter(otherCollider); }
-    void DeliverTriggerExit(Component& otherCollider) { OnTriggerExit(otherCollider); }
-
 protected:
     // Lifecycle callbacks (see docs/architecture.md for the exact rules).
     virtual void OnCreate() {}
@@ -77,7 +73,7 @@ protected:
     virtual void OnFrame() { unusedCallbacks_ |= kFrameBit; }
     virtual void OnLateFrame() { unusedCallbacks_ |= kLateFrameBit; }
     virtual void OnPhysicsStep() { unusedCallbacks_ |= kPhysicsBit; }
-    // `other` is the other collider of the overlap.
+    // `other` is the other collider of the overlap. Only the physics world calls these.
     virtual void OnTriggerEnter(Component& other) { (void)other; }
     virtual void OnTriggerExit(Component& other) { (void)other; }
     virtual void OnDestroy() {}
@@ -88,6 +84,7 @@ private:
     friend class Dispatch;
     friend class Scheduler;
     friend class SequenceRunner;
+    friend class PhysicsWorld;  // delivers trigger events
 
     static constexpr uint8_t kFrameBit = 1, kLateFrameBit = 2, kPhysicsBit = 4;
 

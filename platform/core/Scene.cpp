@@ -27,6 +27,10 @@ Scene::~Scene() {
     systems_.clear();
 }
 
+Scene::Counts Scene::GetCounts() const {
+    return {scheduler_->Pending(), dispatch_->Count(Dispatch::kFrame), dispatch_->Count(Dispatch::kPhysics)};
+}
+
 // ---- objects ----
 
 SceneObject* Scene::NewObject(std::string name, SceneObject* parent) {

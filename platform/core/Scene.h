@@ -101,7 +101,19 @@ public:
     bool LoadSceneNow(int buildIndex);
     int ActiveSceneIndex() const { return activeScene_; }
 
-    // Internal: for Component and SceneObject.
+    // What the frame holds, for tests and tools.
+    struct Counts {
+        size_t scheduledCalls = 0;    // waiting to come due
+        size_t frameCallbacks = 0;    // components OnFrame is called on (empty defaults drop out)
+        size_t physicsCallbacks = 0;  // components OnPhysicsStep is called on
+    };
+    Counts GetCounts() const;
+
+private:
+    friend class Component;
+    friend class SceneObject;
+
+    // For Component and SceneObject.
     Dispatch& GetDispatch() { return *dispatch_; }
     Scheduler& GetScheduler() { return *scheduler_; }
     SequenceRunner& GetSequences() { return *sequences_; }
@@ -113,7 +125,6 @@ public:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
 
-private:
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void DestroyNow(SceneObject* object);
     void StartComponents(SceneObject* object);  // create, then enable, each component

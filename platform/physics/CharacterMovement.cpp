@@ -55,8 +55,7 @@ void CharacterMovement::Move(vec3 desiredVelocity, float acceleration, float dec
 void CharacterMovement::RotateTowards(vec3 direction, float angularSpeed, bool onlyYaw) {
     if (onlyYaw) direction.y = 0;
     if (glm::length2(direction) < 1e-10f) return;
-    const Time& time = GetScene().time;
-    float dt = time.inPhysicsStep ? time.fixedStep : time.frameTime;
+    const float dt = GetScene().time.DeltaTime();
     Transform& tr = GetTransform();
     quat target = LookRotation(glm::normalize(direction), kUp);
     tr.SetRotation(wp::RotateTowards(tr.Rotation(), target, std::max(angularSpeed, 0.0f) * dt));
@@ -85,8 +84,8 @@ void CharacterMovement::EnableGroundDetection(bool on) {
 }
 
 void CharacterMovement::BeforeStep(float dt) {
-    if (!body_ || !body_->BulletBody() || dt <= 0) return;
-    btRigidBody* bt = body_->BulletBody();
+    if (!body_ || !body_->body_ || dt <= 0) return;
+    btRigidBody* bt = body_->body_;
     bt->setFlags(bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     bt->setGravity(btVector3(0, 0, 0));
     bt->setAngularFactor(0);

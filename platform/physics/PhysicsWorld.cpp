@@ -578,7 +578,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return impl_->world; }
 
 size_t PhysicsWorld::ColliderCount() const {
     return impl_->colliders.size() - impl_->freeColliders.size();
@@ -764,8 +763,8 @@ void PhysicsWorld::DeliverEvents() {
         for (size_t i = 0; i < obj->Components().size(); ++i) {
             Component* c = obj->Components()[i].get();
             if (!c->IsActiveAndEnabled()) continue;
-            if (entered) c->DeliverTriggerEnter(other);
-            else c->DeliverTriggerExit(other);
+            if (entered) c->OnTriggerEnter(other);
+            else c->OnTriggerExit(other);
             if (!self.InWorld() || !other.InWorld()) return;
         }
     };

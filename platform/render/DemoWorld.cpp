@@ -143,7 +143,7 @@ void DemoWanderer::WalkStraight(float dt) {
 }
 
 void DemoWanderer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     if (dt <= 0) return;
     bool onMesh = agent_ && agent_->IsActiveAndEnabled() && agent_->IsOnNavMesh();
     if (idle_ > 0) {
@@ -179,7 +179,7 @@ void DemoHealthBar::OnLateFrame() {
     if (!target) return;
     if (!model_) model_ = target->GetComponent<AnimalRenderer>();
     if (phase_ < 0) phase_ = GetScene().random.Range(0.0f, 6.28f);
-    phase_ += GetScene().time.frameTime * 0.4f;
+    phase_ += GetScene().time.DeltaTime() * 0.4f;
     health = 0.55f + 0.4f * std::sin(phase_);
     if (fill) fill->fillAmount = health;
     float top = model_ ? model_->Height() : 1.0f;
@@ -199,7 +199,7 @@ void DemoPlayer::OnFirstFrame() {
 }
 
 void DemoPlayer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     vec2 move(0);
     bool run = false, jump = false;
     if (const Input* input = GetScene().FindSystem<Input>()) {
@@ -263,7 +263,7 @@ void FollowCamera::OnFirstFrame() {
 
 void FollowCamera::OnLateFrame() {
     if (!target) return;
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     const Transform& t = target->transform;
     vec3 wanted = t.Position() - t.Forward() * distance + vec3(0, height, 0);
     vec3 p = glm::mix(GetTransform().Position(), wanted, std::clamp(smoothing * dt, 0.0f, 1.0f));

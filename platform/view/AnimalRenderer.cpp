@@ -35,7 +35,7 @@ void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
     t.Field("normalizedTime", &AnimalRenderer::normalizedTime, Between(0, 1000, "clip passes"));
     t.Field("speed", &AnimalRenderer::speed, Between(0, 1000, "m/s")).Field("autoGait", &AnimalRenderer::autoGait);
     t.Field("castShadows", &AnimalRenderer::castShadows);
-    t.Op("Play", &AnimalRenderer::SetState);
+    t.Op("Play", &AnimalRenderer::Play);
 }
 
 void AnimalRenderer::Play(std::string_view name) {
@@ -118,7 +118,7 @@ bool AnimalRenderer::FollowAnimator() {
 }
 
 void AnimalRenderer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     const AnimalDescription* d = Description();
     if (autoGait && dt > 0) {
         vec3 p = GetTransform().Position();

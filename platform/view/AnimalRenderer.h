@@ -35,7 +35,6 @@ class AnimalRenderer : public Component {
 
     // Plays `name` from its start (no change when it is already playing).
     void Play(std::string_view name);
-    void SetState(std::string name) { Play(name); }
     // The full pose at once, as an animator gives it; the own clock then stands still.
     void SetPose(const AnimalPose& pose);
     AnimalPose Pose() const { return {state, normalizedTime, speed}; }
