@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene asan fuzz clean
+.PHONY: setup play test bench bench-scene sounds asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -31,6 +31,11 @@ bench: setup build/release/build.ninja
 bench-scene: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target bench_scene
 	./build/release/bench/engine/bench_scene $(ARGS)
+
+# Regenerates the synthesised clips under content/sounds; commit them together with the recipe change.
+sounds: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target sfxgen
+	./build/debug/tools/sfxgen/sfxgen content
 
 asan: setup
 	cmake --preset asan >/dev/null

@@ -38,6 +38,7 @@ const char* Usage() {
            "  --profile PATH        the saved profile (default: $XDG_DATA_HOME/wildpaw/profile.db)\n"
            "  --content DIR         the content folder (content)\n"
            "  --check-content       check every scene and template file and exit\n"
+           "  --host desktop|none   the host of advertisements and publisher services (desktop)\n"
            "  --log                 print debug lines\n";
 }
 
@@ -46,7 +47,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     o.desktopArgs.push_back(argc > 0 ? argv[0] : "wildpaw");
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        bool takesValue = arg == "--seed" || arg == "--profile" || arg == "--content" ||
+        bool takesValue = arg == "--seed" || arg == "--profile" || arg == "--content" || arg == "--host" ||
                           DesktopValueOptions().count(arg) > 0;
         if (takesValue && i + 1 >= argc) {
             error = arg + " needs a value";
@@ -65,6 +66,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (arg == "--profile") o.profile = argv[++i];
         else if (arg == "--content") o.content = argv[++i];
+        else if (arg == "--host") o.host = argv[++i];
         else if (DesktopFlags().count(arg)) o.desktopArgs.push_back(arg);
         else if (takesValue) {
             o.desktopArgs.push_back(arg);

@@ -17,6 +17,7 @@ struct Options {
     uint64_t seed = 1;          // the one random source's seed
     std::string profile;        // profile file; empty: the default location
     std::string content = "content";
+    std::string host = "desktop";  // host back end: desktop or none
     std::vector<std::string> desktopArgs;  // for wp::ParseDesktopArgs, argv[0] first
 };
 

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
 #include "platform/render/DemoWorld.h"
 #include "platform/render/Desktop.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::RegisterEngine();
+    if (!app::SetUpGame(*options)) return 2;
     wp::Assets::SetContentRoot(options->content);
 
     if (options->checkContent) {
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
+    scene.GetSystem<wp::Profile>().Use(std::move(profile));
     if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
     return wp::RunDesktop(scene, desktop);
 }

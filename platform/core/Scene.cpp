@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -277,7 +278,9 @@ void Scene::SortSystems() {
 void Scene::Step(float realSeconds) {
     inFrame_ = true;
     time.unscaledFrameTime = realSeconds;
-    time.frameTime = realSeconds * time.timeScale;
+    // A negative or broken scale would run the clock backwards or poison it for good: it stops the clock instead.
+    const float scale = std::isfinite(time.timeScale) && time.timeScale > 0 ? time.timeScale : 0.0f;
+    time.frameTime = realSeconds * scale;
     time.gameTime += time.frameTime;
     ++time.frameCount;
 
@@ -397,6 +400,7 @@ void Scene::RunPendingLoad() {
 }
 
 void Scene::ReplaceScene(SceneLoadJob& job, int buildIndex) {
+    ++loadCount_;
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->Parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());

@@ -100,6 +100,9 @@ public:
     // Loads now, outside any frame; returns false (and logs) if it failed.
     bool LoadSceneNow(int buildIndex);
     int ActiveSceneIndex() const { return activeScene_; }
+    // Loads that replaced the objects so far; counted before the new scene is
+    // built, so whatever was asked for under an older count belongs to a scene that is gone.
+    uint64_t LoadCount() const { return loadCount_; }
 
     // What the frame holds, for tests and tools.
     struct Counts {
@@ -152,6 +155,7 @@ private:
 
     std::unordered_map<int, SceneSource> sources_;
     int activeScene_ = -1;
+    uint64_t loadCount_ = 0;
     int pendingLoad_ = -1;
     std::unique_ptr<SceneLoadJob> asyncJob_;
     std::shared_ptr<AsyncLoad> asyncLoad_;

@@ -170,7 +170,17 @@ std::string ControlsFilePath() {
 }
 
 bool LoadControlsFile(InputBindings& bindings, const std::string& path) {
-    if (path.empty() || !std::filesystem::exists(path)) return true;  // no file: the defaults stand
+    if (path.empty()) return true;
+    // A problem on the way to the file (a link loop, a name too long, a folder
+    // that cannot be searched) is one line and the defaults, never a throw.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;  // no file: the defaults stand
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        Log::Error(path + ": cannot read the file (" + (ec ? ec.message() : std::string("not a regular file")) +
+                   "); the default controls are used");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

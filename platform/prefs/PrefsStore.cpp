@@ -1,13 +1,17 @@
 #include "platform/prefs/PrefsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <system_error>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -17,14 +21,29 @@ namespace wp {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 // How a value's type is recorded next to it, so that reading a key with
 // another type can yield the default instead of a converted value.
 enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
 
-// Another copy of the game may be writing at the same moment; each of its
-// writes is one short transaction, so a second is plenty to wait.
-constexpr int kBusyTimeoutMs = 1000;
+using Value = std::variant<int32_t, float, std::string>;
+
+Kind KindOf(const Value& v) {
+    return v.index() == 0 ? kInt : v.index() == 1 ? kFloat : kString;
+}
+
+// Another copy of the game holds the lock for one short transaction at a
+// time: a synced write, or the checkpoint of the last one to quit. Even on a
+// slow card that is well under a second, so a lock still held after five is
+// not going to be let go soon.
+constexpr int kBusyWaitMs = 5000;
+// Once a write has waited that long in vain, later ones try only briefly, so
+// a stuck lock does not freeze play at every write.
+constexpr int kStalledWaitMs = 50;
+constexpr int kLongestPauseMs = 100;
+
+constexpr const char* kFallback = "; the profile is kept in memory for this run only";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -55,35 +74,59 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
                       SQLITE_STATIC);
 }
 
+void BindValue(sqlite3_stmt* s, int index, const Value& value) {
+    if (auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(s, index, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        if (std::isnan(*f))
+            sqlite3_bind_null(s, index);  // SQLite cannot hold NaN
+        else
+            sqlite3_bind_double(s, index, static_cast<double>(*f));
+    } else {
+        BindText(s, index, std::get<std::string>(value));
+    }
+}
+
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 // What became of one attempt to use a file.
 enum class Outcome {
     Ok,
-    Damaged,  // the file itself is unusable: keep it aside and start afresh
-    Failed,   // the file may be fine but cannot be used now (locked, read-only, disk full)
+    Damaged,   // the file itself is unusable: keep it aside and start afresh
+    Failed,    // the file may be fine but cannot be used now (locked, no access, disk full)
+    ReadOnly,  // the file can be read but not written (its rights, its folder's, its log's)
 };
 
 struct Attempt {
     Outcome outcome = Outcome::Ok;
     std::string reason;
+    bool contentsChecked = false;  // the file was read and found sound before the outcome
 };
 
 Outcome Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
             return Outcome::Damaged;
         case SQLITE_IOERR:
             // A read that fails is an unreadable file; other I/O errors are the disk's.
             return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ? Outcome::Damaged
                                                                             : Outcome::Failed;
+        case SQLITE_READONLY:
+            return Outcome::ReadOnly;
         default:
+            // Cannot-open among them: a file or side file without access, a
+            // loop, a name too long. Nothing says the contents are bad.
             return Outcome::Failed;
     }
 }
 
 Attempt FromError(sqlite3* db, int rc) {
-    return {Classify(rc), db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (rc == SQLITE_READONLY_DIRECTORY) reason = "its folder cannot be written";
+    return {Classify(rc), reason};
 }
 
 // Runs `sql` and collects the first column of every row.
@@ -99,11 +142,31 @@ int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// "file:" URI of `file` that reads it as it lies on disk, without locks or a
+// log index: for a file whose folder cannot be written, so that no index can be made.
+std::string ImmutableUri(const fs::path& file) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// True if a log or journal beside `file` holds something (or cannot be sized).
+bool HasLogContents(const fs::path& file, const std::vector<std::string>& sides) {
+    for (const std::string& side : sides) {
+        if (side == "-shm") continue;
+        std::error_code ec;
+        if (fs::file_size(file.string() + side, ec) != 0 || ec) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,11 +176,18 @@ struct PrefsStore::Impl {
     Statement select, exists, upsert;
     fs::path path;
     fs::path movedAside;
+    // Writes that another program's lock kept out longer than the wait: reads
+    // see them, and every later write and the close try to store them.
+    std::map<std::string, Value, std::less<>> pending;
+    bool toldInUse = false;  // the "another copy" line is said once per opened file
+    bool closing = false;
+    Clock::time_point waitStart;
 
     ~Impl() { Close(false); }
 
     // `keepFileAsIs` stops SQLite from folding its log into a damaged file on close.
     void Close(bool keepFileAsIs) {
+        if (!pending.empty()) StoreLeftOvers();
         select.reset();
         exists.reset();
         upsert.reset();
@@ -129,6 +199,34 @@ struct PrefsStore::Impl {
     }
 
     std::string Where() const { return path.empty() ? std::string("the in-memory profile") : path.string(); }
+
+    // SQLite's busy handler: waits with growing pauses while another
+    // connection holds the lock; returns 0 to give up.
+    static int OnBusy(void* self, int attempt) { return static_cast<Impl*>(self)->WaitForLock(attempt); }
+
+    int WaitForLock(int attempt) {
+        const Clock::time_point now = Clock::now();
+        if (attempt == 0) waitStart = now;
+        if (!toldInUse) {
+            toldInUse = true;
+            Log::Error("profile: another copy of the game (or another program) is using " + Where() +
+                       "; changes wait until it lets go");
+        }
+        const int budget = pending.empty() || closing ? kBusyWaitMs : kStalledWaitMs;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitStart).count();
+        if (waited >= budget) return 0;
+        const int pause = std::min<int>({1 << std::min(attempt, 7), kLongestPauseMs, budget - int(waited)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        return 1;
+    }
+
+    Attempt OpenConnection(const std::string& name, int flags) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) return FromError(db, rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_handler(db, &Impl::OnBusy, this);
+        return {};
+    }
 
     Attempt Prepare(const char* sql, Statement& into) {
         sqlite3_stmt* raw = nullptr;
@@ -151,18 +249,13 @@ struct PrefsStore::Impl {
         return {};
     }
 
-    // Checks, before anything is written, that the file is a sound profile
-    // (or an empty database), then sets it up for durable writes.
-    Attempt Connect(const std::string& name, bool inMemory) {
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (inMemory) flags |= SQLITE_OPEN_MEMORY;
-        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) return FromError(db, rc);
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
+    // Reads the file through before anything is written: a sound profile, or
+    // an empty database. An existing table must take the statements, so that
+    // a table of the wrong shape is kept as it was.
+    Attempt CheckContents(bool& hasTable) {
         std::vector<std::string> rows;
-        if ((rc = Query(db, "PRAGMA quick_check", rows)) != SQLITE_OK) return FromError(db, rc);
+        int rc = Query(db, "PRAGMA quick_check", rows);
+        if (rc != SQLITE_OK) return FromError(db, rc);
         if (rows.empty() || rows[0] != "ok")
             return {Outcome::Damaged,
                     "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0])};
@@ -170,28 +263,37 @@ struct PrefsStore::Impl {
         rows.clear();
         if ((rc = Query(db, "SELECT name FROM pragma_table_info('prefs')", rows)) != SQLITE_OK)
             return FromError(db, rc);
-        const bool hasTable = !rows.empty();
+        hasTable = !rows.empty();
         if (!hasTable) {
             // No profile table yet: fine for a new file, not for someone else's database.
             rows.clear();
             if ((rc = Query(db, "SELECT name FROM sqlite_schema", rows)) != SQLITE_OK)
                 return FromError(db, rc);
             if (!rows.empty()) return {Outcome::Damaged, "it holds other tables but no profile"};
-        } else if (rows != std::vector<std::string>{"key", "kind", "value"}) {
+            return {};
+        }
+        if (rows != std::vector<std::string>{"key", "kind", "value"})
             return {Outcome::Damaged, "its profile table has the wrong columns"};
-        }
+        return PrepareAll();
+    }
 
-        // An existing table must take the statements before anything is
-        // written, so that a table of the wrong shape is kept as it was.
-        if (hasTable) {
-            if (Attempt a = PrepareAll(); a.outcome != Outcome::Ok) return a;
-        }
-
-        // Every write is its own transaction, synced to the log before it returns.
-        rows.clear();
-        if ((rc = Query(db, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return FromError(db, rc);
+    // Sets a checked file up for durable writes: every write is its own
+    // transaction, synced to the log before it returns.
+    Attempt MakeDurable(bool hasTable) {
+        if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file cannot be written"};
+        std::vector<std::string> rows;
+        int rc = Query(db, "PRAGMA journal_mode = WAL", rows);
+        if (rc != SQLITE_OK) return FromError(db, rc);
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return FromError(db, rc);
+        // A writable file can still have a log or log index that is not (left
+        // by a run with other rights): take the write lock once and let it go.
+        if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+            Attempt a = FromError(db, rc);
+            if (a.outcome == Outcome::ReadOnly) a.reason = "its -wal or -shm file cannot be written";
+            return a;
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!hasTable) {
             if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
                 return FromError(db, rc);
@@ -200,74 +302,169 @@ struct PrefsStore::Impl {
         return {};
     }
 
+    Attempt Connect(const std::string& name, int flags) {
+        bool hasTable = false;
+        Attempt a = OpenConnection(name, flags);
+        if (a.outcome == Outcome::Ok) a = CheckContents(hasTable);
+        if (a.outcome != Outcome::Ok) return a;
+        a = MakeDurable(hasTable);
+        a.contentsChecked = true;
+        return a;
+    }
+
+    // On a read-only outcome whose contents were checked, the connection stays open for reading.
     Attempt TryFile(const fs::path& file) {
         std::error_code ec;
-        bool existed = fs::exists(fs::symlink_status(file, ec));
+        const bool existed = fs::exists(fs::symlink_status(file, ec));
         path = file;
-        Attempt a = Connect(file.string(), false);
-        if (a.outcome != Outcome::Ok) {
-            if (a.outcome == Outcome::Damaged && !existed)
-                a.outcome = Outcome::Failed;  // nothing to keep aside
-            Close(true);
-            path.clear();
+        Attempt a = Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (a.outcome == Outcome::Ok) {
+            // Make the new file's name itself survive a power cut.
+            if (!existed) SyncFolder(file.parent_path());
             return a;
         }
-        // Make the new file's name itself survive a power cut.
-        if (!existed) SyncFolder(file.parent_path());
+        if (a.outcome == Outcome::ReadOnly && a.contentsChecked) return a;
+        if (a.outcome != Outcome::Failed && !existed) a.outcome = Outcome::Failed;  // nothing to keep or read
+        Close(true);
+        path.clear();
         return a;
     }
 
     void UseMemory() {
         Close(false);
         path.clear();
-        Attempt a = Connect(":memory:", true);
+        Attempt a = Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
         if (a.outcome != Outcome::Ok) {
             Log::Error("profile: cannot create an in-memory profile: " + a.reason);
             Close(false);
         }
     }
 
+    // Copies what the open connection reads into a new in-memory profile, which replaces it.
+    Attempt CopyIntoMemory() {
+        sqlite3* memory = nullptr;
+        int rc = sqlite3_open_v2(
+            ":memory:", &memory,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db, "main");
+            rc = backup != nullptr ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(memory);
+            if (backup != nullptr) sqlite3_backup_finish(backup);
+        }
+        if (rc != SQLITE_DONE) {
+            Attempt a = FromError(memory, rc);
+            sqlite3_close_v2(memory);
+            return a;
+        }
+        Close(true);
+        path.clear();
+        db = memory;
+        sqlite3_extended_result_codes(db, 1);
+        if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return FromError(db, rc);
+        return PrepareAll();
+    }
+
+    // A file that could not be read as it was opened (its folder cannot take a
+    // log index): read the file alone, which is all of it when it has no log.
+    Attempt ReadAsItLies(const fs::path& file, const std::vector<std::string>& sides) {
+        if (HasLogContents(file, sides)) return {Outcome::Failed, "its log cannot be read without writing"};
+        bool hasTable = false;
+        Attempt a = OpenConnection(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (a.outcome == Outcome::Ok) a = CheckContents(hasTable);
+        return a;
+    }
+
+    bool KeepReadOnlyCopy(const fs::path& file, const Attempt& first, const std::vector<std::string>& sides) {
+        const std::string name = file.string();
+        if (!first.contentsChecked) {
+            Close(true);
+            Attempt read = ReadAsItLies(file, sides);
+            if (read.outcome == Outcome::Damaged) return KeepDamagedAside(file, read.reason, sides);
+            if (read.outcome != Outcome::Ok) {
+                Log::Error("profile: cannot read " + name + " (" + first.reason + "; " + read.reason + ")" +
+                           kFallback);
+                UseMemory();
+                return false;
+            }
+        }
+        Attempt copy = CopyIntoMemory();
+        if (copy.outcome != Outcome::Ok) {
+            Log::Error("profile: cannot read " + name + " (" + copy.reason + ")" + kFallback);
+            UseMemory();
+            return false;
+        }
+        Log::Error("profile: " + name + " can only be read (" + first.reason +
+                   "); its values are used, but changes last for this run only");
+        return false;
+    }
+
+    bool KeepDamagedAside(const fs::path& file, const std::string& reason,
+                          const std::vector<std::string>& sides) {
+        const std::string what = "profile: " + file.string() + " is damaged or unreadable (" + reason + ")";
+        MoveAsideResult moved = MoveAside(file, std::time(nullptr), sides);
+        if (moved.target.empty()) {
+            Log::Error(what + " and could not be moved aside (" + moved.problem +
+                       "), so it is left as it is" + kFallback);
+            UseMemory();
+            return false;
+        }
+        movedAside = moved.target;
+        const std::string kept = moved.target.string();
+        if (!moved.complete) {
+            // A log left behind would be read into a fresh profile as if it were its own.
+            Log::Error(what + "; moved it to " + kept + ", but " + moved.problem +
+                       ", so no fresh profile is started there" + kFallback);
+            UseMemory();
+            return false;
+        }
+        Attempt fresh = TryFile(file);
+        if (fresh.outcome != Outcome::Ok) {
+            Log::Error(what + "; kept it as " + kept + " but cannot start a fresh profile there (" +
+                       fresh.reason + ")" + kFallback);
+            UseMemory();
+            return false;
+        }
+        Log::Error(what + "; kept it as " + kept + " and started a fresh profile");
+        return true;
+    }
+
     bool Open(const fs::path& file) {
         Close(false);
         movedAside.clear();
+        toldInUse = false;
         const std::string name = file.string();
-        const std::string fallback = "; the profile is kept in memory for this run only";
 
         std::error_code ec;
         if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
         if (ec) {
-            Log::Error("profile: cannot create the folder of " + name + " (" + ec.message() + ")" + fallback);
+            Log::Error("profile: cannot create the folder of " + name + " (" + ec.message() + ")" +
+                       kFallback);
             UseMemory();
             return false;
         }
 
+        // The side files that belong to the file; a failed open may add empty ones of its own.
+        const std::vector<std::string> sides = SideFilesOf(file);
         Attempt first = TryFile(file);
-        if (first.outcome == Outcome::Ok) return true;
-        if (first.outcome == Outcome::Failed) {
-            Log::Error("profile: cannot open " + name + " (" + first.reason + ")" + fallback);
-            UseMemory();
-            return false;
+        switch (first.outcome) {
+            case Outcome::Ok:
+                return true;
+            case Outcome::ReadOnly:
+                return KeepReadOnlyCopy(file, first, sides);
+            case Outcome::Damaged:
+                return KeepDamagedAside(file, first.reason, sides);
+            case Outcome::Failed:
+                break;
         }
+        Log::Error("profile: cannot open " + name + " (" + first.reason + ")" + kFallback);
+        UseMemory();
+        return false;
+    }
 
-        fs::path aside = MoveAside(file, std::time(nullptr));
-        if (aside.empty()) {
-            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason +
-                       ") and could not be moved aside, so it is left as it is" + fallback);
-            UseMemory();
-            return false;
-        }
-        movedAside = aside;
-        Attempt fresh = TryFile(file);
-        if (fresh.outcome != Outcome::Ok) {
-            Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " +
-                       aside.string() + " but cannot start a fresh profile there (" + fresh.reason + ")" +
-                       fallback);
-            UseMemory();
-            return false;
-        }
-        Log::Error("profile: " + name + " is damaged or unreadable (" + first.reason + "); kept it as " +
-                   aside.string() + " and started a fresh profile");
-        return true;
+    const Value* Pending(std::string_view key) const {
+        auto it = pending.find(key);
+        return it == pending.end() ? nullptr : &it->second;
     }
 
     // Steps the lookup for `key` of `kind`; on a row, calls `read` with the statement.
@@ -286,22 +483,62 @@ struct PrefsStore::Impl {
                        sqlite3_errmsg(db));
     }
 
-    // Stores one value; `bind` binds it as parameter 3.
-    template <typename Bind>
-    void Store(std::string_view key, Kind kind, Bind&& bind) {
+    int Upsert(std::string_view key, const Value& value) {
+        sqlite3_stmt* s = upsert.get();
+        InUse use{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int(s, 2, KindOf(value));
+        BindValue(s, 3, value);
+        return sqlite3_step(s);
+    }
+
+    void ReportFailedStore(std::string_view key) {
+        Log::Error("profile: could not store \"" + std::string(key) + "\" in " + Where() + ": " +
+                   sqlite3_errmsg(db));
+    }
+
+    // Tries the writes that a lock kept out, oldest key first; stops at the first still locked.
+    void StorePending() {
+        for (auto it = pending.begin(); it != pending.end();) {
+            int rc = Upsert(it->first, it->second);
+            if (IsBusy(rc)) return;
+            if (rc != SQLITE_DONE) ReportFailedStore(it->first);
+            it = pending.erase(it);
+        }
+    }
+
+    void StoreLeftOvers() {
+        closing = true;
+        if (db != nullptr) StorePending();
+        closing = false;
+        if (pending.empty()) return;
+        std::string keys;
+        for (auto& [key, value] : pending) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        Log::Error("profile: " + Where() + " is still locked by another program, so the changes to " + keys +
+                   " are lost");
+        pending.clear();
+    }
+
+    void Store(std::string_view key, Value value) {
         if (db == nullptr) {
             Log::Error("profile: could not store \"" + std::string(key) + "\": no profile is open");
             return;
         }
-        sqlite3_stmt* s = upsert.get();
-        InUse use{s};
-        BindText(s, 1, key);
-        sqlite3_bind_int(s, 2, kind);
-        bind(s);
-        int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            Log::Error("profile: could not store \"" + std::string(key) + "\" in " + Where() + ": " +
-                       sqlite3_errmsg(db));
+        StorePending();
+        int rc = Upsert(key, value);
+        if (rc == SQLITE_DONE) {
+            if (auto it = pending.find(key); it != pending.end()) pending.erase(it);
+            return;
+        }
+        if (!IsBusy(rc)) {
+            ReportFailedStore(key);
+            return;
+        }
+        if (pending.empty())
+            Log::Error("profile: " + Where() + " stayed locked by another program for " +
+                       std::to_string(kBusyWaitMs / 1000) + " s; \"" + std::string(key) +
+                       "\" and later changes are kept for this run and stored once it is free");
+        pending.insert_or_assign(std::string(key), std::move(value));
     }
 };
 
@@ -326,6 +563,7 @@ void PrefsStore::OpenInMemory() {
 int32_t PrefsStore::GetInt(std::string_view key) const {
     int32_t result = 0;
     if (!impl_) return result;
+    if (const Value* v = impl_->Pending(key)) return v->index() == 0 ? std::get<int32_t>(*v) : 0;
     impl_->Lookup(key, kInt, [&](sqlite3_stmt* s) {
         if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;  // ask before reading: reading converts
         sqlite3_int64 v = sqlite3_column_int64(s, 0);
@@ -338,6 +576,7 @@ int32_t PrefsStore::GetInt(std::string_view key) const {
 float PrefsStore::GetFloat(std::string_view key) const {
     float result = 0.0f;
     if (!impl_) return result;
+    if (const Value* v = impl_->Pending(key)) return v->index() == 1 ? std::get<float>(*v) : 0.0f;
     impl_->Lookup(key, kFloat, [&](sqlite3_stmt* s) {
         switch (sqlite3_column_type(s, 0)) {
             case SQLITE_FLOAT:
@@ -357,6 +596,8 @@ float PrefsStore::GetFloat(std::string_view key) const {
 std::string PrefsStore::GetString(std::string_view key) const {
     std::string result;
     if (!impl_) return result;
+    if (const Value* v = impl_->Pending(key))
+        return v->index() == 2 ? std::get<std::string>(*v) : std::string();
     impl_->Lookup(key, kString, [&](sqlite3_stmt* s) {
         const unsigned char* text = sqlite3_column_text(s, 0);
         if (text != nullptr) result.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(s, 0));
@@ -366,6 +607,7 @@ std::string PrefsStore::GetString(std::string_view key) const {
 
 bool PrefsStore::HasKey(std::string_view key) const {
     if (!impl_ || impl_->db == nullptr) return false;
+    if (impl_->Pending(key) != nullptr) return true;
     sqlite3_stmt* s = impl_->exists.get();
     InUse use{s};
     BindText(s, 1, key);
@@ -378,22 +620,17 @@ bool PrefsStore::HasKey(std::string_view key) const {
 
 void PrefsStore::SetInt(std::string_view key, int32_t value) {
     if (!impl_) impl_ = std::make_unique<Impl>();
-    impl_->Store(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    impl_->Store(key, value);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     if (!impl_) impl_ = std::make_unique<Impl>();
-    impl_->Store(key, kFloat, [&](sqlite3_stmt* s) {
-        if (std::isnan(value))
-            sqlite3_bind_null(s, 3);
-        else
-            sqlite3_bind_double(s, 3, static_cast<double>(value));
-    });
+    impl_->Store(key, value);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     if (!impl_) impl_ = std::make_unique<Impl>();
-    impl_->Store(key, kString, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+    impl_->Store(key, std::string(value));
 }
 
 const std::filesystem::path& PrefsStore::Path() const {

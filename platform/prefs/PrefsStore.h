@@ -4,10 +4,15 @@
 //
 // Every setter has committed its value to disk (WAL, synchronous=FULL) before
 // it returns, so a crash or power cut never loses a write that returned.
-// Nothing here reports failure to the caller: a failed read yields the
-// default, a failed write logs an error line naming the key.
+// Another copy of the game may use the same file: a write waits for its lock
+// with growing pauses (one line says so, once); a lock held for longer than a
+// copy of the game ever holds it keeps the values in memory, visible to reads,
+// until the file is free. Nothing here reports failure to the caller: a
+// failed read yields the default, a failed write logs an error line naming
+// the key.
 //
-// Main thread only.
+// Main thread only. Scene code reaches the run's store through the `Profile`
+// scene system (Profile.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +35,11 @@ public:
     // Opens (or creates, with its folders) the profile file at `path`.
     // A damaged or unreadable file is moved aside to
     // "<path>.damaged-<time>" with one error line, and a fresh profile is
-    // started in its place. Returns false only when no file could be used at
-    // all; the store then holds an in-memory profile for this run (logged).
+    // started in its place. A sound file that can only be read (its rights,
+    // its folder's, or a log left by a run with other rights) is never moved:
+    // its values are copied into memory, with one line. Returns false when
+    // changes will not reach a file; the store then holds an in-memory
+    // profile for this run (logged).
     bool Open(const std::filesystem::path& path);
 
     // An empty profile that lives as long as the store (tests, fallback).

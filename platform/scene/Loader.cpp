@@ -730,19 +730,37 @@ SceneObject* Loader::Build(Scene& scene) {
     return result;
 }
 
+namespace {
+
+// Lists with the non-throwing calls: a folder that cannot be read is one line
+// and the rest is still listed; links to folders are not followed.
+void AddJsonFiles(const std::filesystem::path& root, const std::filesystem::path& folder, bool recursive,
+                  std::vector<std::string>& out) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::directory_entry& e = *it;
+        std::error_code typeError;
+        if (recursive && !e.is_symlink(typeError) && e.is_directory(typeError)) {
+            AddJsonFiles(root, e.path(), true, out);
+            continue;
+        }
+        if (e.path().extension() != ".json") continue;
+        if (e.is_regular_file(typeError))
+            out.push_back(e.path().lexically_relative(root).generic_string());
+        else if (typeError)
+            Log::Error(e.path().string() + ": cannot read the file (" + typeError.message() + ")");
+    }
+    if (ec) Log::Error(folder.string() + ": cannot list the folder (" + ec.message() + ")");
+}
+
+}  // namespace
+
 std::vector<std::string> JsonFilesIn(const std::filesystem::path& dir, bool recursive) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return out;
-    auto add = [&](const std::filesystem::directory_entry& e) {
-        if (e.is_regular_file(ec) && e.path().extension() == ".json")
-            out.push_back(std::filesystem::relative(e.path(), dir, ec).generic_string());
-    };
-    if (recursive) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) add(e);
-    } else {
-        for (auto& e : std::filesystem::directory_iterator(dir, ec)) add(e);
-    }
+    AddJsonFiles(dir, dir, recursive, out);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -270,8 +270,10 @@ AnimalMotion MotionForState(const std::string& s) {
     if (s == "Walk") return AnimalMotion::Walk;
     if (s == "Run") return AnimalMotion::Run;
     if (s == "Idle2" || s == "IdleVariant" || s == "Graze") return AnimalMotion::IdleVariant;
+    if (s == "Ready" || s == "Stance") return AnimalMotion::Stance;
     if (s == "Attack1" || s == "Attack" || s == "Lunge") return AnimalMotion::Lunge;
     if (s == "Attack2" || s == "Swipe") return AnimalMotion::Swipe;
+    if (s == "Attack3" || s == "Pounce") return AnimalMotion::Pounce;
     if (s == "Death1" || s == "Death" || s == "DeathLeft") return AnimalMotion::FallLeft;
     if (s == "Death2" || s == "DeathRight") return AnimalMotion::FallRight;
     if (s == "Jump") return AnimalMotion::Jump;
@@ -280,18 +282,20 @@ AnimalMotion MotionForState(const std::string& s) {
 
 bool MotionLoops(AnimalMotion m) {
     return m == AnimalMotion::Idle || m == AnimalMotion::IdleVariant || m == AnimalMotion::Walk ||
-           m == AnimalMotion::Run;
+           m == AnimalMotion::Run || m == AnimalMotion::Stance;
 }
 
 float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed) {
     switch (m) {
         case AnimalMotion::Idle: return 3.0f;
         case AnimalMotion::IdleVariant: return 4.0f;
+        case AnimalMotion::Stance: return 1.5f;
         case AnimalMotion::Walk: return d.stride / std::max(speed, d.walkSpeed * 0.3f);
         // A run cycle covers about twice the walk stride.
         case AnimalMotion::Run: return 2.0f * d.stride / std::max(speed, d.runSpeed * 0.3f);
         case AnimalMotion::Lunge: return 0.8f;
         case AnimalMotion::Swipe: return 0.9f;
+        case AnimalMotion::Pounce: return 1.0f;
         case AnimalMotion::FallLeft:
         case AnimalMotion::FallRight: return 1.5f;
         case AnimalMotion::Jump: return 0.8f;
@@ -299,83 +303,119 @@ float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed) {
     return 1.0f;
 }
 
-std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const AnimalPose& pose) {
-    AnimalMotion motion = MotionForState(pose.state);
-    float t = MotionLoops(motion) ? pose.normalizedTime - std::floor(pose.normalizedTime)
-                                  : std::clamp(pose.normalizedTime, 0.0f, 1.0f);
-    float w = 2 * kPi * t;  // phase of a loop
+namespace {
 
-    // Local rotations (about each bone's pivot) and offsets, filled per motion.
-    std::array<mat4, kAnimalBoneCount> local;
-    local.fill(mat4(1));
-    vec3 bodyOffset(0);
+// How one motion bends the bones at one moment; PoseBones turns it into matrices.
+struct BoneAngles {
+    vec3 bodyOffset{0};
     float legSwing[4] = {0, 0, 0, 0};  // FL FR BL BR, degrees, positive swings the foot forward
     float neckPitch = 0, headPitch = 0, bodyPitch = 0, tailYaw = 0, tailPitch = 0, earPitch = 0;
-    mat4 root(1);
-    float height = std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
+    mat4 root{1};
+};
 
+// Loops: t is the phase 0-1 of the cycle.
+void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float speed, BoneAngles& a) {
+    float w = 2 * kPi * t;
+    float height = std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
     switch (motion) {
         case AnimalMotion::Idle:
-            bodyOffset.y = 0.01f * height * std::sin(w);
-            headPitch = 3 * std::sin(w);
-            tailYaw = 12 * std::sin(w);
-            earPitch = 6 * std::max(0.0f, std::sin(3 * w));
+            a.bodyOffset.y = 0.01f * height * std::sin(w);
+            a.headPitch = 3 * std::sin(w);
+            a.tailYaw = 12 * std::sin(w);
+            a.earPitch = 6 * std::max(0.0f, std::sin(3 * w));
             break;
         case AnimalMotion::IdleVariant:
             // Lower the head to graze, nibble, and lift it again.
-            neckPitch = 40 * Smooth(0.0f, 0.2f, t) * (1 - Smooth(0.8f, 1.0f, t));
-            headPitch = 10 + 6 * std::sin(4 * w);
-            tailYaw = 20 * std::sin(2 * w);
+            a.neckPitch = 40 * Smooth(0.0f, 0.2f, t) * (1 - Smooth(0.8f, 1.0f, t));
+            a.headPitch = 10 + 6 * std::sin(4 * w);
+            a.tailYaw = 20 * std::sin(2 * w);
+            break;
+        case AnimalMotion::Stance:
+            // Crouched between strikes: weight forward, head up at the foe, ears back, tail lashing.
+            a.bodyOffset.y = -0.07f * height + 0.012f * height * std::sin(2 * w);
+            a.bodyPitch = 5;
+            a.neckPitch = 8;
+            a.headPitch = -6 + 3 * std::sin(w);
+            a.legSwing[0] = a.legSwing[1] = 8;
+            a.legSwing[2] = a.legSwing[3] = -6;
+            a.tailYaw = 28 * std::sin(2 * w);
+            a.tailPitch = -10;
+            a.earPitch = -20;
             break;
         case AnimalMotion::Walk: {
-            float k = std::clamp(pose.speed / std::max(d.walkSpeed, 0.01f), 0.3f, 1.4f);
-            float a = 24 * k;
-            legSwing[0] = a * std::sin(w);
-            legSwing[3] = a * std::sin(w);
-            legSwing[1] = a * std::sin(w + kPi);
-            legSwing[2] = a * std::sin(w + kPi);
-            bodyOffset.y = 0.025f * height * k * std::abs(std::cos(w));
-            headPitch = 4 * std::sin(2 * w);
-            tailYaw = 10 * std::sin(w);
+            float k = std::clamp(speed / std::max(d.walkSpeed, 0.01f), 0.3f, 1.4f);
+            float amp = 24 * k;
+            a.legSwing[0] = amp * std::sin(w);
+            a.legSwing[3] = amp * std::sin(w);
+            a.legSwing[1] = amp * std::sin(w + kPi);
+            a.legSwing[2] = amp * std::sin(w + kPi);
+            a.bodyOffset.y = 0.025f * height * k * std::abs(std::cos(w));
+            a.headPitch = 4 * std::sin(2 * w);
+            a.tailYaw = 10 * std::sin(w);
             break;
         }
         case AnimalMotion::Run: {
-            float k = std::clamp(pose.speed / std::max(d.runSpeed, 0.01f), 0.4f, 1.3f);
-            float a = 42 * k;
+            float k = std::clamp(speed / std::max(d.runSpeed, 0.01f), 0.4f, 1.3f);
+            float amp = 42 * k;
             // Bounding gallop: the front pair together, the back pair half a cycle later.
-            legSwing[0] = a * std::sin(w);
-            legSwing[1] = a * std::sin(w + 0.3f);
-            legSwing[2] = a * std::sin(w + kPi);
-            legSwing[3] = a * std::sin(w + kPi + 0.3f);
-            bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
-            bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
-            neckPitch = -8 * std::sin(w);
-            tailPitch = -25;
-            tailYaw = 8 * std::sin(2 * w);
+            a.legSwing[0] = amp * std::sin(w);
+            a.legSwing[1] = amp * std::sin(w + 0.3f);
+            a.legSwing[2] = amp * std::sin(w + kPi);
+            a.legSwing[3] = amp * std::sin(w + kPi + 0.3f);
+            a.bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
+            a.bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            a.neckPitch = -8 * std::sin(w);
+            a.tailPitch = -25;
+            a.tailYaw = 8 * std::sin(2 * w);
             break;
         }
+        default: break;
+    }
+}
+
+// One-shots: t runs 0-1 over the motion and holds at 1.
+void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, BoneAngles& a) {
+    float height = std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
+    switch (motion) {
         case AnimalMotion::Lunge: {
             float c = Bump(t, 0.35f);
-            bodyOffset.z = 0.3f * d.Length() * c;
-            bodyOffset.y = -0.06f * height * c;
-            bodyPitch = 8 * c;
-            neckPitch = -15 * c;
-            headPitch = 20 * c;
-            legSwing[0] = legSwing[1] = 35 * c;
-            legSwing[2] = legSwing[3] = -25 * c;
-            tailPitch = -30 * c;
+            a.bodyOffset.z = 0.3f * d.Length() * c;
+            a.bodyOffset.y = -0.06f * height * c;
+            a.bodyPitch = 8 * c;
+            a.neckPitch = -15 * c;
+            a.headPitch = 20 * c;
+            a.legSwing[0] = a.legSwing[1] = 35 * c;
+            a.legSwing[2] = a.legSwing[3] = -25 * c;
+            a.tailPitch = -30 * c;
             break;
         }
         case AnimalMotion::Swipe: {
             float c = Bump(t, 0.4f);
             // Rear up on the hind legs and strike down with one front paw.
-            root = AboutPivot(vec3(0, 0, d.pivots[int(AnimalBone::LegBL)].z), Rot(-28 * c, 0, 0));
-            legSwing[0] = 80 * c * (t < 0.55f ? 1.0f : 0.6f);
-            legSwing[1] = 25 * c;
-            legSwing[2] = legSwing[3] = -28 * c;  // keep the hind feet under the hips
-            headPitch = 15 * c;
-            earPitch = -25 * c;
-            tailPitch = -20 * c;
+            a.root = AboutPivot(vec3(0, 0, d.pivots[int(AnimalBone::LegBL)].z), Rot(-28 * c, 0, 0));
+            a.legSwing[0] = 80 * c * (t < 0.55f ? 1.0f : 0.6f);
+            a.legSwing[1] = 25 * c;
+            a.legSwing[2] = a.legSwing[3] = -28 * c;  // keep the hind feet under the hips
+            a.headPitch = 15 * c;
+            a.earPitch = -25 * c;
+            a.tailPitch = -20 * c;
+            break;
+        }
+        case AnimalMotion::Pounce: {
+            // Crouch, spring forward through the air, bite at the top, land.
+            float crouch = Smooth(0.0f, 0.25f, t) * (1 - Smooth(0.25f, 0.4f, t));
+            float air = Smooth(0.3f, 0.48f, t) * (1 - Smooth(0.48f, 0.75f, t));
+            float reach = Smooth(0.25f, 0.45f, t) * (1 - Smooth(0.6f, 1.0f, t));
+            float bite = Smooth(0.4f, 0.5f, t) * (1 - Smooth(0.5f, 0.7f, t));
+            a.bodyOffset.y = height * (-0.12f * crouch + 0.25f * air);
+            a.bodyOffset.z = 0.35f * d.Length() * reach;
+            a.bodyPitch = 6 * crouch - 12 * air;
+            a.legSwing[0] = a.legSwing[1] = 50 * reach - 10 * crouch;
+            a.legSwing[2] = a.legSwing[3] = 15 * crouch - 35 * air;
+            a.neckPitch = -20 * air + 25 * bite;
+            a.headPitch = 25 * bite;
+            a.tailPitch = -35 * air;
+            a.earPitch = -20 * (crouch + air);
             break;
         }
         case AnimalMotion::FallLeft:
@@ -383,35 +423,50 @@ std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const A
             float p = Smooth(0.0f, 0.4f, t);
             float side = motion == AnimalMotion::FallLeft ? -1.0f : 1.0f;
             // Roll over the edge of the body onto the ground, then lie still.
-            root = AboutPivot(vec3(side * d.HalfWidth(), 0, 0), Rot(0, 0, -side * 90 * p));
-            legSwing[0] = legSwing[1] = 20 * p;
-            legSwing[2] = legSwing[3] = -20 * p;
-            neckPitch = -10 * p;
-            headPitch = 15 * p;
-            tailYaw = 0;
+            a.root = AboutPivot(vec3(side * d.HalfWidth(), 0, 0), Rot(0, 0, -side * 90 * p));
+            a.legSwing[0] = a.legSwing[1] = 20 * p;
+            a.legSwing[2] = a.legSwing[3] = -20 * p;
+            a.neckPitch = -10 * p;
+            a.headPitch = 15 * p;
             break;
         }
         case AnimalMotion::Jump: {
             float c = std::sin(kPi * t);
-            bodyOffset.y = 0.6f * height * c;
-            bodyPitch = -10 * std::cos(kPi * t);
-            legSwing[0] = legSwing[1] = -40 * c;  // tuck the front feet back
-            legSwing[2] = legSwing[3] = 40 * c;   // and the hind feet forward
-            tailPitch = -20 * c;
+            a.bodyOffset.y = 0.6f * height * c;
+            a.bodyPitch = -10 * std::cos(kPi * t);
+            a.legSwing[0] = a.legSwing[1] = -40 * c;  // tuck the front feet back
+            a.legSwing[2] = a.legSwing[3] = 40 * c;   // and the hind feet forward
+            a.tailPitch = -20 * c;
             break;
         }
+        default: break;
     }
+}
 
+}  // namespace
+
+std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const AnimalPose& pose) {
+    AnimalMotion motion = MotionForState(pose.state);
+    BoneAngles a;
+    if (MotionLoops(motion))
+        LoopAngles(d, motion, pose.normalizedTime - std::floor(pose.normalizedTime), pose.speed, a);
+    else
+        OneShotAngles(d, motion, std::clamp(pose.normalizedTime, 0.0f, 1.0f), a);
+
+    // Local rotations (about each bone's pivot) and offsets.
+    std::array<mat4, kAnimalBoneCount> local;
+    local.fill(mat4(1));
     auto pivot = [&](AnimalBone b) { return d.pivots[int(b)]; };
-    local[int(AnimalBone::Root)] = root;
-    local[int(AnimalBone::Body)] = glm::translate(mat4(1), bodyOffset) * AboutPivot(pivot(AnimalBone::Body), Rot(bodyPitch, 0, 0));
-    local[int(AnimalBone::Neck)] = AboutPivot(pivot(AnimalBone::Neck), Rot(neckPitch, 0, 0));
-    local[int(AnimalBone::Head)] = AboutPivot(pivot(AnimalBone::Head), Rot(headPitch, 0, 0));
-    local[int(AnimalBone::Tail)] = AboutPivot(pivot(AnimalBone::Tail), Rot(tailPitch, tailYaw, 0));
+    local[int(AnimalBone::Root)] = a.root;
+    local[int(AnimalBone::Body)] =
+        glm::translate(mat4(1), a.bodyOffset) * AboutPivot(pivot(AnimalBone::Body), Rot(a.bodyPitch, 0, 0));
+    local[int(AnimalBone::Neck)] = AboutPivot(pivot(AnimalBone::Neck), Rot(a.neckPitch, 0, 0));
+    local[int(AnimalBone::Head)] = AboutPivot(pivot(AnimalBone::Head), Rot(a.headPitch, 0, 0));
+    local[int(AnimalBone::Tail)] = AboutPivot(pivot(AnimalBone::Tail), Rot(a.tailPitch, a.tailYaw, 0));
     const AnimalBone legs[4] = {AnimalBone::LegFL, AnimalBone::LegFR, AnimalBone::LegBL, AnimalBone::LegBR};
-    for (int i = 0; i < 4; ++i) local[int(legs[i])] = AboutPivot(pivot(legs[i]), Rot(-legSwing[i], 0, 0));
-    local[int(AnimalBone::EarL)] = AboutPivot(pivot(AnimalBone::EarL), Rot(earPitch, 0, 0));
-    local[int(AnimalBone::EarR)] = AboutPivot(pivot(AnimalBone::EarR), Rot(earPitch, 0, 0));
+    for (int i = 0; i < 4; ++i) local[int(legs[i])] = AboutPivot(pivot(legs[i]), Rot(-a.legSwing[i], 0, 0));
+    local[int(AnimalBone::EarL)] = AboutPivot(pivot(AnimalBone::EarL), Rot(a.earPitch, 0, 0));
+    local[int(AnimalBone::EarR)] = AboutPivot(pivot(AnimalBone::EarR), Rot(a.earPitch, 0, 0));
 
     // Parents come before children in bone order, so one pass suffices.
     std::array<mat4, kAnimalBoneCount> world;

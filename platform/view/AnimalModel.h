@@ -67,8 +67,9 @@ bool ParseAnimalDescription(const std::string& jsonText, const std::string& file
 bool LoadAnimalDescription(const std::string& path, AnimalDescription& out, std::string& error);
 
 // What the animator says the model should be doing. State names:
-// "Idle", "Idle2" (idle variant, grazing), "Walk", "Run", "Attack1" (lunge),
-// "Attack2" (swipe), "Death1" (fall left), "Death2" (fall right), "Jump".
+// "Idle", "Idle2" (idle variant, grazing), "Ready" (crouched between
+// strikes), "Walk", "Run", "Attack1" (lunge), "Attack2" (swipe),
+// "Attack3" (pounce), "Death1" (fall left), "Death2" (fall right), "Jump".
 // Unknown names pose like "Idle".
 struct AnimalPose {
     std::string state = "Idle";
@@ -76,7 +77,7 @@ struct AnimalPose {
     float speed = 0;           // world units per second, scales walk and run swings
 };
 
-enum class AnimalMotion { Idle, IdleVariant, Walk, Run, Lunge, Swipe, FallLeft, FallRight, Jump };
+enum class AnimalMotion { Idle, IdleVariant, Stance, Walk, Run, Lunge, Swipe, Pounce, FallLeft, FallRight, Jump };
 AnimalMotion MotionForState(const std::string& state);
 bool MotionLoops(AnimalMotion m);
 // Seconds one cycle (loops) or the whole motion (one-shots) takes at `speed`.

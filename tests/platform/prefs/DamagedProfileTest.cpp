@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -8,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/MoveAside.h"
 #include "platform/prefs/PrefsStore.h"
+#include "tests/platform/prefs/OrdinaryUser.h"
 #include "tests/platform/prefs/TempFolder.h"
 
 namespace wp {
@@ -75,6 +78,7 @@ TEST(DamagedProfile, IsKeptAsideUnchangedAndAFreshProfileStarts) {
         damage.make(file);
         if (testing::Test::HasFatalFailure()) return;
         const std::string before = test::ReadBytes(file);
+        const std::vector<std::string> sidesBefore = SideFilesOf(file);
 
         LogCapture log;
         PrefsStore store;
@@ -85,6 +89,8 @@ TEST(DamagedProfile, IsKeptAsideUnchangedAndAFreshProfileStarts) {
         EXPECT_EQ(aside.parent_path(), dir.Path());
         EXPECT_EQ(aside.filename().string().rfind("profile.db.damaged-", 0), 0u) << aside;
         EXPECT_TRUE(test::ReadBytes(aside) == before) << "the kept file differs from the damaged one";
+        // Exactly the side files that were there: none that the failed open made.
+        EXPECT_EQ(SideFilesOf(aside), sidesBefore);
 
         ASSERT_EQ(log.Errors().size(), 1u);
         const std::string line = log.Errors()[0];
@@ -139,6 +145,38 @@ TEST(DamagedProfile, LeftoverLogMovesWithTheFile) {
     sqlite3_close(db);
 }
 
+// In a shared folder (sticky bit: only a file's owner may rename it) a
+// damaged profile whose log belongs to another user cannot move whole; what
+// moved is put back, and the line says what became of it.
+TEST(DamagedProfile, ThatCannotMoveWholeStaysAsItWasAndTheLineSaysSo) {
+    if (!test::OrdinaryUser::IsRoot()) GTEST_SKIP() << "needs root, to give the file and its log two owners";
+    test::TempFolder dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+    const fs::path file = dir / "profile.db";
+    const fs::path wal = file.string() + "-wal";
+    test::WriteBytes(file, "Level=12\n");
+    test::WriteBytes(wal, "another user's log");
+    ASSERT_EQ(chown(file.c_str(), test::kNobody, test::kNobody), 0);
+    {
+        test::OrdinaryUser user;
+        LogCapture log;
+        PrefsStore store;
+        EXPECT_FALSE(store.Open(file));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        const std::string line = log.Errors()[0];
+        EXPECT_NE(line.find(wal.string() + " could not be moved"), std::string::npos) << line;
+        EXPECT_NE(line.find("so it is left as it is"), std::string::npos) << line;
+        EXPECT_EQ(line.find("kept it as"), std::string::npos) << line;
+        EXPECT_TRUE(store.MovedAsidePath().empty());
+        store.SetInt("Level", 1);
+        EXPECT_EQ(store.GetInt("Level"), 1);
+    }
+    EXPECT_EQ(test::ReadBytes(file), "Level=12\n");
+    EXPECT_EQ(test::ReadBytes(wal), "another user's log");
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().string().find(".damaged-"), std::string::npos) << e.path();
+}
+
 TEST(MoveAside, NeverReplacesAnExistingFile) {
     test::TempFolder dir;
     const fs::path file = dir / "profile.db";
@@ -147,26 +185,28 @@ TEST(MoveAside, NeverReplacesAnExistingFile) {
 
     test::WriteBytes(file, "first");
     test::WriteBytes(file.string() + "-wal", "first log");
-    EXPECT_EQ(MoveAside(file, when), fs::path(base));
+    EXPECT_EQ(MoveAside(file, when).target, fs::path(base));
     EXPECT_EQ(test::ReadBytes(base), "first");
     EXPECT_EQ(test::ReadBytes(base + "-wal"), "first log");
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(file.string() + "-wal"));
 
     test::WriteBytes(file, "second");
-    EXPECT_EQ(MoveAside(file, when), fs::path(base + "-2"));
+    EXPECT_EQ(MoveAside(file, when).target, fs::path(base + "-2"));
 
     // A name whose side file alone is taken is skipped too.
     test::WriteBytes(base + "-3-wal", "someone else's");
     test::WriteBytes(file, "third");
-    EXPECT_EQ(MoveAside(file, when), fs::path(base + "-4"));
+    EXPECT_EQ(MoveAside(file, when).target, fs::path(base + "-4"));
 
     EXPECT_EQ(test::ReadBytes(base), "first");
     EXPECT_EQ(test::ReadBytes(base + "-2"), "second");
     EXPECT_EQ(test::ReadBytes(base + "-3-wal"), "someone else's");
     EXPECT_EQ(test::ReadBytes(base + "-4"), "third");
 
-    EXPECT_TRUE(MoveAside(dir / "missing.db", when).empty());
+    const MoveAsideResult missing = MoveAside(dir / "missing.db", when);
+    EXPECT_TRUE(missing.target.empty());
+    EXPECT_FALSE(missing.problem.empty());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <variant>
@@ -10,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "tests/platform/prefs/OrdinaryUser.h"
 #include "tests/platform/prefs/TempFolder.h"
 
 namespace wp {
@@ -162,48 +165,61 @@ TEST(PrefsStore, OpenCreatesMissingFoldersAndUsesWal) {
     sqlite3_close(db);
 }
 
-TEST(PrefsStore, UnusablePlaceFallsBackToMemoryWithOneErrorLine) {
-    test::TempFolder dir;
-    test::WriteBytes(dir / "file", "not a folder");
-    const auto file = dir / "file/profile.db";
-    LogCapture log;
-    PrefsStore store;
-    EXPECT_FALSE(store.Open(file));
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
-    EXPECT_EQ(test::ReadBytes(dir / "file"), "not a folder");
+struct UnusablePlace {
+    const char* name;
+    std::function<std::filesystem::path(const test::TempFolder&)> make;
+};
 
-    // Play goes on with a profile that lasts for this run.
-    store.SetInt("Level", 3);
-    EXPECT_EQ(store.GetInt("Level"), 3);
-    EXPECT_TRUE(store.Path().empty());
+std::vector<UnusablePlace> UnusablePlaces() {
+    return {
+        {"a file where its folder should be",
+         [](const test::TempFolder& dir) {
+             test::WriteBytes(dir / "file", "not a folder");
+             return dir / "file/profile.db";
+         }},
+        {"a symbolic link loop on the way",
+         [](const test::TempFolder& dir) {
+             std::filesystem::create_symlink("loop", dir / "loop");
+             return dir / "loop/wildpaw/profile.db";
+         }},
+        {"a name too long",
+         [](const test::TempFolder& dir) { return dir / (std::string(300, 'p') + ".db"); }},
+        {"a folder that cannot be searched",
+         [](const test::TempFolder& dir) {
+             std::filesystem::create_directory(dir / "locked");
+             chmod((dir / "locked").c_str(), 0600);
+             return dir / "locked/profile.db";
+         }},
+    };
 }
 
-TEST(PrefsStore, FailedWriteIsLoggedWithItsKeyAndNotVisible) {
-    test::TempFolder dir;
-    const auto file = dir / "profile.db";
-    PrefsStore store;
-    ASSERT_TRUE(store.Open(file));
-    store.SetInt("Level", 1);
+TEST(PrefsStore, UnusablePlaceFallsBackToMemoryWithOneErrorLine) {
+    for (const UnusablePlace& place : UnusablePlaces()) {
+        SCOPED_TRACE(place.name);
+        test::TempFolder dir;
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+        const auto file = place.make(dir);
+        {
+            test::OrdinaryUser user;
+            LogCapture log;
+            PrefsStore store;
+            EXPECT_FALSE(store.Open(file));
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
 
-    // Another program holds the write lock for longer than the store waits.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    LogCapture log;
-    store.SetInt("Level", 2);
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find("\"Level\""), std::string::npos) << log.Errors()[0];
-    EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
-    EXPECT_EQ(store.GetInt("Level"), 1);
-
-    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    log.Clear();
-    store.SetInt("Level", 2);
-    EXPECT_EQ(store.GetInt("Level"), 2);
-    EXPECT_TRUE(log.Errors().empty());
+            // Play goes on with a profile that lasts for this run.
+            store.SetInt("Level", 3);
+            EXPECT_EQ(store.GetInt("Level"), 3);
+            EXPECT_TRUE(store.Path().empty());
+            EXPECT_EQ(log.Errors().size(), 1u);
+        }
+        if (std::filesystem::exists(dir / "file")) {
+            EXPECT_EQ(test::ReadBytes(dir / "file"), "not a folder");
+        }
+        chmod((dir / "locked").c_str(), 0700);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+            EXPECT_EQ(e.path().string().find(".damaged-"), std::string::npos) << e.path();
+    }
 }
 
 TEST(PrefsStore, MovedFromStoreNeitherCrashesNorClaimsWrites) {

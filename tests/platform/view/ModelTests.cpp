@@ -130,6 +130,23 @@ TEST(AnimalPose, DeathsFallToOppositeSidesAndHold) {
     EXPECT_NEAR(body.y, d.HalfWidth(), 1e-3f);
 }
 
+TEST(AnimalPose, PounceCrouchesSpringsForwardAndLands) {
+    AnimalDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseAnimalDescription(kMinimal, "m.json", d, error)) << error;
+    auto body = [&](const char* state, float t) {
+        return vec3(PoseBones(d, {state, t, 0})[int(AnimalBone::Body)] * vec4(d.pivots[int(AnimalBone::Body)], 1));
+    };
+    vec3 rest = d.pivots[int(AnimalBone::Body)];
+    EXPECT_LT(body("Attack3", 0.25f).y, rest.y - 0.05f) << "crouches before the spring";
+    vec3 top = body("Attack3", 0.48f);
+    EXPECT_GT(top.y, rest.y + 0.1f) << "in the air at the bite";
+    EXPECT_GT(top.z, rest.z + 0.3f) << "and well forward";
+    EXPECT_NEAR(glm::distance(body("Attack3", 1), rest), 0, 1e-4f) << "lands where it stood";
+    // Between strikes the body stays low; it never leaves the crouch while the stance loops.
+    for (float t : {0.0f, 0.3f, 0.7f, 1.6f}) EXPECT_LT(body("Ready", t).y, body("Idle", t).y - 0.04f) << t;
+}
+
 TEST(AnimalPose, StateNamesMapToMotions) {
     struct Case {
         const char* state;
@@ -142,6 +159,7 @@ TEST(AnimalPose, StateNamesMapToMotions) {
         {"Attack1", AnimalMotion::Lunge, false},    {"Attack2", AnimalMotion::Swipe, false},
         {"Death1", AnimalMotion::FallLeft, false},  {"Death2", AnimalMotion::FallRight, false},
         {"Jump", AnimalMotion::Jump, false},        {"Somersault", AnimalMotion::Idle, true},
+        {"Attack3", AnimalMotion::Pounce, false},   {"Ready", AnimalMotion::Stance, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MotionForState(c.state), c.motion) << c.state;

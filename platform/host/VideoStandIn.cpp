@@ -1,0 +1,104 @@
+#include "platform/host/VideoStandIn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/host/HostBridge.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+
+namespace wp {
+namespace {
+
+UIRect* Place(SceneObject* o, vec2 anchorMin, vec2 anchorMax, vec2 position, vec2 size) {
+    auto* r = o->AddComponent<UIRect>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
+Text* AddLabel(Scene& scene, SceneObject* parent, const char* name, std::string text, vec2 position, vec2 size,
+               int fontSize) {
+    SceneObject* o = scene.CreateObject(name, parent);
+    Place(o, vec2(0.5f), vec2(0.5f), position, size);
+    auto* t = o->AddComponent<Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+}  // namespace
+
+void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
+    t.Field("seconds", &VideoStandIn::seconds);
+    t.Field("remaining", &VideoStandIn::remaining);
+    t.Op("Close", &VideoStandIn::Close);
+}
+
+VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward) {
+    SceneObject* root = scene.CreateObject("Video Stand-In");
+    scene.KeepAcrossLoads(root);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortOrder = 1000;  // over every game canvas, and first to get the pointer
+    root->AddComponent<UIRect>();
+
+    // A full-screen backdrop that swallows clicks meant for the game beneath.
+    SceneObject* backdrop = scene.CreateObject("Backdrop", root);
+    Place(backdrop, vec2(0), vec2(1), vec2(0), vec2(0));
+    backdrop->AddComponent<Image>()->color = Color{0, 0, 0, 0.7f};
+
+    SceneObject* panel = scene.CreateObject("Panel", root);
+    Place(panel, vec2(0.5f), vec2(0.5f), vec2(0), vec2(440, 220));
+    panel->AddComponent<Image>()->color = Color{0.16f, 0.18f, 0.22f, 1};
+    AddLabel(scene, panel, "Title", "Rewarded video (desktop stand-in)", vec2(0, 70), vec2(420, 36), 20);
+    Text* count = AddLabel(scene, panel, "Countdown", "", vec2(0, 10), vec2(420, 60), 40);
+
+    SceneObject* close = scene.CreateObject("Close", panel);
+    Place(close, vec2(0.5f), vec2(0.5f), vec2(0, -70), vec2(160, 44));
+    close->AddComponent<Image>()->color = Color{0.85f, 0.85f, 0.85f, 1};
+    auto* button = close->AddComponent<Button>();
+    Text* label = AddLabel(scene, close, "Label", "Close", vec2(0), vec2(160, 44), 20);
+    label->color = Color{0.1f, 0.1f, 0.1f, 1};
+
+    auto* standIn = root->AddComponent<VideoStandIn>();
+    standIn->seconds = standIn->remaining = seconds;
+    standIn->reward = std::move(reward);
+    standIn->countdown_ = count;
+    button->AddListener([standIn] { standIn->Close(); });
+    standIn->Refresh();
+    return standIn;
+}
+
+void VideoStandIn::Refresh() {
+    if (!countdown_) return;
+    int left = static_cast<int>(std::ceil(std::max(remaining, 0.0f)));
+    countdown_->SetText(std::to_string(left) + " s");
+}
+
+void VideoStandIn::OnFrame() {
+    if (done_) return;
+    remaining -= GetScene().time.unscaledFrameTime;
+    Refresh();
+    if (remaining <= 0) End(true);
+}
+
+void VideoStandIn::Close() {
+    if (!done_) End(false);
+}
+
+void VideoStandIn::End(bool watched) {
+    done_ = true;
+    if (watched) GetScene().GetSystem<HostBridge>().Send(reward);
+    GetScene().Destroy(Object());
+}
+
+}  // namespace wp
