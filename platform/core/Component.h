@@ -84,7 +84,7 @@ private:
     friend class Dispatch;
     friend class Scheduler;
     friend class SequenceRunner;
-    friend class PhysicsWorld;  // delivers trigger events
+    friend class PhysicsWorld;  // the one sender of trigger events
 
     static constexpr uint8_t kFrameBit = 1, kLateFrameBit = 2, kPhysicsBit = 4;
 

@@ -755,6 +755,13 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     DeliverEvents();
 }
 
+void PhysicsWorld::SendTriggerEnter(Component& receiver, Component& otherCollider) {
+    receiver.OnTriggerEnter(otherCollider);
+}
+void PhysicsWorld::SendTriggerExit(Component& receiver, Component& otherCollider) {
+    receiver.OnTriggerExit(otherCollider);
+}
+
 void PhysicsWorld::DeliverEvents() {
     delivering_.assign(sensing_.Events().begin(), sensing_.Events().end());
     auto send = [&](Collider& self, Collider& other, bool entered) {
@@ -763,8 +770,8 @@ void PhysicsWorld::DeliverEvents() {
         for (size_t i = 0; i < obj->Components().size(); ++i) {
             Component* c = obj->Components()[i].get();
             if (!c->IsActiveAndEnabled()) continue;
-            if (entered) c->OnTriggerEnter(other);
-            else c->OnTriggerExit(other);
+            if (entered) SendTriggerEnter(*c, other);
+            else SendTriggerExit(*c, other);
             if (!self.InWorld() || !other.InWorld()) return;
         }
     };

@@ -46,6 +46,7 @@
 namespace wp {
 
 class Scene;
+class Component;
 class Collider;
 class RigidBody;
 class CharacterMovement;
@@ -81,6 +82,12 @@ public:
 
     // Builds what was added and places what code moved, now.
     void SyncTransforms();
+
+    // Trigger events reach a component only through these (Component keeps
+    // its callbacks protected): the step's delivery, and tests that play an
+    // event without a simulation. `otherCollider` is the other side's collider.
+    static void SendTriggerEnter(Component& receiver, Component& otherCollider);
+    static void SendTriggerExit(Component& receiver, Component& otherCollider);
 
     // The trigger search, for its tuning and counts (benchmarks, tests).
     TriggerSensing& Sensing() { return sensing_; }
