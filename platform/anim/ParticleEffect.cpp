@@ -95,9 +95,10 @@ void ParticleEffect::Simulate(float dt) {
             float slice = std::min(step, std::max(duration - time_, 0.f));
             emitCarry_ += slice * rate;
             // The small allowance keeps 20/s x 0.05 s from rounding down to nothing.
-            int n = static_cast<int>(emitCarry_ + 1e-4f);
-            emitCarry_ = std::max(0.f, emitCarry_ - static_cast<float>(n));
-            Emit(n);
+            const float whole = std::trunc(emitCarry_ + 1e-4f);
+            emitCarry_ = std::max(0.f, emitCarry_ - whole);
+            // Never more than can live at once (a long frame times a high rate need not fit an int).
+            if (whole > 0) Emit(whole < static_cast<float>(maxParticles) ? static_cast<int>(whole) : maxParticles);
             time_ += slice;
             step -= slice;
             if (duration - time_ <= 1e-6f) time_ = duration;  // never stall on a rounding sliver
