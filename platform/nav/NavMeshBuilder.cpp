@@ -41,6 +41,10 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxTilesPerSide = 1 << 12;
 // Metres between detail samples that stands for none (see MakeLayout).
 constexpr float kNoDetailSamples = 1e6f;
+// Voxel columns of all tiles together, borders included: a 1280 m world at
+// quarter-metre cells. Each costs about a microsecond of build; a world of fine
+// cells beyond this would hold the first frame for minutes.
+constexpr double kMaxColumns = double(1 << 25);
 
 // Recast's own objects, freed whichever way a tile build ends.
 struct TileScratch {
@@ -311,6 +315,12 @@ NavMeshData BuildNavMeshData(const NavBuildInput& input, const NavSettings& sett
         result.errors.push_back("settings: " + bad);
     if (!result.errors.empty()) return result;
     Layout l = MakeLayout(input, settings);
+    const double columns = double(l.tilesX) * double(l.tilesZ) * double(l.cfg.width) * double(l.cfg.height);
+    if (columns > kMaxColumns) {
+        result.errors.push_back("the world needs " + std::to_string(int64_t(columns)) + " voxel columns (at most " +
+                                std::to_string(int64_t(kMaxColumns)) + "); use larger cells or a smaller world");
+        return result;
+    }
     const int tileCount = l.tilesX * l.tilesZ;
 
     // 32-bit polygon references: tile bits + polygon bits + at least 10 salt bits.

@@ -88,12 +88,15 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
     if (!report.ok) {
         data = BuildNavMeshData(input, settings, buildThreads, &report.stats);
         for (const std::string& e : data.errors) Log::Error("nav: " + e);
-        if (!cachePath.empty()) {
+        // Nothing built and a reason why (a world too fine for its size): no mesh, and no cache of none.
+        if (data.tiles.empty() && !data.errors.empty()) {
+            mesh_.Clear();
+        } else {
             // The tiles go to Detour; the cache is written from the data first.
-            if (!SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+            if (!cachePath.empty() && !SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+            if (mesh_.Init(std::move(data), error)) report.ok = true;
+            else Log::Error("nav: " + error);
         }
-        if (mesh_.Init(std::move(data), error)) report.ok = true;
-        else Log::Error("nav: " + error);
     }
 
     dtFreeNavMeshQuery(planner_);

@@ -288,19 +288,34 @@ TEST(FieldRanges, NavigationSettingsFromCodeOutsideTheirRangesBuildNoMesh) {
     }
 }
 
-// A world far wider than its tiles can number reports it instead of counting past an int.
-TEST(FieldRanges, AWorldOfTooManyTilesSaysSo) {
-    Scene scene;
-    SceneObject* ground = scene.CreateObject("Ground");
-    Terrain* t = ground->AddComponent<Terrain>();
-    t->sizeX = t->sizeZ = 100000;
-    t->Generate(2, [](float, float) { return 0.0f; });
-    NavWorld& nav = scene.GetSystem<NavWorld>();
-    nav.buildThreads = 1;
-    nav.settings.cellSize = 0.05f;
-    nav.settings.tileCells = 8;
-    LogCapture log;
-    EXPECT_FALSE(nav.BuildFromScene().ok);
-    ASSERT_FALSE(log.Errors().empty());
-    EXPECT_NE(log.Errors().front().find("too many tiles"), std::string::npos) << log.Errors().front();
+// Settings each in range can still ask too much of one world together: one
+// line says so at once, instead of a count past an int or minutes of building.
+TEST(FieldRanges, AWorldTooFineForItsSizeSaysSoAtOnce) {
+    struct Case {
+        float size, cellSize;
+        int tileCells, resolution;
+        const char* says;
+    };
+    const Case cases[] = {
+        {100000, 0.05f, 8, 2, "nav: the world needs "},
+        {1280, 0.05f, 1024, 2049, "nav: the world needs 945562500 voxel columns (at most 33554432); use larger "
+                                  "cells or a smaller world"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Scene scene;
+        Terrain* t = scene.CreateObject("Ground")->AddComponent<Terrain>();
+        t->sizeX = t->sizeZ = c.size;
+        t->Generate(c.resolution, [](float, float) { return 0.0f; });
+        NavWorld& nav = scene.GetSystem<NavWorld>();
+        nav.buildThreads = 1;
+        nav.settings.cellSize = c.cellSize;
+        nav.settings.tileCells = c.tileCells;
+        nav.settings.agentRadius = 5;
+        LogCapture log;
+        EXPECT_FALSE(nav.BuildFromScene().ok);
+        ASSERT_FALSE(log.Errors().empty());
+        EXPECT_EQ(log.Errors().front().substr(0, std::string(c.says).size()), c.says);
+        EXPECT_LT(nav.LastBuild().stats.seconds, 1.0);
+    }
 }
