@@ -98,7 +98,8 @@ void ParticleEffect::Simulate(float dt) {
             const float whole = std::trunc(emitCarry_ + 1e-4f);
             emitCarry_ = std::max(0.f, emitCarry_ - whole);
             // Never more than can live at once (a long frame times a high rate need not fit an int).
-            if (whole > 0) Emit(whole < static_cast<float>(maxParticles) ? static_cast<int>(whole) : maxParticles);
+            if (whole > 0)
+                Emit(whole < static_cast<float>(maxParticles) ? static_cast<int>(whole) : maxParticles);
             time_ += slice;
             step -= slice;
             if (duration - time_ <= 1e-6f) time_ = duration;  // never stall on a rounding sliver

@@ -21,7 +21,7 @@ class Terrain : public Component {
 
     float sizeX = 1280;          // metres along x
     float sizeZ = 1280;          // metres along z
-    int resolution = 129;        // vertices per side, 2 to kMaxResolution (code asking for more gets the most)
+    int resolution = 129;        // vertices per side, 2 to kMaxResolution (code asking more gets the most)
     std::vector<float> heights;  // resolution x resolution, row by row along z, in metres
 
     // Fills the grid from a function of world-relative (x, z), measured from the corner.

@@ -245,7 +245,8 @@ void DemoPlayer::OnFrame() {
 }
 
 void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
-    t.Field("target", &FollowCamera::target).Field("distance", &FollowCamera::distance, Between(0, 1e4, "metres"));
+    t.Field("target", &FollowCamera::target);
+    t.Field("distance", &FollowCamera::distance, Between(0, 1e4, "metres"));
     t.Field("height", &FollowCamera::height, Between(-1e4, 1e4, "metres"));
     t.Field("lookHeight", &FollowCamera::lookHeight, Between(-1e4, 1e4, "metres"));
     t.Field("smoothing", &FollowCamera::smoothing, Between(0, 1000, "per second"));

@@ -20,7 +20,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("wrap", &Text::wrap);
     t.Field("richText", &Text::richText);
     t.Field("lineSpacing", &Text::lineSpacing, Between(0, 100, "lines"));
-    t.Field("language", &Text::language, Between(-1, kLanguageCount - 1, "language index, -1 the font library's"));
+    t.Field("language", &Text::language, Between(-1, kLanguageCount - 1, "language index, -1 the library's"));
 }
 
 void Text::Refresh() {

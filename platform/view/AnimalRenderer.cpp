@@ -33,7 +33,8 @@ void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
     t.Field("state", &AnimalRenderer::state);
     // Looping clocks wrap at 1000 passes.
     t.Field("normalizedTime", &AnimalRenderer::normalizedTime, Between(0, 1000, "clip passes"));
-    t.Field("speed", &AnimalRenderer::speed, Between(0, 1000, "m/s")).Field("autoGait", &AnimalRenderer::autoGait);
+    t.Field("speed", &AnimalRenderer::speed, Between(0, 1000, "m/s"));
+    t.Field("autoGait", &AnimalRenderer::autoGait);
     t.Field("castShadows", &AnimalRenderer::castShadows);
     t.Op("Play", &AnimalRenderer::Play);
 }
