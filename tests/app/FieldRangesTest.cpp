@@ -156,23 +156,42 @@ TEST(FieldRanges, NewComponentsHoldValuesInsideTheirRanges) {
     }
 }
 
-// Every finite end of every range, just beyond it, through the loader: one
-// problem, at the field, saying the range.
-TEST(FieldRanges, EachEndOfEachRangeIsRefusedByTheLoader) {
-    int checked = 0;
-    for (const NumberField& f : EngineNumberFields()) {
+// Every finite end of every range, just beyond it: one row each, through the
+// loader and through the content check, one problem at the field saying the range.
+TEST(FieldRanges, EachEndOfEachRangeIsRefusedByTheLoaderAndTheContentCheck) {
+    struct Row {
+        std::string file, scene, message;  // message: after "<file>: "
+    };
+    std::vector<Row> rows;
+    for (const NumberField& f : EngineNumberFields())
         for (auto& [value, end] : BadEnds(f)) {
-            SCOPED_TRACE(f.type + f.Where() + " " + end + " " + value.dump());
-            auto job = SceneFileJob::FromText("scenes/bad.json", SceneWith(ComponentWith(f, value)));
-            ASSERT_FALSE(job->PrepareAll());
-            std::string where = "scenes/bad.json: /objects/0/components/0" + f.Where() + ": expected ";
-            std::string what = std::string(f.integer ? "an integer " : "a number ") + f.range.Text() + ", got ";
-            ASSERT_EQ(job->Errors().size(), 1u) << job->Error();
-            EXPECT_NE(job->Error().find(where + what), std::string::npos) << job->Error();
-            ++checked;
+            Json scene = Json::parse(SceneWith(ComponentWith(f, value)));
+            scene["buildIndex"] = rows.size();
+            std::string number = std::to_string(rows.size());
+            rows.push_back({"scenes/row" + std::string(4 - number.size(), '0') + number + ".json", scene.dump(),
+                            "/objects/0/components/0" + f.Where() + ": expected " +
+                                (f.integer ? "an integer " : "a number ") + f.range.Text() + ", got " +
+                                scenefile::Describe(value)});
         }
+    ASSERT_GT(rows.size(), 200u);  // the engine's types are all registered
+
+    Files files;
+    for (const Row& r : rows) files[r.file] = r.scene;
+    TempContent content(files);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        SceneFileJob job(r.file);
+        EXPECT_FALSE(job.PrepareAll());
+        EXPECT_EQ(job.Errors(), std::vector<std::string>{content.Root() + "/" + r.file + ": " + r.message});
     }
-    EXPECT_GT(checked, 100);  // the engine's types are all registered
+    std::ostringstream report;
+    EXPECT_EQ(CheckContent(content.Root(), report), int(rows.size()));
+    std::istringstream in(report.str());
+    std::string line;
+    for (const Row& r : rows) {
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, content.Root() + "/" + r.file + ": " + r.message);
+    }
 }
 
 // The values that crashed a library or asked for gigabytes, and what a
