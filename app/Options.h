@@ -1,28 +1,57 @@
 #pragma once
-// Command-line options of the wildpaw executable. The app's own options are
-// read here; the window's (size, shadows, frames, ...) are passed on to the
-// desktop front end, and anything else is an error.
+// Command-line options of the wildpaw executable: one struct, filled by one
+// parser from one table. The table also writes the --help text, which is the
+// README's option list word for word (a test compares them), so an option is
+// named, explained and range-checked in one place.
+//
+// A bad option or value is refused with one line naming the option, what it
+// takes and what it got; nothing here touches files or the display.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace app {
 
 struct Options {
-    bool log = false;           // print debug lines too (errors always print)
-    bool checkContent = false;  // load every scene and template, report problems, exit
+    // What to run.
     bool help = false;
-    uint64_t seed = 1;          // the one random source's seed
-    std::string profile;        // profile file; empty: the default location
-    std::string content = "content";
-    std::string host = "desktop";  // host back end: desktop or none
-    std::vector<std::string> desktopArgs;  // for wp::ParseDesktopArgs, argv[0] first
+    bool checkContent = false;  // check every content file and exit
+    bool log = false;           // print debug lines too (errors always print)
+    uint64_t seed = 1;          // the run's one random source
+    std::string content;        // the content folder; empty: found beside the executable
+    std::string profile;        // the profile file; empty: the default location
+    std::string scene;          // a scene under content/scenes/ instead of the first of the build list
+    std::string host = "desktop";  // host back end of advertisements and services: desktop or none
+
+    // The window and the frame loop.
+    bool headless = false;      // no visible window, stepped clock
+    int frames = 0;             // stop after this many frames; 0: no frame limit
+    float seconds = 0;          // stop after this much game time; 0: when closed (windowed), 10 s (headless)
+    std::string screenshot;     // write the last frame here as PNG
+    int width = 1280;           // window size in pixels
+    int height = 720;
+    float renderScale = 0.85f;  // 3D view size relative to the window, 0.1-1
+    bool shadows = true;        // the sun's shadows (each light's own mode applies too)
+    bool fullscreen = false;    // borderless full screen on the desktop
+    bool vsync = true;
+    int frameCap = 120;         // frames per second at most (windowed); 0: no cap
+    bool overlay = false;       // start with the F3 frame-time overlay shown
+    bool printStats = false;    // print frame statistics at the end (always when headless)
+
+    // Files a run writes or reads.
+    std::string dump;           // every scene object as JSON at the end of the run
+    float dumpEvery = 0;        // and every this many game seconds; 0: at the end only
+    std::string record;         // the run's input, for --replay
+    std::string replay;         // a recorded run's input, played back
 };
 
-// Parses argv; on a bad option fills `error` and returns nothing.
+// Game seconds a headless run lasts when neither --seconds nor --frames says.
+inline constexpr float kHeadlessSeconds = 10;
+
+// Parses argv; nothing, with `error` set, on an unknown option or a bad value.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
-const char* Usage();
+// The --help text, made from the option table.
+const std::string& Usage();
 
 }  // namespace app

@@ -1,14 +1,15 @@
 #include "app/RegisterEngine.h"
 
+#include "app/demo/RegisterDemo.h"
 #include "platform/anim/RegisterAnim.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/input/RegisterInput.h"
 #include "platform/nav/RegisterNav.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/prefs/RegisterPrefs.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/scene/RegisterScene.h"
 #include "platform/ui/RegisterUI.h"
+#include "platform/view/RegisterView.h"
 
 namespace app {
 
@@ -23,8 +24,9 @@ void RegisterEngine() {
     wp::RegisterInputComponents();
     wp::RegisterPrefsComponents();
     wp::RegisterUIComponents();
-    wp::RegisterRenderComponents();
+    wp::RegisterViewComponents();
     wp::RegisterSceneComponents();
+    RegisterDemoComponents();
 }
 
 }  // namespace app

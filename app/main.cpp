@@ -1,23 +1,30 @@
-// wildpaw: the game's executable. Until the game's scenes exist it opens the
-// engine demo world; with no display it runs headless for 10 s and prints
-// frame statistics. `--check-content` checks every scene and template file.
+// wildpaw: the game's executable. It reads its options, finds the content,
+// opens the first scene (the engine demo world until the game's scenes exist)
+// and runs it in the desktop front end; with no display it runs headless for
+// 10 s and prints frame statistics. `--check-content` checks the content files.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
+#include "app/ContentFolder.h"
+#include "app/Desktop.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
+#include "app/Project.h"
 #include "app/RegisterEngine.h"
+#include "app/SceneDump.h"
+#include "app/SoundLibraryLog.h"
+#include "app/StartScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
-#include "platform/render/DemoWorld.h"
-#include "platform/render/Desktop.h"
 #include "platform/scene/ContentCheck.h"
 
 namespace {
@@ -33,10 +40,9 @@ void AttachConsole(bool debugLines) {
     });
 }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "wildpaw: %s\n", message.c_str());
+    return code;
 }
 
 }  // namespace
@@ -44,41 +50,42 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     std::string error;
     auto options = app::ParseOptions(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "wildpaw: %s\n%s", error.c_str(), app::Usage());
-        return 2;
-    }
+    if (!options) return Fail(error + " (wildpaw --help lists the options)", 2);
     if (options->help) {
-        std::fputs(app::Usage(), stdout);
+        std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
     AttachConsole(options->log);
+    app::QuietSoundLibraries();
     app::RegisterEngine();
     if (!app::SetUpGame(*options)) return 2;
-    wp::Assets::SetContentRoot(options->content);
+    std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
+    if (content.empty()) return Fail(error, 2);
+    wp::Assets::SetContentRoot(content);
 
     if (options->checkContent) {
-        int problems = wp::CheckContent(options->content, std::cout);
+        int problems = wp::CheckContent(content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
+    // Recording and replaying input come next; until then they are refused rather than ignored.
+    if (!options->record.empty()) return Fail("--record is not available yet", 2);
+    if (!options->replay.empty()) return Fail("--replay is not available yet", 2);
 
-    std::vector<char*> desktopArgv;
-    for (auto& a : options->desktopArgs) desktopArgv.push_back(a.data());
-    wp::DesktopOptions desktop;
-    if (!wp::ParseDesktopArgs(int(desktopArgv.size()), desktopArgv.data(), desktop, error)) {
-        std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
-        return 2;
-    }
-    if (!desktop.headless && !HasDisplay()) {
-        std::printf("wildpaw: no display found, running headless for %.0f s\n", desktop.seconds);
-        desktop.headless = true;
+    app::SceneDump dump;
+    std::vector<app::RunObserver*> observers;
+    if (!options->dump.empty()) {
+        if (!dump.Open(options->dump, options->dumpEvery, error)) return Fail(error, 2);
+        observers.push_back(&dump);
     }
 
+    app::SettleHeadless(*options);
+    wp::AudioSystem::SetDefaultOutput(options->headless ? wp::AudioOutputMode::None : wp::AudioOutputMode::Device);
     wp::PrefsStore profile;
     profile.Open(options->profile.empty() ? wp::DefaultProfilePath() : std::filesystem::path(options->profile));
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
-    if (!wp::BuildDemoWorld(scene)) return EXIT_FAILURE;
-    return wp::RunDesktop(scene, desktop);
+    app::StartScreen(scene, *options);
+    if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
+    return app::RunDesktop(scene, *options, observers);
 }

@@ -82,11 +82,16 @@ public:
 WanderWorld::WanderWorld(const WanderConfig& config)
     : config_(config), scene_(std::make_unique<Scene>(config.seed)), marks_(std::make_unique<Marks>()) {
     Scene& scene = *scene_;
+    // The game's creature and sensing layers (named as its project file names
+    // them, unless someone already did); sensing spheres notice creatures and
+    // nothing else. The tables are put back when the world goes.
+    savedLayers_ = Layers::Snapshot();
+    for (int layer = 0; layer < Layers::kCount; ++layer) savedTouches_[size_t(layer)] = CollisionMatrix::TouchMask(layer);
+    std::string error;
+    if (Layers::Index("Creature") < 0) Layers::Define(7, "Creature", error);
+    if (Layers::Index("Sensor") < 0) Layers::Define(8, "Sensor", error);
     const int creatureLayer = Layers::Index("Creature");
     const int sensorLayer = Layers::Index("Sensor");
-    // Sensing spheres notice creatures and nothing else (the project's table
-    // is put back when the world goes).
-    sensorTouches_ = CollisionMatrix::TouchMask(sensorLayer);
     for (int layer = 0; layer < Layers::kCount; ++layer)
         CollisionMatrix::Set(sensorLayer, layer, layer == creatureLayer);
 
@@ -155,9 +160,10 @@ WanderWorld::WanderWorld(const WanderConfig& config)
 
 WanderWorld::~WanderWorld() {
     scene_.reset();
-    const int sensorLayer = Layers::Index("Sensor");
-    for (int layer = 0; layer < Layers::kCount; ++layer)
-        CollisionMatrix::Set(sensorLayer, layer, (sensorTouches_ & Layers::Bit(layer)) != 0);
+    for (int a = 0; a < Layers::kCount; ++a)
+        for (int b = a; b < Layers::kCount; ++b)
+            CollisionMatrix::Set(a, b, (savedTouches_[size_t(a)] & Layers::Bit(b)) != 0);
+    Layers::Restore(savedLayers_);
 }
 
 FrameSplit WanderWorld::Step() {

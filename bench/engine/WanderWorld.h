@@ -5,6 +5,7 @@
 // events. Everything runs through Scene::Step; the split of the frame is read
 // by two scene systems that run first and last in each hook.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,7 +86,9 @@ private:
     bool navFromCache_ = false;
     int navPolys_ = 0;
     double setupSeconds_ = 0;
-    LayerMask sensorTouches_ = 0;  // the collision matrix's row before this world changed it
+    // The layer table and collision matrix before this world changed them, put back when it goes.
+    Layers::Table savedLayers_;
+    std::array<LayerMask, Layers::kCount> savedTouches_{};
 };
 
 // A whole run: warm-up frames, then timed frames.

@@ -10,6 +10,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -26,6 +27,17 @@ struct Counter : Component {
     void OnTriggerExit(Component&) override { ++*events; }
 };
 
+// The game's creature and sensing layers with its rule for them: the engine
+// names neither, the game's project file does.
+void UseGameLayers() {
+    if (Layers::Index("Creature") >= 0) return;
+    std::string error;
+    Layers::Define(6, "Player", error);
+    Layers::Define(7, "Creature", error);
+    Layers::Define(8, "Sensor", error);
+    CollisionMatrix::Limit(8, Layers::Mask({"Default", "Player", "Creature"}));
+}
+
 float Hills(float x, float z) { return 12 * std::sin(x * 0.01f) * std::cos(z * 0.013f) + 4 * std::sin(z * 0.05f); }
 
 struct Herd {
@@ -37,6 +49,7 @@ struct Herd {
     float lo = 0, hi = 1280;
 
     Herd(int n, bool crowded) {
+        UseGameLayers();
         SceneObject* g = scene.CreateObject("Ground");
         g->SetLayer(Layers::kGround);
         terrain = g->AddComponent<Terrain>();

@@ -22,7 +22,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlWindow.h"

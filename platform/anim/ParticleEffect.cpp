@@ -16,6 +16,30 @@ Color LerpColor(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
+void ParticleSettings::Describe(FieldBuilder<ParticleSettings>& b) {
+    // A looping play of a sliver of a second would loop thousands of times a frame.
+    b.Field("duration", &ParticleSettings::duration, Between(0.01, 3600, "seconds"));
+    b.Field("loop", &ParticleSettings::loop).Field("playOnEnable", &ParticleSettings::playOnEnable);
+    b.Field("burst", &ParticleSettings::burst, Between(0, 100000, "particles"));
+    b.Field("rate", &ParticleSettings::rate, Between(0, 100000, "particles per second"));
+    b.Field("maxParticles", &ParticleSettings::maxParticles, Between(0, 100000, "particles"));
+    b.Field("lifetime", &ParticleSettings::lifetime, Between(0, 3600, "seconds"));
+    b.Field("startSpeed", &ParticleSettings::startSpeed, Between(-10000, 10000, "m/s"));
+    b.Field("coneAngle", &ParticleSettings::coneAngle, Between(0, 180, "degrees"));
+    b.Field("radius", &ParticleSettings::radius, Between(0, 10000, "metres"));
+    b.Field("gravity", &ParticleSettings::gravity, Between(-100, 100, "times 9.81 m/s²"));
+    b.Field("startSize", &ParticleSettings::startSize, Between(0, 10000, "metres"));
+    b.Field("endSize", &ParticleSettings::endSize, Between(0, 10000, "metres"));
+    b.Field("startColor", &ParticleSettings::startColor).Field("endColor", &ParticleSettings::endColor);
+}
+
+void ParticleEffect::UsePreset(const Asset<ParticleSettings>& p) {
+    preset = p;
+    if (const ParticleSettings* s = preset.Get()) static_cast<ParticleSettings&>(*this) = *s;
+}
+
+void ParticleEffect::OnCreate() { UsePreset(preset); }
+
 void ParticleEffect::OnEnable() {
     GetScene().GetSystem<AnimatorSystem>().Add(this);
     if (playOnEnable) Play();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 
@@ -26,8 +27,11 @@ struct Particle {
     Color color;       // current colour, between startColor and endColor
 };
 
-class ParticleEffect : public Component {
-    WP_COMPONENT(ParticleEffect)
+// How an effect looks and moves: its fields, and also a data asset of kind
+// "particles", a file of these fields ("effects/levelup.json") that any
+// number of effects can name as their preset.
+struct ParticleSettings {
+    static constexpr const char* kAssetKind = "particles";
 
     float duration = 1;         // seconds of emission per play
     bool loop = false;          // emit again and again while playing
@@ -44,30 +48,30 @@ class ParticleEffect : public Component {
     float endSize = 0;          // metres
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    int seed = 1;               // the effect's own random source, so effects never disturb game draws
+
+    static void Describe(FieldBuilder<ParticleSettings>& b);
+};
+
+class ParticleEffect : public Component, public ParticleSettings {
+    WP_COMPONENT(ParticleEffect)
+
+    // A preset file; when set, its values replace the settings above when the
+    // effect is created (so one file styles every effect that names it).
+    Asset<ParticleSettings> preset;
+    int seed = 1;  // the effect's own random source, so effects never disturb game draws
 
     static void Describe(TypeBuilder<ParticleEffect>& t) {
-        // A looping play of a sliver of a second would loop thousands of times a frame.
-        t.Field("duration", &ParticleEffect::duration, Between(0.01, 3600, "seconds"));
-        t.Field("loop", &ParticleEffect::loop);
-        t.Field("playOnEnable", &ParticleEffect::playOnEnable);
-        t.Field("burst", &ParticleEffect::burst, Between(0, 100000, "particles"));
-        t.Field("rate", &ParticleEffect::rate, Between(0, 100000, "particles per second"));
-        t.Field("maxParticles", &ParticleEffect::maxParticles, Between(0, 100000, "particles"));
-        t.Field("lifetime", &ParticleEffect::lifetime, Between(0, 3600, "seconds"));
-        t.Field("startSpeed", &ParticleEffect::startSpeed, Between(-10000, 10000, "m/s"));
-        t.Field("coneAngle", &ParticleEffect::coneAngle, Between(0, 180, "degrees"));
-        t.Field("radius", &ParticleEffect::radius, Between(0, 10000, "metres"));
-        t.Field("gravity", &ParticleEffect::gravity, Between(-100, 100, "times 9.81 m/s²"));
-        t.Field("startSize", &ParticleEffect::startSize, Between(0, 10000, "metres"));
-        t.Field("endSize", &ParticleEffect::endSize, Between(0, 10000, "metres"));
-        t.Field("startColor", &ParticleEffect::startColor);
-        t.Field("endColor", &ParticleEffect::endColor);
+        t.Field("preset", &ParticleEffect::preset);
+        t.RecordBase<ParticleSettings>();
         t.Field("seed", &ParticleEffect::seed, AnyValue("random seed"));
         t.Op("Play", &ParticleEffect::Play);
         t.Op("Stop", &ParticleEffect::Stop);
         t.Op("Clear", &ParticleEffect::Clear);
     }
+
+    // Takes a preset's settings now (an empty one changes nothing); the next
+    // play uses them.
+    void UsePreset(const Asset<ParticleSettings>& p);
 
     void Play();
     // Stops emitting; particles in flight live out their lifetime.
@@ -84,6 +88,7 @@ class ParticleEffect : public Component {
     void Simulate(float deltaTime);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

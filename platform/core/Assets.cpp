@@ -9,6 +9,7 @@ struct Registry {
     std::string root = "content";
     std::map<std::string, AssetLoader, std::less<>> loaders;
     std::map<std::string, std::weak_ptr<const void>> cache;  // kind + '\n' + path
+    Assets::RecordReader recordReader;
 };
 
 Registry& Reg() {
@@ -23,6 +24,16 @@ const std::string& Assets::ContentRoot() { return Reg().root; }
 void Assets::RegisterLoader(std::string kind, AssetLoader loader) { Reg().loaders[std::move(kind)] = std::move(loader); }
 bool Assets::HasLoader(std::string_view kind) { return Reg().loaders.count(kind) > 0; }
 void Assets::ClearCache() { Reg().cache.clear(); }
+void Assets::SetRecordReader(RecordReader reader) { Reg().recordReader = std::move(reader); }
+
+bool Assets::ReadRecord(const std::string& fullPath, const std::function<void(FieldVisitor&)>& visitFields,
+                        std::string& error) {
+    if (!Reg().recordReader) {
+        error = fullPath + ": data files need the scene-file service (RegisterSceneComponents)";
+        return false;
+    }
+    return Reg().recordReader(fullPath, visitFields, error);
+}
 
 std::string Assets::Resolve(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return {};

@@ -31,6 +31,12 @@ const Operation* Resolve(const Component& c, std::string_view op, const OpArg& a
 Transform& Component::GetTransform() const { return object_->transform; }
 Scene& Component::GetScene() const { return object_->GetScene(); }
 
+std::weak_ptr<const void> Component::LifeToken() const {
+    if (destroying_) return {};
+    if (!life_) life_ = std::make_shared<const char>(0);
+    return life_;
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -4,6 +4,7 @@
 // docs/architecture.md for when each runs.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,12 @@ public:
     void StopAllSequences();
     int RunningSequences(std::string_view name) const;
 
+    // Set when the component has been destroyed (its OnDestroy ran); it is
+    // freed soon after. WeakRef reads as empty from then on.
+    bool IsDestroyed() const { return destroying_; }
+    // What a WeakRef watches: it expires when the component is destroyed.
+    std::weak_ptr<const void> LifeToken() const;
+
 protected:
     // Lifecycle callbacks (see docs/architecture.md for the exact rules).
     virtual void OnCreate() {}
@@ -96,6 +103,8 @@ private:
     bool firstFrameDone_ = false;
     bool firstFrameQueued_ = false;
     bool destroying_ = false;
+    bool destroyQueued_ = false;   // Scene::Destroy(component) was asked, the end of the frame does it
+    mutable std::shared_ptr<const char> life_;  // made on the first LifeToken, dropped at destruction
     uint8_t unusedCallbacks_ = 0;  // callbacks found to be the empty defaults
     int32_t dispatchSlot_[3] = {-1, -1, -1};
     int32_t pendingSlot_[3] = {-1, -1, -1};

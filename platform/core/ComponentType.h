@@ -85,6 +85,21 @@ public:
         return *this;
     }
 
+    // The fields of a record R that the component derives from (after
+    // Component), listed as its own: the same values can then also live in a
+    // file of their own, as a data asset (Assets::RegisterRecordKind<R>).
+    template <class R>
+    TypeBuilder& RecordBase() {
+        static_assert(std::is_base_of_v<R, T> && !std::is_base_of_v<Component, R>);
+        for (const FieldInfo& f : RecordFields<R>())
+            this->out_->push_back({f.name,
+                                   [visit = f.visit](void* owner, FieldVisitor& v, const char* n) {
+                                       visit(static_cast<R*>(static_cast<T*>(owner)), v, n);
+                                   },
+                                   f.range});
+        return *this;
+    }
+
     template <class R, class... A>
     TypeBuilder& Op(const char* name, R (T::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations called by name take at most one argument");

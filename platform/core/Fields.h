@@ -28,6 +28,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 
 namespace wp {
@@ -129,6 +130,12 @@ public:
     virtual void Enum(const char* name, int& v, std::span<const char* const> names) = 0;
     virtual void Array(const char* name, ArrayAccess& a) = 0;
     virtual void Record(const char* name, RecordAccess& r) = 0;
+    // A layer mask field (LayerMaskField). Visitors with no use for names see its bits as an int.
+    virtual void LayerMaskValue(const char* name, LayerMask& v) {
+        int bits = static_cast<int>(v);
+        Value(name, bits, AnyValue("layer mask"));
+        v = static_cast<LayerMask>(bits);
+    }
 };
 
 // Enumerations used as fields provide, next to their declaration:
@@ -244,6 +251,8 @@ void VisitField(FieldVisitor& v, const char* name, T& value, const Range& range)
         v.Value(name, value, range);
     } else if constexpr (detail::Scalar<T>) {
         v.Value(name, value);
+    } else if constexpr (std::is_same_v<T, LayerMaskField>) {
+        v.LayerMaskValue(name, value.bits);
     } else if constexpr (std::is_same_v<T, SceneObject*>) {
         v.Object(name, value);
     } else if constexpr (std::is_pointer_v<T>) {

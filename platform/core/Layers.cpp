@@ -1,36 +1,31 @@
 #include "platform/core/Layers.h"
 
-#include <array>
-
 namespace wp {
 namespace {
 
-std::array<std::string, Layers::kCount>& Table() {
-    static std::array<std::string, Layers::kCount> names = [] {
-        std::array<std::string, Layers::kCount> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[3] = "Ground";
-        n[4] = "Water";
-        n[5] = "UI";
-        n[6] = "Player";
-        n[7] = "Creature";
-        n[8] = "Sensor";
-        n[9] = "Attack";
-        n[10] = "Collect";
-        n[11] = "Obstacle";
-        n[12] = "Effect";
-        n[13] = "Minimap";
-        return n;
-    }();
+Layers::Table EngineTable() {
+    Layers::Table t;
+    t[Layers::kDefault] = "Default";
+    t[Layers::kIgnoreRaycast] = "Ignore Raycast";
+    t[Layers::kGround] = "Ground";
+    t[Layers::kUI] = "UI";
+    t[Layers::kMinimap] = "Minimap";
+    return t;
+}
+
+Layers::Table& Names() {
+    static Layers::Table names = EngineTable();
     return names;
 }
 
 }  // namespace
 
+bool Layers::IsEngineLayer(int index) {
+    return index == kDefault || index == kIgnoreRaycast || index == kGround || index == kUI || index == kMinimap;
+}
+
 int Layers::Index(std::string_view name) {
-    auto& t = Table();
+    auto& t = Names();
     for (int i = 0; i < kCount; ++i)
         if (!t[i].empty() && t[i] == name) return i;
     return -1;
@@ -38,12 +33,33 @@ int Layers::Index(std::string_view name) {
 
 const std::string& Layers::Name(int index) {
     static const std::string empty;
-    return index >= 0 && index < kCount ? Table()[index] : empty;
+    return index >= 0 && index < kCount ? Names()[index] : empty;
 }
 
-void Layers::SetName(int index, std::string name) {
-    if (index >= 0 && index < kCount) Table()[index] = std::move(name);
+bool Layers::Define(int index, std::string name, std::string& error) {
+    if (index < 0 || index >= kCount) {
+        error = "layer " + std::to_string(index) + " is outside 0-31";
+        return false;
+    }
+    if (IsEngineLayer(index)) {
+        error = "layer " + std::to_string(index) + " is the engine's \"" + Names()[index] + "\"";
+        return false;
+    }
+    if (name.empty()) {
+        error = "a layer name may not be empty";
+        return false;
+    }
+    if (int other = Index(name); other >= 0 && other != index) {
+        error = "\"" + name + "\" already names layer " + std::to_string(other);
+        return false;
+    }
+    Names()[index] = std::move(name);
+    return true;
 }
+
+void Layers::Reset() { Names() = EngineTable(); }
+Layers::Table Layers::Snapshot() { return Names(); }
+void Layers::Restore(const Layers::Table& table) { Names() = table; }
 
 LayerMask Layers::Mask(std::initializer_list<std::string_view> names) {
     LayerMask m = 0;

@@ -51,6 +51,12 @@ quat LookRotation(vec3 forward, vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+quat YawLookRotation(vec3 forward) {
+    // Below this the heading is noise: a target straight above keeps no direction.
+    if (forward.x * forward.x + forward.z * forward.z < 1e-12f) return quat(1, 0, 0, 0);
+    return glm::angleAxis(std::atan2(forward.x, forward.z), kUp);
+}
+
 float Angle(quat a, quat b) {
     // atan2 of the relative rotation keeps small angles exact, unlike acos of a dot product.
     quat d = glm::inverse(a) * b;
@@ -65,6 +71,18 @@ quat RotateTowards(quat from, quat to, float maxDegrees) {
 }
 
 quat Slerp(quat a, quat b, float t) { return glm::normalize(glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f))); }
+
+quat Lerp(quat a, quat b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (glm::dot(a, b) < 0) b = -b;  // the shorter way round
+    quat q = a * (1 - t) + b * t;
+    float len = glm::length(q);
+    return len > 1e-6f ? q / len : a;
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+vec2 Lerp(vec2 a, vec2 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+vec3 Lerp(vec3 a, vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
 vec3 ClampLength(vec3 v, float maxLength) {
     float l2 = glm::length2(v);
@@ -88,12 +106,16 @@ float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-vec3 MoveTowards(vec3 current, vec3 target, float maxDelta) {
-    vec3 d = target - current;
+template <class V>
+static V MoveTowardsImpl(V current, V target, float maxDelta) {
+    V d = target - current;
     float len = glm::length(d);
     if (len <= maxDelta || len == 0) return target;
     return current + d / len * maxDelta;
 }
+
+vec2 MoveTowards(vec2 current, vec2 target, float maxDelta) { return MoveTowardsImpl(current, target, maxDelta); }
+vec3 MoveTowards(vec3 current, vec3 target, float maxDelta) { return MoveTowardsImpl(current, target, maxDelta); }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);

@@ -9,12 +9,26 @@
 #include "platform/core/SequenceRunner.h"
 
 namespace wp {
+namespace {
+
+// Living scenes, the most recently used last; and the one inside Step.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+Scene* gStepping = nullptr;
+
+std::string NoScene(int buildIndex) { return "no scene with build index " + std::to_string(buildIndex); }
+
+}  // namespace
 
 Scene::Scene(uint64_t seed)
     : random(seed),
       dispatch_(std::make_unique<Dispatch>()),
       scheduler_(std::make_unique<Scheduler>()),
-      sequences_(std::make_unique<SequenceRunner>()) {}
+      sequences_(std::make_unique<SequenceRunner>()) {
+    LiveScenes().push_back(this);
+}
 
 Scene::~Scene() {
     // Objects go first: their components may still talk to the systems.
@@ -22,10 +36,24 @@ Scene::~Scene() {
     for (auto& o : objects_)
         if (!o->Parent()) roots.push_back(o.get());
     for (SceneObject* root : roots) DestroyNow(root);
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    FreeDestroyed();
     objects_.clear();
     systemOrder_.clear();
     systems_.clear();
+    std::erase(LiveScenes(), this);
+    if (gStepping == this) gStepping = nullptr;
+}
+
+Scene* Scene::Current() {
+    if (gStepping) return gStepping;
+    return LiveScenes().empty() ? nullptr : LiveScenes().back();
+}
+
+void Scene::MakeCurrent() {
+    auto& live = LiveScenes();
+    if (!live.empty() && live.back() == this) return;
+    std::erase(live, this);
+    live.push_back(this);
 }
 
 Scene::Counts Scene::GetCounts() const {
@@ -64,7 +92,42 @@ void Scene::Destroy(SceneObject* object) {
 void Scene::DestroyImmediate(SceneObject* object) {
     if (!object || object->destroyed_) return;
     DestroyNow(object);
+    FreeDestroyed();
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->destroying_ || component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    componentQueue_.push_back(component);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+    if (!component || component->destroying_) return;
+    if (component->destroyQueued_) std::erase(componentQueue_, component);
+    RemoveComponentNow(component);
+}
+
+void Scene::RemoveComponentNow(Component* c) {
+    SceneObject* o = c->object_;
+    if (c->live_) DisableComponent(c);
+    if (c->created_ && !c->destroying_) {
+        c->destroying_ = true;
+        c->OnDestroy();
+    }
+    c->destroying_ = true;
+    c->life_.reset();
+    scheduler_->CancelAll(c);
+    sequences_->StopAll(c);
+    dispatch_->Forget(c);
+    // Found again: its own callbacks may have added or removed siblings.
+    auto& list = o->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::FreeDestroyed() {
     std::erase_if(destroyQueue_, [](SceneObject* o) { return o->destroyed_; });
+    std::erase_if(componentQueue_, [](Component* c) { return c->object_->destroyed_; });
     std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
 }
 
@@ -80,11 +143,14 @@ void Scene::DestroyNow(SceneObject* object) {
                 c->destroying_ = true;
                 c->OnDestroy();
             }
+            c->destroying_ = true;
+            c->life_.reset();
             scheduler_->CancelAll(c.get());
             sequences_->StopAll(c.get());
             dispatch_->Forget(c.get());
         }
         o->destroyed_ = true;
+        o->life_.reset();
     }
     if (object->Parent()) object->transform.SetParent(nullptr, false);
 }
@@ -96,12 +162,17 @@ void Scene::KeepAcrossLoads(SceneObject* object) {
 }
 
 void Scene::RunDestroyQueue() {
+    // Components one by one; an OnDestroy may ask for more, which wait for the next frame.
+    std::vector<Component*> components;
+    components.swap(componentQueue_);
+    for (Component* c : components)
+        if (!c->object_->destroyed_) RemoveComponentNow(c);  // a destroyed object takes its components along
     if (destroyQueue_.empty()) return;
     std::vector<SceneObject*> queue;
     queue.swap(destroyQueue_);
     for (SceneObject* o : queue)
         if (!o->destroyed_) DestroyNow(o);
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    FreeDestroyed();
 }
 
 // ---- lifecycle ----
@@ -276,6 +347,8 @@ void Scene::SortSystems() {
 // ---- the frame ----
 
 void Scene::Step(float realSeconds) {
+    MakeCurrent();
+    Scene* outer = std::exchange(gStepping, this);
     inFrame_ = true;
     time.unscaledFrameTime = realSeconds;
     // A negative or broken scale would run the clock backwards or poison it for good: it stops the clock instead.
@@ -307,6 +380,7 @@ void Scene::Step(float realSeconds) {
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameEnd(*this);
     inFrame_ = false;
     if (systemsUnsorted_) SortSystems();
+    gStepping = outer;
 }
 
 void Scene::RunPhysicsSteps() {
@@ -331,15 +405,44 @@ void Scene::RunPhysicsSteps() {
 
 // ---- scene loading ----
 
-void Scene::RegisterScene(int buildIndex, SceneSource source) { sources_[buildIndex] = std::move(source); }
+void Scene::RegisterScene(int buildIndex, SceneSource source) { RegisterScene(buildIndex, {}, std::move(source)); }
+
+void Scene::RegisterScene(int buildIndex, std::string name, SceneSource source) {
+    sources_[buildIndex] = Registered{std::move(name), std::move(source)};
+}
+
+int Scene::SceneIndex(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (auto& [index, r] : sources_)
+        if (r.name == name) return index;
+    return -1;
+}
+
+const std::string& Scene::SceneName(int buildIndex) const {
+    static const std::string none;
+    auto it = sources_.find(buildIndex);
+    return it == sources_.end() ? none : it->second.name;
+}
+
+int Scene::FirstSceneIndex() const { return sources_.empty() ? -1 : sources_.begin()->first; }
+
+int Scene::IndexOrError(std::string_view name) const {
+    int index = SceneIndex(name);
+    if (index < 0) Log::Error("no scene named '" + std::string(name) + "'");
+    return index;
+}
 
 void Scene::LoadScene(int buildIndex) {
     if (!sources_.count(buildIndex)) {
-        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        Log::Error(NoScene(buildIndex));
         return;
     }
     pendingLoad_ = buildIndex;
     if (!inFrame_) RunPendingLoad();
+}
+
+void Scene::LoadScene(std::string_view name) {
+    if (int index = IndexOrError(name); index >= 0) LoadScene(index);
 }
 
 std::shared_ptr<AsyncLoad> Scene::LoadSceneAsync(int buildIndex) {
@@ -348,22 +451,34 @@ std::shared_ptr<AsyncLoad> Scene::LoadSceneAsync(int buildIndex) {
     auto it = sources_.find(buildIndex);
     if (it == sources_.end()) {
         load->failed = true;
-        load->error = "no scene with build index " + std::to_string(buildIndex);
+        load->error = NoScene(buildIndex);
         Log::Error(load->error);
         return load;
     }
-    asyncJob_ = it->second();
+    load->name = it->second.name;
+    asyncJob_ = it->second.source();
     asyncLoad_ = load;
+    return load;
+}
+
+std::shared_ptr<AsyncLoad> Scene::LoadSceneAsync(std::string_view name) {
+    int index = SceneIndex(name);
+    if (index >= 0) return LoadSceneAsync(index);
+    auto load = std::make_shared<AsyncLoad>();
+    load->name = std::string(name);
+    load->failed = true;
+    load->error = "no scene named '" + std::string(name) + "'";
+    Log::Error(load->error);
     return load;
 }
 
 bool Scene::LoadSceneNow(int buildIndex) {
     auto it = sources_.find(buildIndex);
     if (it == sources_.end()) {
-        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        Log::Error(NoScene(buildIndex));
         return false;
     }
-    auto job = it->second();
+    auto job = it->second.source();
     while (job->Prepare() < 1.0f && job->Error().empty()) {
     }
     if (!job->Error().empty()) {
@@ -372,6 +487,11 @@ bool Scene::LoadSceneNow(int buildIndex) {
     }
     ReplaceScene(*job, buildIndex);
     return true;
+}
+
+bool Scene::LoadSceneNow(std::string_view name) {
+    int index = IndexOrError(name);
+    return index >= 0 && LoadSceneNow(index);
 }
 
 void Scene::RunPendingLoad() {
@@ -405,8 +525,7 @@ void Scene::ReplaceScene(SceneLoadJob& job, int buildIndex) {
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->Parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());
     for (SceneObject* o : doomed) DestroyNow(o);
-    std::erase_if(destroyQueue_, [](SceneObject* o) { return o->destroyed_; });
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    FreeDestroyed();
     BeginBatch();
     job.Build(*this);
     EndBatch();

@@ -13,15 +13,19 @@
 //   7. timed sequences that are due
 //   8. OnLateFrame, then the systems' OnLateFrame
 //   9. a pending scene load
-//  10. deferred destruction
+//  10. deferred destruction (single components first, then objects)
 //  11. systems' OnFrameEnd (render)
 // A component gets no per-frame callback before its OnFirstFrame has run.
+//
+// Scene loads replace the objects, not the Scene: one Scene lives for the
+// whole run, and Scene::Current() is how code without a scene at hand (a
+// static instance accessor) reaches it.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -44,6 +48,11 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    // The running scene: the one inside Step, else the one most recently
+    // made, stepped or made current that still exists; nullptr when none does.
+    static Scene* Current();
+    void MakeCurrent();
+
     Time time;
     Random random;
 
@@ -62,9 +71,15 @@ public:
                              SceneObject* parent = nullptr);
     // At the end of the frame, with disable and destroy callbacks.
     void Destroy(SceneObject* object);
+    // Removes one component from its object at the end of the frame, like an
+    // object: OnDisable (if it was enabled), OnDestroy, its scheduled calls
+    // and sequences end; then it is freed. Destroying its object first wins.
+    void Destroy(Component* component);
     // At once; for tools and tests, never from inside a callback pass.
     void DestroyImmediate(SceneObject* object);
-    // A root object that survives scene loads.
+    void DestroyImmediate(Component* component);
+    // A root object that survives scene loads (a child is moved to the root,
+    // keeping its world placement). KeptObjects.h is the service around it.
     void KeepAcrossLoads(SceneObject* object);
 
     // Batches: objects and components made inside a batch get their lifecycle
@@ -91,15 +106,27 @@ public:
     template <class S>
     S* FindSystem() const;
 
-    // Scene loading by build index.
+    // Scene loading by build index or by name. A source registered again
+    // under an index replaces the earlier one.
     void RegisterScene(int buildIndex, SceneSource source);
+    void RegisterScene(int buildIndex, std::string name, SceneSource source);
+    // The registered index of a name (-1: none), the name of an index ("" if
+    // unnamed), and the lowest registered index (-1 while none is).
+    int SceneIndex(std::string_view name) const;
+    const std::string& SceneName(int buildIndex) const;
+    int FirstSceneIndex() const;
     // Replaces the scene at the end of this frame (or at once between frames).
     void LoadScene(int buildIndex);
-    // Prepares across frames; progress moves from 0 to 1 and done is set once built.
+    void LoadScene(std::string_view name);
+    // Prepares across frames; progress moves from 0 to 1 and done is set once
+    // built. Asking again before it is done replaces the earlier load.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
     // Loads now, outside any frame; returns false (and logs) if it failed.
     bool LoadSceneNow(int buildIndex);
+    bool LoadSceneNow(std::string_view name);
     int ActiveSceneIndex() const { return activeScene_; }
+    const std::string& ActiveSceneName() const { return SceneName(activeScene_); }
     // Loads that replaced the objects so far; counted before the new scene is
     // built, so whatever was asked for under an older count belongs to a scene that is gone.
     uint64_t LoadCount() const { return loadCount_; }
@@ -130,6 +157,9 @@ private:
 
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void DestroyNow(SceneObject* object);
+    void RemoveComponentNow(Component* component);
+    void FreeDestroyed();  // drops destroyed objects from every list, then frees them
+    int IndexOrError(std::string_view name) const;
     void StartComponents(SceneObject* object);  // create, then enable, each component
     void RunPhysicsSteps();
     void RunPendingLoad();
@@ -150,10 +180,15 @@ private:
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchQueue_;
     std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentQueue_;  // components to remove at the end of the frame
     bool inFrame_ = false;
     double physicsAccumulator_ = 0;
 
-    std::unordered_map<int, SceneSource> sources_;
+    struct Registered {
+        std::string name;
+        SceneSource source;
+    };
+    std::map<int, Registered> sources_;  // by build index
     int activeScene_ = -1;
     uint64_t loadCount_ = 0;
     int pendingLoad_ = -1;

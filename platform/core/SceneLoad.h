@@ -1,5 +1,5 @@
 #pragma once
-// Loading scenes by build index. A scene source makes a load job; the job
+// Loading scenes by build index (or name). A scene source makes a load job; the job
 // prepares in slices (reading, parsing, checking) and then builds the objects
 // in one go on the main thread, so a failed load leaves the old scene whole.
 
@@ -28,6 +28,7 @@ using SceneSource = std::function<std::unique_ptr<SceneLoadJob>()>;
 // What an asynchronous load reports; polled once per frame.
 struct AsyncLoad {
     int buildIndex = -1;
+    std::string name;    // the scene's registered name, "" if it has none
     float progress = 0;  // 0-1, never goes back
     bool done = false;
     bool failed = false;

@@ -11,6 +11,12 @@ SceneObject::SceneObject(Scene* scene, std::string name, uint64_t order)
 
 SceneObject::~SceneObject() = default;
 
+std::weak_ptr<const void> SceneObject::LifeToken() const {
+    if (destroyed_) return {};
+    if (!life_) life_ = std::make_shared<const char>(0);
+    return life_;
+}
+
 SceneObject* SceneObject::Parent() const {
     return transform.Parent() ? transform.Parent()->Object() : nullptr;
 }

@@ -45,7 +45,11 @@ public:
 
     // A stored template: never active, never called, skipped by searches.
     bool IsTemplate() const { return template_; }
+    // Survives scene loads (Scene::KeepAcrossLoads, KeptObjects).
+    bool IsKeptAcrossLoads() const { return keptAcrossLoads_; }
     bool IsDestroyed() const { return destroyed_; }
+    // What a WeakRef watches: it expires when the object is destroyed.
+    std::weak_ptr<const void> LifeToken() const;
     uint64_t Order() const { return order_; }
 
     template <class T>
@@ -55,6 +59,7 @@ public:
     // nullptr for an abstract type.
     Component* AddComponent(const ComponentType& type);
     Component* AddComponent(std::unique_ptr<Component> component);
+    // Removing one component: Scene::Destroy(Component*), at the end of the frame.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     template <class T>
@@ -92,6 +97,7 @@ private:
     bool destroyed_ = false;
     bool keptAcrossLoads_ = false;
     bool lifecycleQueued_ = false;
+    mutable std::shared_ptr<const char> life_;  // made on the first LifeToken, dropped at destruction
     uint64_t order_;
     std::vector<std::unique_ptr<Component>> components_;
 };

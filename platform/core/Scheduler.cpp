@@ -28,14 +28,8 @@ void Scheduler::Absorb() {
 }
 
 void Scheduler::Add(Component* owner, const Operation* op, std::string_view name, double due, float period) {
-    uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
+    const uint32_t slot = slots_.Acquire();
+    if (slot == entries_.size()) entries_.emplace_back();
     Entry& e = entries_[slot];
     e.owner = owner;
     e.op = op;
@@ -49,7 +43,6 @@ void Scheduler::Add(Component* owner, const Operation* op, std::string_view name
     if (e.next >= 0) entries_[e.next].prev = static_cast<int32_t>(slot);
     owner->scheduledHead_ = static_cast<int32_t>(slot);
     ++owner->scheduledCount_;
-    ++live_;
     incoming_.push_back({due, e.seq, slot, e.generation});
 }
 
@@ -65,8 +58,7 @@ void Scheduler::Free(uint32_t slot) {
     e.owner = nullptr;
     e.op = nullptr;
     ++e.generation;  // queued items of this slot are stale now
-    free_.push_back(slot);
-    --live_;
+    slots_.Release(slot);
 }
 
 void Scheduler::Cancel(Component* owner, std::string_view name) {

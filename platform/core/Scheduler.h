@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SlotPool.h"
+
 namespace wp {
 
 class Component;
@@ -26,7 +28,7 @@ public:
     void CancelAll(Component* owner);
     bool Has(const Component* owner, std::string_view name) const;
     void RunDue(double now);
-    size_t Pending() const { return live_; }
+    size_t Pending() const { return slots_.Live(); }
 
 private:
     struct Entry {
@@ -50,14 +52,13 @@ private:
     void Free(uint32_t slot);
     void Absorb();
 
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> free_;
+    std::vector<Entry> entries_;  // by slot
+    SlotPool slots_;
     std::vector<Due> queue_;     // sorted from head_ on
     size_t head_ = 0;
     std::vector<Due> incoming_;  // not yet merged into queue_
     std::vector<Due> scratch_;
     uint64_t nextSeq_ = 1;
-    size_t live_ = 0;
 };
 
 }  // namespace wp

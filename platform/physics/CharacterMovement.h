@@ -32,7 +32,7 @@ class CharacterMovement : public Component {
     float groundProbe = 0.3f;   // m below the capsule's bottom within which ground counts (keeps it on going downhill)
     float airControl = 0.3f;    // share of `acceleration` available in the air, 0-1
     float maxSnapSpeed = 8;     // m/s, fastest it is pulled down onto the ground
-    int groundLayers = -1;      // layer mask of what counts as ground (-1: every layer)
+    LayerMaskField groundLayers = ~LayerMask{0};  // what counts as ground (default: every layer)
 
     // Once per physics step (from a component's OnPhysicsStep): move towards
     // `desiredVelocity` (m/s). Speeding up happens at `acceleration`, slowing to

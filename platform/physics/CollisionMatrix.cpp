@@ -10,24 +10,18 @@ struct Table {
     unsigned version = 1;
 };
 
-void Only(Table& t, int layer, LayerMask touches) {
-    for (int other = 0; other < Layers::kCount; ++other) {
-        bool on = (touches & Layers::Bit(other)) != 0;
-        t.rows[layer] = on ? t.rows[layer] | Layers::Bit(other) : t.rows[layer] & ~Layers::Bit(other);
-        t.rows[other] = on ? t.rows[other] | Layers::Bit(layer) : t.rows[other] & ~Layers::Bit(layer);
-    }
+void Clear(Table& t, int a, int b) {
+    t.rows[a] &= ~Layers::Bit(b);
+    t.rows[b] &= ~Layers::Bit(a);
 }
 
 void FillDefaults(Table& t) {
     t.rows.fill(~LayerMask{0});
-    auto L = [](const char* name) { return Layers::Index(name); };
-    auto B = [&](const char* name) { return Layers::Bit(L(name)); };
-    if (L("Sensor") >= 0) Only(t, L("Sensor"), B("Default") | B("Player") | B("Creature"));
-    if (L("Attack") >= 0) Only(t, L("Attack"), B("Default") | B("Creature"));
-    if (L("Collect") >= 0) Only(t, L("Collect"), B("Player"));
-    Only(t, Layers::kIgnoreRaycast, 0);
-    Only(t, Layers::kUI, 0);
-    t.rows[Layers::kGround] &= ~Layers::Bit(Layers::kGround);
+    for (int other = 0; other < Layers::kCount; ++other) {
+        Clear(t, Layers::kIgnoreRaycast, other);
+        Clear(t, Layers::kUI, other);
+    }
+    Clear(t, Layers::kGround, Layers::kGround);
 }
 
 Table& Get() {
@@ -55,6 +49,14 @@ void Set(int a, int b, bool touch) {
         t.rows[a] &= ~Layers::Bit(b);
         t.rows[b] &= ~Layers::Bit(a);
     }
+    ++t.version;
+}
+
+void Limit(int layer, LayerMask touches) {
+    if (!Valid(layer)) return;
+    Table& t = Get();
+    for (int other = 0; other < Layers::kCount; ++other)
+        if (!(touches & Layers::Bit(other))) Clear(t, layer, other);
     ++t.version;
 }
 

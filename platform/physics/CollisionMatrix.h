@@ -1,13 +1,12 @@
 #pragma once
-// Which layers touch which: the project's collision matrix. Two colliders
-// collide (solids) or raise trigger events (triggers) only when their layers
-// touch. The table is symmetric and is data: set it before a scene loads.
+// Which layers touch which: the collision matrix. Two colliders collide
+// (solids) or raise trigger events (triggers) only when their layers touch.
+// The table is symmetric, global and main-thread only.
 //
-// Defaults: every layer touches every layer, except that
-//   - "Sensor" (creatures' sensing volumes) touches only "Default", "Player" and "Creature";
-//   - "Attack" (the player's bite volume) touches only "Default" and "Creature";
-//   - "Collect" (items) touches only "Player";
-//   - "Ignore Raycast" and "UI" touch nothing, and "Ground" does not touch "Ground".
+// The engine's own rules: every layer touches every layer, except that
+// "Ignore Raycast" and "UI" touch nothing and "Ground" does not touch
+// "Ground". The game narrows it with its project file (content/project.json)
+// before its first scene loads; see platform/scene/ProjectFile.h.
 
 #include "platform/core/Layers.h"
 
@@ -15,9 +14,13 @@ namespace wp::CollisionMatrix {
 
 bool Touch(int layerA, int layerB);
 void Set(int layerA, int layerB, bool touch);
+// From now on `layer` touches at most the layers in `touches`: every pair with
+// a layer outside it is cleared (both ways); pairs inside keep their state.
+// Narrowing only, so rules compose in any order.
+void Limit(int layer, LayerMask touches);
 // Every layer that `layer` touches.
 LayerMask TouchMask(int layer);
-// Back to the defaults above.
+// Back to the engine's rules above.
 void Reset();
 // Bumped on every change, so physics can refilter its pairs.
 unsigned Version();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SlotPool.h"
 #include "platform/physics/CharacterMovement.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionMatrix.h"
@@ -257,10 +258,10 @@ struct PhysicsWorld::Impl {
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
 
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
-    std::vector<int32_t> freeColliders;
-    std::vector<std::unique_ptr<BodyRecord>> bodies;
-    std::vector<int32_t> freeBodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by slot; nullptr: free
+    SlotPool colliderSlots;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;  // by slot; nullptr: free
+    SlotPool bodySlots;
     // By body slot, what each step checks of every body, packed: the transform
     // to watch and its stamp when physics last wrote or read it. Finding the
     // few that moved then reads one array and each transform once.
@@ -580,7 +581,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 
 size_t PhysicsWorld::ColliderCount() const {
-    return impl_->colliders.size() - impl_->freeColliders.size();
+    return impl_->colliderSlots.Live();
 }
 
 void PhysicsWorld::SetGravity(vec3 g) {
@@ -594,16 +595,12 @@ void PhysicsWorld::SetGravity(vec3 g) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.slot_ >= 0) return;
-    int32_t slot;
-    if (!impl_->freeColliders.empty()) {
-        slot = impl_->freeColliders.back();
-        impl_->freeColliders.pop_back();
-        impl_->colliders[slot] = std::make_unique<ColliderRecord>();
-    } else {
-        slot = int32_t(impl_->colliders.size());
-        impl_->colliders.push_back(std::make_unique<ColliderRecord>());
+    const int32_t slot = int32_t(impl_->colliderSlots.Acquire());
+    if (size_t(slot) == impl_->colliders.size()) {
+        impl_->colliders.emplace_back();
         impl_->colliderWatch.emplace_back();
     }
+    impl_->colliders[slot] = std::make_unique<ColliderRecord>();
     ColliderRecord& r = *impl_->colliders[slot];
     r.collider = &c;
     r.trigger = c.isTrigger;
@@ -626,7 +623,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             impl_->structureDirty = true;
         }
     }
-    impl_->freeColliders.push_back(c.slot_);
+    impl_->colliderSlots.Release(uint32_t(c.slot_));
     impl_->colliders[c.slot_].reset();
     impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
     c.slot_ = -1;
@@ -634,16 +631,12 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::AddBody(RigidBody& rb) {
     if (rb.slot_ >= 0) return;
-    int32_t slot;
-    if (!impl_->freeBodies.empty()) {
-        slot = impl_->freeBodies.back();
-        impl_->freeBodies.pop_back();
-        impl_->bodies[slot] = std::make_unique<BodyRecord>();
-    } else {
-        slot = int32_t(impl_->bodies.size());
-        impl_->bodies.push_back(std::make_unique<BodyRecord>());
+    const int32_t slot = int32_t(impl_->bodySlots.Acquire());
+    if (size_t(slot) == impl_->bodies.size()) {
+        impl_->bodies.emplace_back();
         impl_->watch.emplace_back();
     }
+    impl_->bodies[slot] = std::make_unique<BodyRecord>();
     impl_->bodies[slot]->rb = &rb;
     rb.slot_ = slot;
     impl_->DirtyCollidersOf(*rb.Object());
@@ -659,7 +652,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
         if (auto* col = dynamic_cast<Collider*>(comp.get()))
             if (ColliderRecord* r = impl_->Record(*col); r && r->body == &rb) r->body = nullptr;
     impl_->DirtyCollidersOf(*rb.Object());
-    impl_->freeBodies.push_back(rb.slot_);
+    impl_->bodySlots.Release(uint32_t(rb.slot_));
     impl_->bodies[rb.slot_].reset();
     rb.slot_ = -1;
 }

@@ -146,12 +146,8 @@ bool TriggerSensing::Overlap(const ColliderWorldShape& a, const ColliderWorldSha
 }
 
 uint32_t TriggerSensing::Add(Collider& c) {
-    uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = uint32_t(proxies_.size());
+    const uint32_t slot = slots_.Acquire();
+    if (slot == proxies_.size()) {
         proxies_.emplace_back();
         hot_.emplace_back();
         ident_.emplace_back();
@@ -165,7 +161,6 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.stamp = 0;  // stamps start at 1: read it now
     ident_[slot] = {p.object, p.generation};
     Refresh(slot);
-    ++live_;
     return slot;
 }
 
@@ -178,8 +173,7 @@ void TriggerSensing::Remove(uint32_t slot) {
     p.object = nullptr;
     ++p.generation;
     ident_[slot] = {nullptr, p.generation};
-    freeSlots_.push_back(slot);
-    --live_;
+    slots_.Release(slot);
 }
 
 bool TriggerSensing::Refresh(uint32_t slot) {

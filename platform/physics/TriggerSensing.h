@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/Layers.h"
+#include "platform/core/SlotPool.h"
 #include "platform/physics/Collider.h"
 
 namespace wp {
@@ -77,7 +78,7 @@ public:
     }
     // Overlaps as of the last Update (those of colliders removed since included).
     size_t PairCount() const { return pairs_.size(); }
-    size_t ProxyCount() const { return live_; }
+    size_t ProxyCount() const { return slots_.Live(); }
     // Whether the two colliders overlap as of the last Update.
     bool Overlapping(uint32_t a, uint32_t b) const;
 
@@ -132,8 +133,7 @@ private:
         uint32_t generation = 0;
     };
     std::vector<Ident> ident_;
-    std::vector<uint32_t> freeSlots_;
-    size_t live_ = 0;
+    SlotPool slots_;
 
     Grid grids_[2];
     std::vector<uint32_t> triggers_;     // live triggers, slot order

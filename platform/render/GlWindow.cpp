@@ -72,6 +72,14 @@ void GlWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void GlWindow::SetSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+    if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void GlWindow::DrawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);

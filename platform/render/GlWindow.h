@@ -34,6 +34,10 @@ public:
 
     void Swap();
     void DrawableSize(int& width, int& height) const;
+    // The window's size in screen units while it is not full screen.
+    void SetSize(int width, int height);
+    // Borderless full screen on the display the window is on, or back to a window.
+    void SetFullscreen(bool fullscreen);
     SDL_Window* Handle() const { return window_; }
     // "llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5 (Core Profile) Mesa 22.3.6"
     const std::string& Description() const { return description_; }

@@ -24,10 +24,10 @@ struct RenderOptions {
     float renderScale = 1;  // 3D view size relative to the output, 0.1-1
     bool shadows = true;    // global switch; each light's own shadow mode applies too
     // Draw the scene's interface (UISystem) and particle effects. World-space
-    // canvases and particles go into the view of every camera (screen or
-    // texture) whose culling mask has their object's layer, depth-tested
-    // against the world; the screen-space canvases go over the scaled-up view
-    // at full size.
+    // canvases and particles (and world sprites, always) go into the view of
+    // every camera (screen or texture) whose culling mask has their object's
+    // layer, depth-tested against the world; the screen-space canvases go
+    // over the scaled-up view at full size.
     bool drawInterface = true;
     bool drawParticles = true;
 };
@@ -43,6 +43,7 @@ struct RenderStats {
     bool shadowPass = false;
     int uiQuads = 0;     // interface quads drawn (screen and world space, summed over cameras)
     int particles = 0;   // particle billboards drawn, summed over cameras
+    int sprites = 0;     // world sprites drawn, summed over cameras
 };
 
 // One vertex of interface geometry, in output pixels with (0, 0) at the top left.
@@ -65,6 +66,7 @@ public:
     void Render(Scene& scene, int outputWidth, int outputHeight, const RenderOptions& options);
     // Interface drawing over the finished 3D view. `texture` 0 is plain white;
     // a camera target's texture comes from TargetTexture.
+    // (Scene interface images name a camera's texture themselves: Image::cameraTexture.)
     void DrawTriangles2D(const Vertex2D* vertices, size_t count, unsigned texture = 0);
     // Small built-in text (frame-time overlay, diagnostics): `scale` 1 is about 7 px tall.
     void DrawText(std::string_view text, vec2 topLeft, float scale, vec4 color);

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/Loader.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
 
 namespace wp {
@@ -43,6 +44,22 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
     std::vector<std::string> scenes = scenefile::JsonFilesIn(std::filesystem::path(contentRoot) / "scenes", false);
     std::vector<std::string> templates = scenefile::JsonFilesIn(std::filesystem::path(contentRoot) / "templates", true);
 
+    // The project's layers name what scene files refer to, as they will at start-up.
+    ProjectSettings project;
+    std::vector<std::string> projectErrors;
+    ReadProjectFile(contentRoot, project, projectErrors);
+    for (const std::string& e : projectErrors) problems.Add(e);
+    const Layers::Table savedLayers = Layers::Snapshot();
+    DefineProjectLayers(project);
+    std::map<std::string, int> listed;  // scene file -> its build index in the project
+    for (size_t i = 0; i < project.scenes.size(); ++i) {
+        std::string path = SceneContentPath(project.scenes[i]);
+        listed.emplace(path, int(i));
+        if (std::find(scenes.begin(), scenes.end(), project.scenes[i] + ".json") == scenes.end())
+            problems.Add(contentRoot + "/project.json: /scenes/" + std::to_string(i) + ": no scene file " + contentRoot +
+                         "/" + path);
+    }
+
     std::map<int, std::string> byIndex;
     for (const std::string& name : scenes) {
         std::string path = "scenes/" + name;
@@ -50,6 +67,11 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
         bool good = job->PrepareAll();
         for (const std::string& e : job->Errors()) problems.Add(e);
         int index = job->BuildIndex();
+        if (auto it = listed.find(path); it != listed.end() && index >= 0 && index != it->second) {
+            problems.Add(contentRoot + "/" + path + ": /buildIndex: expected " + std::to_string(it->second) +
+                         ", its place in the project's scene list, got " + std::to_string(index));
+            good = false;
+        }
         if (index >= 0) {
             auto [it, fresh] = byIndex.emplace(index, path);
             if (!fresh) {
@@ -92,6 +114,7 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
            << (count == 1 ? "" : "s") << "\n";
     Assets::ClearCache();
     Assets::SetContentRoot(savedRoot);
+    Layers::Restore(savedLayers);
     return count;
 }
 

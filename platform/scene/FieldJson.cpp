@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Layers.h"
 
 namespace wp::scenefile {
 
@@ -57,6 +58,9 @@ Json FloatJson(float f) {
 // ---- reading ----
 
 namespace {
+
+// A layer mask of every layer, named and unnamed.
+constexpr const char* kEveryLayer = "Everything";
 
 bool ReadNumbers(const Json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
@@ -395,6 +399,35 @@ void JsonReader::Record(const char* name, RecordAccess& r) {
     ReadMembers(*j, p, [&r](FieldVisitor& v) { r.VisitFields(v); }, {}, "the record");
 }
 
+void JsonReader::LayerMaskValue(const char* name, LayerMask& v) {
+    std::string p;
+    const Json* j = Find(name, p);
+    if (!j) return;
+    if (j->is_string() && j->get_ref<const std::string&>() == kEveryLayer) {
+        v = ~LayerMask{0};
+        return;
+    }
+    if (!j->is_array()) {
+        Fail(p, "expected an array of layer names such as [\"Ground\", \"Default\"] or \"Everything\", got " +
+                    Describe(*j));
+        return;
+    }
+    LayerMask mask = 0;
+    bool good = true;
+    for (size_t i = 0; i < j->size(); ++i) {
+        const Json& e = (*j)[i];
+        // A number names a layer without a name (what the writer makes of one).
+        int index = e.is_string() ? Layers::Index(e.get_ref<const std::string&>()) : -1;
+        if (e.is_number_integer() && e.get<int64_t>() >= 0 && e.get<int64_t>() < Layers::kCount) index = e.get<int>();
+        if (index < 0) {
+            Fail(p + "/" + std::to_string(i), "expected a layer name, got " + Describe(e));
+            good = false;
+        }
+        mask |= Layers::Bit(index);
+    }
+    if (good) v = mask;
+}
+
 // ---- writing ----
 
 JsonWriter::JsonWriter(Json& out, const ReferenceNames& names) : names_(names) {
@@ -437,6 +470,17 @@ void JsonWriter::AssetField(const char* name, AssetRef& v, std::string_view) {
 void JsonWriter::Enum(const char* name, int& v, std::span<const char* const> names) {
     if (v >= 0 && static_cast<size_t>(v) < names.size()) Put(name, names[static_cast<size_t>(v)]);
     else Put(name, v);  // out of range: written as is so the reader reports it
+}
+
+void JsonWriter::LayerMaskValue(const char* name, LayerMask& v) {
+    if (v == ~LayerMask{0}) {
+        Put(name, kEveryLayer);
+        return;
+    }
+    Json names = Json::array();
+    for (int i = 0; i < Layers::kCount; ++i)
+        if (v & Layers::Bit(i)) names.push_back(Layers::Name(i).empty() ? Json(i) : Json(Layers::Name(i)));
+    Put(name, std::move(names));
 }
 
 void JsonWriter::Array(const char* name, ArrayAccess& a) {

@@ -75,6 +75,7 @@ public:
     void Enum(const char* name, int& v, std::span<const char* const> names) override;
     void Array(const char* name, ArrayAccess& a) override;
     void Record(const char* name, RecordAccess& r) override;
+    void LayerMaskValue(const char* name, LayerMask& v) override;
 
 private:
     struct Frame {
@@ -124,6 +125,7 @@ public:
     void Enum(const char* name, int& v, std::span<const char* const> names) override;
     void Array(const char* name, ArrayAccess& a) override;
     void Record(const char* name, RecordAccess& r) override;
+    void LayerMaskValue(const char* name, LayerMask& v) override;
 
 private:
     void Put(const char* name, Json value);

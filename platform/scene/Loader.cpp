@@ -527,6 +527,7 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
     doc->contentPath = templatePath + ".json";
     doc->file = ShownPath(doc->contentPath);
     size_t errorsBefore = errors_.size();
+    size_t pendingBefore = pending_.size();
     // A template is checked whole, at once: instances need its tree.
     std::string savedText = std::move(text_);
     std::vector<Work> savedStack = std::move(stack_);
@@ -549,6 +550,8 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
         // Reported after the problem of the file that uses the template, which reads better.
         heldBack_.assign(errors_.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors_.end());
         errors_.resize(errorsBefore);
+        // Its references were queued behind the one being resolved; they must not outlive it.
+        pending_.resize(pendingBefore);
         return nullptr;
     }
     doc->good = true;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,7 +27,7 @@ enum class UITexture : uint8_t {
     White,     // no texture: the colour alone
     Glyphs,    // the glyph atlas (coverage in one channel, used as alpha)
     Picture,   // `picture`'s RGBA pixels
-    External,  // `external`: a texture the renderer made (a camera's target)
+    Camera,    // the texture a camera renders into, named by UIDrawList::cameraTextures[cameraTexture]
 };
 
 struct UIQuad {
@@ -35,7 +37,7 @@ struct UIQuad {
     Color color;
     UITexture texture = UITexture::White;
     const Picture* picture = nullptr;  // kept alive by UIDrawList::pictures until the next layout
-    uint32_t external = 0;
+    uint32_t cameraTexture = 0;        // index into UIDrawList::cameraTextures
     bool clipped = false;
     Rect clip;  // screen pixels; only when `clipped`
 };
@@ -59,10 +61,20 @@ struct UIDrawList {
     // Pictures the quads show, held so that an image destroyed after the
     // layout (deferred destruction runs before drawing) leaves them valid.
     std::vector<std::shared_ptr<const Picture>> pictures;
+    // Camera target names (Camera::targetTexture) the quads show; the renderer
+    // resolves them to the textures it drew this frame.
+    std::vector<std::string> cameraTextures;
     void Clear() {
         quads.clear();
         canvases.clear();
         pictures.clear();
+        cameraTextures.clear();
+    }
+    uint32_t CameraTextureIndex(std::string_view name) {
+        for (size_t i = 0; i < cameraTextures.size(); ++i)
+            if (cameraTextures[i] == name) return uint32_t(i);
+        cameraTextures.emplace_back(name);
+        return uint32_t(cameraTextures.size() - 1);
     }
 };
 

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Utf8.h"
 
@@ -142,21 +143,33 @@ std::string FontLibrary::FaceName(int face) const {
     return f.path + "#" + std::to_string(f.index);
 }
 
-const ShapedText& FontLibrary::Shape(std::string_view text, int language) {
+std::vector<int> FontLibrary::ChainFaces(int language, const Font* font) {
+    std::vector<int> faces;
+    auto add = [&](const FontSource& s) {
+        // Relative files are the game's own, under the content folder.
+        std::string path = !s.path.empty() && s.path.front() != '/' ? Assets::Resolve(s.path) : s.path;
+        int face = path.empty() ? -1 : impl_->Open(path, s.byLanguage ? CjkFaceFor(language) : s.faceIndex);
+        if (face >= 0 && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    };
+    if (font)
+        for (const FontSource& s : font->faces) add(s);
+    for (const FontSource& s : chain_) add(s);
+    return faces;
+}
+
+const ShapedText& FontLibrary::Shape(std::string_view text, int language, const Font* font) {
     if (language < 0) language = language_;
     std::string key = std::to_string(language);
+    // A font by its faces, so two files naming the same faces share their shapes.
+    if (font)
+        for (const FontSource& s : font->faces) key += '\x1e' + s.path + '#' + std::to_string(s.faceIndex) + (s.byLanguage ? "L" : "");
     key += '\x1f';
     key.append(text);
     auto& cache = impl_->shapeCache;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= kShapeCacheLimit) cache.clear();
 
-    // The faces of the chain for this language, missing ones left out.
-    std::vector<int> chainFaces;
-    for (const FontSource& s : chain_) {
-        int face = impl_->Open(s.path, s.byLanguage ? CjkFaceFor(language) : s.faceIndex);
-        if (face >= 0) chainFaces.push_back(face);
-    }
+    std::vector<int> chainFaces = ChainFaces(language, font);
 
     ShapedText out;
     struct Char {
@@ -222,11 +235,9 @@ const ShapedText& FontLibrary::Shape(std::string_view text, int language) {
     return cache.emplace(std::move(key), std::move(out)).first->second;
 }
 
-LineMetrics FontLibrary::Metrics() {
+LineMetrics FontLibrary::Metrics(const Font* font) {
     LineMetrics m;
-    for (const FontSource& s : chain_) {
-        int face = impl_->Open(s.path, s.byLanguage ? CjkFaceFor(language_) : s.faceIndex);
-        if (face < 0) continue;
+    for (int face : ChainFaces(language_, font)) {
         hb_font_extents_t ext{};
         if (hb_font_get_h_extents(impl_->faces[face].hbFont, &ext)) {
             float em = 1.0f / impl_->faces[face].upem;

@@ -10,7 +10,7 @@
 // Hindi word and its trailing colon shape as one run.
 //
 // Shaping works in em units (1 = the font size), independent of size, and is
-// cached per string and language; only rasterised glyphs depend on pixel size.
+// cached per string, language and font; only rasterised glyphs depend on pixel size.
 
 #include <cstdint>
 #include <memory>
@@ -18,15 +18,31 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Fields.h"
 #include "platform/ui/GlyphAtlas.h"
 
 namespace wp {
 
 struct FontSource {
+    // A font file: absolute (the fonts of Debian's packages) or under the content folder.
     std::string path;
     int faceIndex = 0;
     // A collection whose face is chosen by the language (Noto Sans CJK: JP 0, KR 1, SC 2, TC 3).
     bool byLanguage = false;
+
+    static void Describe(FieldBuilder<FontSource>& b) {
+        b.Field("file", &FontSource::path).Field("face", &FontSource::faceIndex).Field("byLanguage", &FontSource::byLanguage);
+    }
+};
+
+// A font as a data asset of kind "font", named by texts: a file listing faces,
+//   {"faces": [{"file": "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"}]}
+// tried before the library's chain, which stays behind them for every
+// character they lack (so any language still shows).
+struct Font {
+    static constexpr const char* kAssetKind = "font";
+    std::vector<FontSource> faces;
+    static void Describe(FieldBuilder<Font>& b) { b.Field("faces", &Font::faces); }
 };
 
 struct ShapedGlyph {
@@ -86,21 +102,26 @@ public:
     void SetLanguage(int language) { language_ = language; }
     int Language() const { return language_; }
 
-    // One paragraph (no line breaks) shaped in `language` (-1: the library's).
-    // The reference stays valid until the cache is trimmed at the next call
-    // that adds an entry; copy what you keep.
-    const ShapedText& Shape(std::string_view text, int language = -1);
+    // One paragraph (no line breaks) shaped in `language` (-1: the library's),
+    // with `font`'s faces first when one is given. The reference stays valid
+    // until the cache is trimmed at the next call that adds an entry; copy
+    // what you keep.
+    const ShapedText& Shape(std::string_view text, int language = -1, const Font* font = nullptr);
 
     // Rasterises (or finds) a glyph at `pixelSize` pixels per em.
     const AtlasGlyph& Glyph(int face, uint32_t glyph, int pixelSize);
 
-    LineMetrics Metrics();
+    // Of the first face that opens (`font`'s first when one is given).
+    LineMetrics Metrics(const Font* font = nullptr);
     GlyphAtlas& Atlas() { return atlas_; }
     // Number of faces loaded so far, and the file behind one (for tests and logs).
     int LoadedFaceCount() const;
     std::string FaceName(int face) const;
 
 private:
+    // The faces to try for `language`, missing ones left out.
+    std::vector<int> ChainFaces(int language, const Font* font);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<FontSource> chain_;

@@ -20,6 +20,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin, Between(0, 1, "0 left or bottom, 1 right or top"));
     t.Field("fillAmount", &Image::fillAmount, Between(0, 1, "share shown"));
+    t.Field("cameraTexture", &Image::cameraTexture);
 }
 
 void Image::SetPicture(std::shared_ptr<const Picture> p) {
@@ -53,7 +54,7 @@ void Image::Emit(DrawContext& ctx, const Rect& rect) {
         }
     }
     UITexture texture = UITexture::White;
-    if (externalTexture != 0) texture = UITexture::External;
+    if (!cameraTexture.empty()) texture = UITexture::Camera;
     else if (picture) texture = UITexture::Picture;
     Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
     UIQuad& q = ctx.Add(r, c, texture, uvMin, uvMax);
@@ -61,7 +62,7 @@ void Image::Emit(DrawContext& ctx, const Rect& rect) {
         q.picture = picture.Get();
         ctx.list->pictures.push_back(Asset<Picture>::Share(picture));
     }
-    q.external = externalTexture;
+    if (texture == UITexture::Camera) q.cameraTexture = ctx.list->CameraTextureIndex(cameraTexture);
 }
 
 }  // namespace wp

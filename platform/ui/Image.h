@@ -5,6 +5,7 @@
 // (from the bottom, or the top): health and experience bars.
 
 #include <span>
+#include <string>
 
 #include "platform/core/Fields.h"
 #include "platform/ui/Graphic.h"
@@ -26,8 +27,12 @@ class Image : public Graphic {
     int fillOrigin = 0;  // 0: left or bottom, 1: right or top
     float fillAmount = 1;  // share shown, 0-1
 
-    // A renderer texture shown instead of the picture (the minimap's camera image); 0: none.
-    uint32_t externalTexture = 0;
+    // The name of a camera's target texture (Camera::targetTexture) shown
+    // instead of the picture: the minimap display. "" shows the picture.
+    // The renderer draws texture cameras first, so the image shows this
+    // frame's view; until that camera has drawn in this scene, the image shows
+    // its colour, and a camera switched off leaves its last view.
+    std::string cameraTexture;
 
     static void Describe(TypeBuilder<Image>& t);
 

@@ -1,6 +1,8 @@
 #include "platform/ui/RegisterUI.h"
 
+#include "platform/core/Assets.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -27,6 +29,7 @@ void RegisterUIComponents() {
     TypeOf<TouchPad>();
     TypeOf<TouchButton>();
     RegisterPictureLoader();
+    Assets::RegisterRecordKind<Font>();
 }
 
 }  // namespace wp

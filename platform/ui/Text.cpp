@@ -21,6 +21,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("richText", &Text::richText);
     t.Field("lineSpacing", &Text::lineSpacing, Between(0, 100, "lines"));
     t.Field("language", &Text::language, Between(-1, kLanguageCount - 1, "language index, -1 the library's"));
+    t.Field("font", &Text::font);
 }
 
 void Text::Refresh() {
@@ -46,11 +47,12 @@ const TextLayout& Text::Layout(float width) {
     Refresh();
     int libraryLanguage = FontLibrary::Instance().Language();
     if (!laidOut_ || width != layoutWidth_ || fontSize != layoutSize_ || lineSpacing != layoutSpacing_ ||
-        language != layoutLanguage_ || libraryLanguage != layoutLibraryLanguage_) {
+        language != layoutLanguage_ || libraryLanguage != layoutLibraryLanguage_ || font.data != layoutFont_) {
         TextStyle style;
         style.fontSize = static_cast<float>(fontSize);
         style.lineSpacing = lineSpacing;
         style.language = language;
+        style.font = font.Get();
         layout_ = LayOutText(rich_, style, width);
         laidOut_ = true;
         layoutWidth_ = width;
@@ -58,6 +60,7 @@ const TextLayout& Text::Layout(float width) {
         layoutSpacing_ = lineSpacing;
         layoutLanguage_ = language;
         layoutLibraryLanguage_ = libraryLanguage;
+        layoutFont_ = font.data;
     }
     return layout_;
 }

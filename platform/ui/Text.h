@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextLayout.h"
@@ -34,6 +35,7 @@ class Text : public Graphic {
     bool richText = true;
     float lineSpacing = 1;  // times the font's line height
     int language = -1;  // language index for glyph forms; -1: the font library's
+    Asset<Font> font;   // a font file ("fonts/title.json") tried before the library's chain; none: the chain
 
     static void Describe(TypeBuilder<Text>& t);
 
@@ -66,6 +68,7 @@ private:
     int layoutSize_ = 0;
     float layoutSpacing_ = 0;
     int layoutLanguage_ = 0;
+    std::shared_ptr<const void> layoutFont_;  // held, so a new font can never reuse its address
     int layoutLibraryLanguage_ = 0;
 };
 

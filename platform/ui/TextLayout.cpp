@@ -38,7 +38,7 @@ vec2 TextLayout::CaretPosition(uint32_t byte) const {
 
 TextLayout LayOutText(const RichText& rich, const TextStyle& style, float wrapWidth) {
     FontLibrary& fonts = FontLibrary::Instance();
-    LineMetrics metrics = fonts.Metrics();
+    LineMetrics metrics = fonts.Metrics(style.font);
     TextLayout out;
     out.lineHeight = metrics.LineHeight() * style.fontSize * style.lineSpacing;
     out.ascender = metrics.ascender * style.fontSize;
@@ -49,7 +49,7 @@ TextLayout LayOutText(const RichText& rich, const TextStyle& style, float wrapWi
         size_t paraEnd = plain.find('\n', paraStart);
         if (paraEnd == std::string::npos) paraEnd = plain.size();
         std::string_view para(plain.data() + paraStart, paraEnd - paraStart);
-        const ShapedText& shaped = fonts.Shape(para, style.language);
+        const ShapedText& shaped = fonts.Shape(para, style.language, style.font);
         out.notdefCount += shaped.notdefCount;
 
         // Group glyphs into clusters (the units a line may break between).

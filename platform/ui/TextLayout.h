@@ -42,10 +42,13 @@ struct TextLayout {
     vec2 CaretPosition(uint32_t byte) const;  // y: line index
 };
 
+struct Font;
+
 struct TextStyle {
     float fontSize = 14;
     float lineSpacing = 1;
-    int language = -1;  // -1: the font library's language
+    int language = -1;           // -1: the font library's language
+    const Font* font = nullptr;  // faces tried before the library's chain; nullptr: the chain alone
     Color color;
 };
 

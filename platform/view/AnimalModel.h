@@ -47,6 +47,9 @@ struct AnimalPart {
 };
 
 struct AnimalDescription {
+    // Scene files name models by path, as assets of this kind ("models/wolf.json").
+    static constexpr const char* kAssetKind = "model";
+
     std::string name;
     float walkSpeed = 2;
     float runSpeed = 6;

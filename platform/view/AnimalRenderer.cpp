@@ -13,18 +13,17 @@
 namespace wp {
 
 std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& contentPath, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const AnimalDescription>> cache;
-    auto it = cache.find(contentPath);
-    if (it != cache.end()) return it->second;
-    std::string file = Assets::Resolve(contentPath);
-    if (file.empty()) {
-        error = contentPath + ": not a path inside the content folder";
-        return nullptr;
-    }
-    auto d = std::make_shared<AnimalDescription>();
-    if (!LoadAnimalDescription(file, *d, error)) return nullptr;
-    cache[contentPath] = d;
-    return d;
+    Asset<AnimalDescription> asset = Assets::Get<AnimalDescription>(contentPath, error);
+    return asset ? Asset<AnimalDescription>::Share(asset) : nullptr;
+}
+
+void RegisterModelLoader() {
+    Assets::RegisterLoader(AnimalDescription::kAssetKind,
+                           [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
+                               auto d = std::make_shared<AnimalDescription>();
+                               if (!LoadAnimalDescription(fullPath, *d, error)) return nullptr;
+                               return d;
+                           });
 }
 
 void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
@@ -50,23 +49,6 @@ void AnimalRenderer::SetPose(const AnimalPose& pose) {
     normalizedTime = pose.normalizedTime;
     speed = pose.speed;
     externalPose_ = true;
-}
-
-const AnimalDescription* AnimalRenderer::Description() {
-    if (loadedPath_ != model) {
-        loadedPath_ = model;
-        loadFailed_ = false;
-        description_.reset();
-    }
-    if (!description_ && !loadFailed_) {
-        std::string error;
-        description_ = LoadAnimalModel(model, error);
-        if (!description_) {
-            loadFailed_ = true;
-            Log::Error("AnimalRenderer on \"" + Object()->Name() + "\": " + error);
-        }
-    }
-    return description_.get();
 }
 
 mat4 AnimalRenderer::ModelToWorld() const {

@@ -25,7 +25,7 @@ class AnimalRenderer : public Component {
 
     static void Describe(TypeBuilder<AnimalRenderer>& t);
 
-    std::string model;          // content path, e.g. "models/wolf.json"
+    Asset<AnimalDescription> model;  // e.g. "models/wolf.json" (Assets::Get<AnimalDescription> from code)
     float modelScale = 1;       // on top of the object's scale
     std::string state = "Idle";
     float normalizedTime = 0;   // passes through the state's clip (0-1 the first)
@@ -39,8 +39,8 @@ class AnimalRenderer : public Component {
     void SetPose(const AnimalPose& pose);
     AnimalPose Pose() const { return {state, normalizedTime, speed}; }
 
-    // nullptr when the model could not be loaded (the error was logged once).
-    const AnimalDescription* Description();
+    // nullptr without a model (a scene file reports a model it cannot load).
+    const AnimalDescription* Description() const { return model.Get(); }
     // Model-to-world placement of the model's origin.
     mat4 ModelToWorld() const;
     // Part matrices (unit solid to world) for the current pose.
@@ -57,9 +57,6 @@ private:
     // Takes the state (and a one-shot's time) from the object's Animator, if any; false without one.
     bool FollowAnimator();
 
-    std::shared_ptr<const AnimalDescription> description_;
-    std::string loadedPath_;
-    bool loadFailed_ = false;
     bool externalPose_ = false;
     vec3 lastPosition_{0};
     bool havePosition_ = false;
@@ -67,7 +64,9 @@ private:
     uint64_t posedFrame_ = ~0ull;
 };
 
-// Shared cache of loaded descriptions by content path.
+// A description by content path, through the asset cache (the "model" kind's loader).
 std::shared_ptr<const AnimalDescription> LoadAnimalModel(const std::string& contentPath, std::string& error);
+// Registers the "model" asset loader (called by RegisterViewComponents).
+void RegisterModelLoader();
 
 }  // namespace wp

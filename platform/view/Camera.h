@@ -4,7 +4,9 @@
 //
 // The main camera (no render target) draws into the window; a camera with a
 // `targetTexture` name draws into a texture of that name that interface images
-// can show (the minimap display). Lower `depth` renders first.
+// show by naming it (Image::cameraTexture: the minimap display). Texture
+// cameras draw before the screen's, so an image shows this frame's view.
+// Lower `depth` renders first.
 
 #include <string>
 

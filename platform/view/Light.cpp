@@ -17,12 +17,9 @@ void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("shadowStrength", &Light::shadowStrength, Between(0, 1, "share of the light held back"));
     t.Field("shadowDistance", &Light::shadowDistance, Between(0.01, 1e5, "metres"));
     t.Field("shadowResolution", &Light::shadowResolution, Between(256, 4096, "texels a side"));
-    t.Op("SetShadowMode", &Light::SetShadowMode);
 }
 
 vec3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }
-
-void Light::SetShadowMode(int mode) { shadows = mode == 1 ? LightShadows::Soft : LightShadows::None; }
 
 void Light::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }
 void Light::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }

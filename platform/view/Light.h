@@ -27,8 +27,6 @@ class Light : public Component {
 
     vec3 Direction() const;  // unit vector the light travels along
     bool CastsShadows() const { return shadows != LightShadows::None; }
-    // Operations for settings screens: 1 soft shadows, anything else none.
-    void SetShadowMode(int mode);
 
 protected:
     void OnEnable() override;

@@ -6,6 +6,7 @@
 #include "platform/view/FaceUp.h"
 #include "platform/view/Light.h"
 #include "platform/view/PropRenderer.h"
+#include "platform/view/WorldSprite.h"
 
 namespace wp {
 
@@ -17,6 +18,8 @@ void RegisterViewComponents() {
     TypeOf<AnimalRenderer>();
     TypeOf<FaceCamera>();
     TypeOf<FaceUp>();
+    TypeOf<WorldSprite>();
+    RegisterModelLoader();
 }
 
 }  // namespace wp

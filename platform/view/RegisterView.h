@@ -1,6 +1,7 @@
 #pragma once
 // Registers the view components (Camera, Light, PropRenderer, WaterPlane,
-// AnimalRenderer, FaceCamera, FaceUp) so scene files can create them by name.
+// AnimalRenderer, FaceCamera, FaceUp, WorldSprite) so scene files can create
+// them by name, and the loader of animal models (asset kind "model").
 
 namespace wp {
 void RegisterViewComponents();

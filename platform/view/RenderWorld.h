@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/SceneSystem.h"
@@ -19,6 +16,7 @@ class Light;
 class PropRenderer;
 class AnimalRenderer;
 class WaterPlane;
+class WorldSprite;
 class Scene;
 
 class RenderWorld : public SceneSystem {
@@ -34,18 +32,9 @@ public:
     const std::vector<PropRenderer*>& Props() const { return props_; }
     const std::vector<AnimalRenderer*>& Animals() const { return animals_; }
     const std::vector<WaterPlane*>& Waters() const { return waters_; }
+    const std::vector<WorldSprite*>& Sprites() const { return sprites_; }
     // Bumped when the prop list changes, so cached prop batches know to rebuild.
     uint64_t PropVersion() const { return propVersion_; }
-
-    // The GL texture a camera with this `targetTexture` name renders into, for
-    // interface images that show it (Image::externalTexture, the minimap);
-    // 0 until the renderer has drawn that camera once.
-    unsigned TargetTexture(std::string_view name) const {
-        auto it = targetTextures_.find(name);
-        return it == targetTextures_.end() ? 0 : it->second;
-    }
-    // The renderer publishes its targets here.
-    void SetTargetTexture(const std::string& name, unsigned texture) { targetTextures_[name] = texture; }
 
     void Add(Camera* c) { AddTo(cameras_, c); }
     void Remove(Camera* c) { RemoveFrom(cameras_, c); }
@@ -57,6 +46,8 @@ public:
     void Remove(AnimalRenderer* a) { RemoveFrom(animals_, a); }
     void Add(WaterPlane* w) { AddTo(waters_, w); }
     void Remove(WaterPlane* w) { RemoveFrom(waters_, w); }
+    void Add(WorldSprite* s) { AddTo(sprites_, s); }
+    void Remove(WorldSprite* s) { RemoveFrom(sprites_, s); }
 
 private:
     static uint64_t NextId() {
@@ -79,7 +70,7 @@ private:
     std::vector<PropRenderer*> props_;
     std::vector<AnimalRenderer*> animals_;
     std::vector<WaterPlane*> waters_;
-    std::map<std::string, unsigned, std::less<>> targetTextures_;
+    std::vector<WorldSprite*> sprites_;
     uint64_t propVersion_ = 1;
     uint64_t id_;
 };

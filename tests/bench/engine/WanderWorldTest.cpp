@@ -99,6 +99,9 @@ TEST(WanderWorld, BenchmarkRulesOverTheWholeWorld) {
     config.creatures = kCreatures;
     config.seed = 2;
     config.navCache = WP_WANDER_TEST_NAVCACHE;
+    const Layers::Table layersBefore = Layers::Snapshot();
+    std::vector<LayerMask> touchesBefore;
+    for (int layer = 0; layer < Layers::kCount; ++layer) touchesBefore.push_back(CollisionMatrix::TouchMask(layer));
     WanderRun run = RunWander(config, 0, kFrames);
     const WanderProof& p = run.proof;
     EXPECT_GT(p.trips, 0);
@@ -108,8 +111,10 @@ TEST(WanderWorld, BenchmarkRulesOverTheWholeWorld) {
     EXPECT_EQ(p.offMesh, 0);
     EXPECT_EQ(p.belowGround, 0) << "deepest " << p.worstBelow;
     EXPECT_EQ(run.frameMs.size(), size_t(kFrames));
-    // The world narrowed what sensing spheres touch; the project's table is back.
-    EXPECT_TRUE(CollisionMatrix::Touch(Layers::Index("Sensor"), Layers::kDefault));
+    // The world named its layers and narrowed what sensing spheres touch; the tables are back.
+    EXPECT_EQ(Layers::Snapshot(), layersBefore);
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+        EXPECT_EQ(CollisionMatrix::TouchMask(layer), touchesBefore[size_t(layer)]) << "layer " << layer;
 }
 
 TEST(WanderWorld, SameSeedSameRun) {

@@ -40,6 +40,57 @@ TEST(Rotation, LookRotationLooksAlongItsForward) {
     ExpectNear(LookRotation(vec3(0)) * kForward, kForward);
 }
 
+TEST(Rotation, YawLookRotationTurnsAboutTheVerticalOnly) {
+    struct Case {
+        vec3 forward;
+        float yaw;  // expected heading in degrees
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270},
+        {{3, 10, 3}, 45},   // a target above and ahead: the pitch is dropped
+        {{0, 5, 0}, 0},     // straight up: no heading, the identity
+        {{0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        quat q = YawLookRotation(c.forward);
+        EXPECT_LT(Angle(q, Euler(0, c.yaw, 0)), 1e-3f) << c.forward.x << "," << c.forward.y << "," << c.forward.z;
+        EXPECT_NEAR((q * kUp).y, 1.0f, 1e-6f);
+    }
+}
+
+TEST(Rotation, AngleBetweenRotationsIsZeroToHalfATurn) {
+    EXPECT_NEAR(Angle(Euler(0, 10, 0), Euler(0, 50, 0)), 40, 1e-3f);
+    EXPECT_NEAR(Angle(Euler(0, 350, 0), Euler(0, 10, 0)), 20, 1e-3f);
+    EXPECT_NEAR(Angle(Euler(0, 0, 0), Euler(0, 180, 0)), 180, 1e-3f);
+    quat q = Euler(20, 30, 40);
+    EXPECT_NEAR(Angle(q, -q), 0, 1e-3f) << "q and -q are one rotation";
+    EXPECT_NEAR(Angle(q, q), 0, 1e-6f);
+}
+
+TEST(Rotation, NormalisedLerpStaysUnitTakesTheShortWayAndClamps) {
+    const quat a = Euler(0, 0, 0), b = Euler(0, 90, 0);
+    for (float t : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 2.0f}) EXPECT_NEAR(glm::length(Lerp(a, b, t)), 1.0f, 1e-6f);
+    EXPECT_LT(Angle(Lerp(a, b, -1), a), 1e-3f);
+    EXPECT_LT(Angle(Lerp(a, b, 2), b), 1e-3f);
+    EXPECT_NEAR(Angle(Lerp(a, b, 0.5f), Euler(0, 45, 0)), 0, 1e-3f) << "half way is symmetric";
+    // -b is the same rotation as b: the blend must not swing the long way round.
+    EXPECT_NEAR(Angle(Lerp(a, -b, 0.5f), Euler(0, 45, 0)), 0, 1e-3f);
+    // Unlike Slerp its pace is uneven: slow at the ends, a quarter of the way is less than a quarter of the angle.
+    EXPECT_LT(Angle(a, Lerp(a, Euler(0, 170, 0), 0.25f)), Angle(a, Slerp(a, Euler(0, 170, 0), 0.25f)));
+}
+
+TEST(Vectors, MoveTowardsStepsAndNeverOvershoots) {
+    EXPECT_EQ(MoveTowards(vec2(0, 0), vec2(3, 4), 1), vec2(0.6f, 0.8f));
+    EXPECT_EQ(MoveTowards(vec2(0, 0), vec2(3, 4), 5), vec2(3, 4));
+    EXPECT_EQ(MoveTowards(vec2(0, 0), vec2(3, 4), 100), vec2(3, 4));
+    EXPECT_EQ(MoveTowards(vec2(1, 1), vec2(1, 1), 1), vec2(1, 1));
+    ExpectNear(MoveTowards(vec3(0, 0, 0), vec3(0, 0, 10), 2.5f), vec3(0, 0, 2.5f));
+    EXPECT_EQ(MoveTowards(vec3(1, 2, 3), vec3(1, 2, 4), 2), vec3(1, 2, 4));
+    EXPECT_EQ(Lerp(vec2(0, 0), vec2(2, 4), 0.5f), vec2(1, 2));
+    EXPECT_EQ(Lerp(vec3(0), vec3(2), 3.0f), vec3(2)) << "t is clamped";
+    EXPECT_EQ(Lerp(1.0f, 3.0f, -1.0f), 1.0f);
+}
+
 TEST(Transform, ParentingKeepsWorldOrLocalPlacement) {
     Scene scene;
     auto* parent = scene.CreateObject("parent");

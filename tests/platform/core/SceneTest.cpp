@@ -248,3 +248,42 @@ TEST(SceneLoad, FailedLoadKeepsThePreviousScene) {
     EXPECT_EQ(scene.ActiveSceneIndex(), 0);
     EXPECT_TRUE(log.Contains("bad.json: /objects: expected an array"));
 }
+
+TEST(SceneLoad, ByNameAndTheLowestIndexFirst) {
+    Journal j;
+    Scene scene;
+    EXPECT_EQ(scene.FirstSceneIndex(), -1);
+    scene.RegisterScene(1, "game", [&j] {
+        return std::make_unique<wp::FunctionSceneJob>([&j](Scene& s) { AddRecorder(s.CreateObject("game"), j, "game"); });
+    });
+    scene.RegisterScene(0, "menu", [&j] {
+        return std::make_unique<wp::FunctionSceneJob>([&j](Scene& s) { AddRecorder(s.CreateObject("menu"), j, "menu"); });
+    });
+    scene.RegisterScene(5, [] { return std::make_unique<SlowJob>(3); });
+    EXPECT_EQ(scene.FirstSceneIndex(), 0);
+    EXPECT_EQ(scene.SceneIndex("game"), 1);
+    EXPECT_EQ(scene.SceneIndex(""), -1) << "an unnamed scene is found by index only";
+    EXPECT_EQ(scene.SceneName(5), "");
+
+    ASSERT_TRUE(scene.LoadSceneNow("game"));
+    EXPECT_EQ(scene.ActiveSceneIndex(), 1);
+    EXPECT_EQ(scene.ActiveSceneName(), "game");
+    auto load = scene.LoadSceneAsync("menu");
+    EXPECT_EQ(load->buildIndex, 0);
+    EXPECT_EQ(load->name, "menu");
+    scene.Step(0.02f);
+    EXPECT_TRUE(load->done);
+    EXPECT_EQ(load->progress, 1.0f);
+    EXPECT_NE(scene.Find("menu"), nullptr);
+    scene.LoadScene("game");
+    EXPECT_EQ(scene.ActiveSceneName(), "game");
+
+    wp::LogCapture log;
+    EXPECT_FALSE(scene.LoadSceneNow("credits"));
+    auto missing = scene.LoadSceneAsync("credits");
+    EXPECT_TRUE(missing->failed);
+    EXPECT_EQ(missing->error, "no scene named 'credits'");
+    scene.LoadScene("credits");
+    EXPECT_EQ(scene.ActiveSceneName(), "game") << "an unknown name leaves the scene as it is";
+    EXPECT_TRUE(log.Contains("no scene named 'credits'"));
+}

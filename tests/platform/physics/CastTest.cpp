@@ -10,6 +10,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
+#include "PhysicsTestKit.h"
 
 namespace wp {
 namespace {

@@ -20,8 +20,8 @@ using test::StepFrames;
 using test::TriggerLog;
 using Log = std::vector<std::string>;
 
-const int kSensor = Layers::Index("Sensor");
-const int kCreature = Layers::Index("Creature");
+constexpr int kSensor = test::kSensorLayer;
+constexpr int kCreature = test::kCreatureLayer;
 
 // A sensing sphere (radius 2, trigger, at the origin) and a creature body
 // (kinematic capsule) starting far away.
@@ -107,9 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DestroyInsideSendsNothing",
                  [](World& w) { w.Place(1); w.Step(); w.scene.Destroy(w.body); w.Step(2); },
                  kEnter},
+        RuleCase{"RemovingTheColliderInsideSendsNothing",
+                 [](World& w) { w.Place(1); w.Step(); w.scene.Destroy(w.capsule); w.Step(2); w.Place(10); w.Step(); },
+                 kEnter},
         RuleCase{"LayersThatDoNotTouch", [](World& w) { w.body->SetLayer(kSensor); w.Place(1); w.Step(); }, {}},
         RuleCase{"LayerChangedWhileInsideEndsTheOverlap",
-                 [](World& w) { w.Place(1); w.Step(); w.body->SetLayer(Layers::Index("Collect")); w.Step(); },
+                 [](World& w) { w.Place(1); w.Step(); w.body->SetLayer(test::kCollectLayer); w.Step(); },
                  kEnterLeave},
         RuleCase{"TwoSolidsNeverPair",
                  [](World& w) { w.sphere->isTrigger = false; w.Place(1); w.Step(2); }, {}},
@@ -296,7 +299,7 @@ TEST(Triggers, EventsFollowBruteForceWhileEverythingMoves) {
     Scene scene;
     PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
     world.Sensing().cellSize = 4;
-    const int layers[] = {Layers::kDefault, kCreature, kSensor, Layers::Index("Attack")};
+    const int layers[] = {Layers::kDefault, kCreature, kSensor, test::kAttackLayer};
     std::vector<Collider*> colliders;
     for (int i = 0; i < 90; ++i) {
         SceneObject* o = scene.CreateObject("O" + std::to_string(i));

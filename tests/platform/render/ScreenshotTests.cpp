@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/ParticleEffect.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
 #include "platform/view/AnimalRenderer.h"
@@ -18,12 +19,17 @@
 #include "platform/view/FaceUp.h"
 #include "platform/view/PropRenderer.h"
 #include "platform/view/RenderWorld.h"
+#include "platform/view/WorldSprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/ui/RegisterUI.h"
 #include "platform/ui/UISystem.h"
+#include "platform/view/RegisterView.h"
 #include "tests/platform/render/GlTestContext.h"
 
 namespace wp {
@@ -31,6 +37,15 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 using glm::ivec2;
+
+// An animal model by path, through the asset loader the engine registers at start-up.
+Asset<AnimalDescription> Model(const std::string& path) {
+    RegisterModelLoader();
+    std::string error;
+    Asset<AnimalDescription> m = Assets::Get<AnimalDescription>(path, error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
 
 // Flat ground at height 0 around the origin, a camera looking down at it from
 // the south, and a sun high in the sky.
@@ -56,6 +71,21 @@ struct World {
         SceneObject* light = scene.CreateObject("Directional Light");
         light->transform.SetRotation(Euler(70, 20, 0));
         sun = light->AddComponent<Light>();
+    }
+
+    // A top-down orthographic camera at height 100 over the origin, drawing
+    // into the texture "minimap" of `pixels` square (a map camera).
+    Camera* AddMapCamera(int pixels, float halfSize = 50, int cullingMask = -1) {
+        SceneObject* o = scene.CreateObject("Map Camera");
+        o->transform.SetPosition({0, 100, 0});
+        o->transform.SetRotation(Euler(90, 0, 0));
+        Camera* map = o->AddComponent<Camera>();
+        map->orthographic = true;
+        map->orthographicSize = halfSize;
+        map->targetTexture = "minimap";
+        map->targetWidth = map->targetHeight = pixels;
+        map->cullingMask = cullingMask;
+        return map;
     }
 
     PixelImage Shot(bool shadows = true) {
@@ -149,13 +179,7 @@ TEST(Screenshot, ShadowDarkensGroundUnderAnObjectOnlyWhenOn) {
 TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     WP_REQUIRE_GL();
     World w;
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 64;
+    SceneObject* mapCam = w.AddMapCamera(64)->Object();
     mapCam->SetActive(false);
 
     w.Shot();
@@ -164,48 +188,54 @@ TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 2);
     EXPECT_NE(gl.renderer.TargetTexture("minimap"), 0u);
-    EXPECT_EQ(w.scene.GetSystem<RenderWorld>().TargetTexture("minimap"), gl.renderer.TargetTexture("minimap"));
     mapCam->SetActive(false);
     w.Shot();
     EXPECT_EQ(gl.renderer.Stats().cameras, 1);
 }
 
-// A screen image showing a camera's texture (the minimap display) shows what
-// that camera drew this frame: here only its clear colour.
-TEST(Screenshot, InterfaceImageShowsACameraTexture) {
+// A screen image naming a camera's texture in scene data (the minimap
+// display) shows what that camera drew this frame: here only its clear
+// colour. The texture camera draws first, so the very first frame shows it.
+TEST(Screenshot, InterfaceImageShowsACameraTextureNamedInSceneData) {
     WP_REQUIRE_GL();
-    World w;
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 32;
-    map->cullingMask = 0;
-    map->clearColor = {1, 0, 1, 1};
-
-    UISystem& ui = w.scene.GetSystem<UISystem>();
-    ui.SetScreenSize({kW, kH});
-    SceneObject* canvas = w.scene.CreateObject("HUD");
-    canvas->AddComponent<UIRect>();
-    canvas->AddComponent<Canvas>()->referenceResolution = {kW, kH};
-    SceneObject* display = w.scene.CreateObject("Minimap", canvas);
-    UIRect* r = display->AddComponent<UIRect>();
-    r->anchorMin = r->anchorMax = r->pivot = {1, 1};  // top-right corner, 40 x 40 pixels
-    r->anchoredPosition = {-4, -4};
-    r->sizeDelta = {40, 40};
-    Image* img = display->AddComponent<Image>();
-
-    w.Shot();  // the first frame makes the camera's texture
-    img->externalTexture = w.scene.GetSystem<RenderWorld>().TargetTexture("minimap");
-    ASSERT_NE(img->externalTexture, 0u);
-    PixelImage shot = w.Shot();
-    vec4 inside = shot.Average(kW - 40, 8, kW - 8, 40);
-    EXPECT_NEAR(inside.x, 1, 0.02f);
-    EXPECT_NEAR(inside.y, 0, 0.02f);
-    EXPECT_NEAR(inside.z, 1, 0.02f);
-    EXPECT_GT(glm::distance(vec3(shot.Pixel(8, 8)), vec3(1, 0, 1)), 0.5f);  // the main view elsewhere
+    RegisterViewComponents();
+    RegisterUIComponents();
+    const std::string sceneText = R"({"buildIndex": 0, "objects": [
+      {"name": "Main Camera", "components": [{"$type": "Camera", "clearColor": [0.2, 0.4, 0.9, 1]}]},
+      {"name": "Map Camera", "position": [0, 100, 0], "rotation": [90, 0, 0],
+       "components": [{"$type": "Camera", "orthographic": true, "targetTexture": "minimap",
+                       "targetWidth": 32, "targetHeight": 32, "cullingMask": 0, "clearColor": [1, 0, 1, 1]}]},
+      {"name": "HUD", "components": [{"$type": "UIRect"}, {"$type": "Canvas", "referenceResolution": [160, 120]}],
+       "children": [{"name": "Minimap", "components": [
+         {"$type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+          "anchoredPosition": [-4, -4], "sizeDelta": [40, 40]},
+         {"$type": "Image", "cameraTexture": "minimap"}]}]}]})";
+    struct Case {
+        const char* name;
+        bool mapCameraOn;
+        vec3 inside;  // the display's colour
+    };
+    const Case cases[] = {
+        {"camera on", true, {1, 0, 1}},
+        {"camera off: the image's own colour", false, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto job = SceneFileJob::FromText("scenes/hud.json", sceneText);
+        ASSERT_TRUE(job->PrepareAll()) << job->Error();
+        job->Build(scene);
+        scene.FindPath("/Map Camera")->SetActive(c.mapCameraOn);
+        scene.GetSystem<UISystem>().SetScreenSize({kW, kH});
+        scene.Step(1.0f / 60);
+        gl.renderer.Render(scene, kW, kH, {});
+        PixelImage shot = gl.renderer.ReadImage();
+        vec4 inside = shot.Average(kW - 40, 8, kW - 8, 40);
+        EXPECT_NEAR(inside.x, c.inside.x, 0.02f);
+        EXPECT_NEAR(inside.y, c.inside.y, 0.02f);
+        EXPECT_NEAR(inside.z, c.inside.z, 0.02f);
+        EXPECT_NEAR(shot.Pixel(8, 8).z, 0.9f, 0.02f);  // the main view elsewhere
+    }
 }
 
 TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
@@ -245,7 +275,7 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
         c->fieldOfView = 40;
         scene.CreateObject("Sun")->AddComponent<Light>()->GetTransform().SetRotation(Euler(50, 60, 0));
         SceneObject* animal = scene.CreateObject(kind);
-        animal->AddComponent<AnimalRenderer>()->model = std::string("models/") + kind + ".json";
+        animal->AddComponent<AnimalRenderer>()->model = Model(std::string("models/") + kind + ".json");
         scene.Step(1.0f / 60);
         gl.renderer.Render(scene, kW, kH, {});
         PixelImage img = gl.renderer.ReadImage();
@@ -318,7 +348,7 @@ TEST(Screenshot, WorldSpaceBarOverAnAnimalFacesTheCamera) {
         w.camera->GetTransform().LookAt(barAt);
         w.camera->Object()->SetTag("MainCamera");
         SceneObject* wolf = w.scene.CreateObject("Wolf");
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         SceneObject* bar = w.scene.CreateObject("Bar");
         bar->transform.SetPosition(barAt);
@@ -384,14 +414,8 @@ TEST(Screenshot, ParticleBurstDrawsBillboards) {
     EXPECT_GT(e->Particles().size(), 0u);
     EXPECT_GT(FindColour(img, vec3(1, 1, 0), 0.25f).count, 20);
     // A map camera draws them only when its mask has the effect's layer.
-    SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-    mapCam->transform.SetPosition({0, 100, 0});
-    mapCam->transform.SetRotation(Euler(90, 0, 0));
-    Camera* map = mapCam->AddComponent<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "minimap";
-    map->targetWidth = map->targetHeight = 32;
-    map->cullingMask = int(~Layers::Bit(fx->Layer()));
+    Camera* map = w.AddMapCamera(32, 50, int(~Layers::Bit(fx->Layer())));
+    SceneObject* mapCam = map->Object();
     gl.renderer.Render(w.scene, kW, kH, {});
     EXPECT_EQ(gl.renderer.Stats().particles, int(e->Particles().size()));
     map->cullingMask = -1;
@@ -472,16 +496,11 @@ TEST(Screenshot, TextInEveryScriptRendersGlyphs) {
     EXPECT_LT(Luma(img.Average(0, 8 + 36 * 6 + 4, W, H)), 0.01f);
 }
 
-// The map's layer: the project table names none by default, so the first
-// free slot gets the name.
-int MinimapLayer() {
-    int layer = Layers::Index("Minimap");
-    for (int i = Layers::kCount - 1; layer < 0 && i > Layers::kUI; --i)
-        if (Layers::Name(i).empty()) {
-            Layers::SetName(i, "Minimap");
-            layer = i;
-        }
-    return layer;
+// The creatures' layer is the game's; this test names it as a project would.
+int CreatureLayer() {
+    std::string error;
+    if (Layers::Index("Creature") < 0) Layers::Define(7, "Creature", error);
+    return Layers::Index("Creature");
 }
 
 // A wolf carrying a red health bar (facing the main camera) and a blue map
@@ -492,9 +511,8 @@ int MinimapLayer() {
 TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
     WP_REQUIRE_GL();
     const vec3 red(1, 0, 0), blue(0, 0, 1), yellow(1, 1, 0);
-    const int mapLayer = MinimapLayer();
-    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
-    const int creatureLayer = Layers::Index("Creature");
+    const int mapLayer = Layers::kMinimap;
+    const int creatureLayer = CreatureLayer();
     ASSERT_GE(creatureLayer, 0);
     constexpr int kMap = 128;
     constexpr float kMapHalf = 10;  // the map shows x and z in -10..10
@@ -520,21 +538,13 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
         w.camera->GetTransform().LookAt(at + vec3(0, 1, 0));
         w.camera->cullingMask = c.everyLayer ? -1 : int(~Layers::Bit(mapLayer));
 
-        SceneObject* mapCam = w.scene.CreateObject("Map Camera");
-        mapCam->transform.SetPosition({0, 100, 0});
-        mapCam->transform.SetRotation(Euler(90, 0, 0));
-        Camera* map = mapCam->AddComponent<Camera>();
-        map->orthographic = true;
-        map->orthographicSize = kMapHalf;
-        map->targetTexture = "minimap";
-        map->targetWidth = map->targetHeight = kMap;
-        map->cullingMask = c.everyLayer ? -1 : int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer));
+        w.AddMapCamera(kMap, kMapHalf, c.everyLayer ? -1 : int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer)));
 
         SceneObject* wolf = w.scene.CreateObject("Wolf");
         wolf->SetLayer(creatureLayer);
         wolf->transform.SetPosition(at);
         wolf->transform.SetRotation(Euler(0, c.wolfYaw, 0));
-        wolf->AddComponent<AnimalRenderer>()->model = "models/wolf.json";
+        wolf->AddComponent<AnimalRenderer>()->model = Model("models/wolf.json");
 
         // World canvases write no depth and draw in creation order: the icon
         // first, so the bar above it covers it on the map as it should.
@@ -608,6 +618,91 @@ TEST(Screenshot, MapCameraShowsFaceUpIconsAndMainCameraShowsBars) {
             EXPECT_EQ(viewIcon.count, 0) << "the map icon shows in the main view";
             EXPECT_EQ(FindColour(view, yellow).count, 0);
         }
+    }
+}
+
+// A 4 m x 2 m sprite whose picture is red on its left half and green on its
+// right, seen by a top-down map camera drawing the Ground and Minimap layers
+// into a texture and by a main camera drawing every other layer. Each camera
+// shows it only on its layers; face-up it lies flat with its top where its
+// object heads, upright it stands in its object's plane.
+TEST(Screenshot, WorldSpriteShowsOnTheCamerasOfItsLayerTurnedAndTinted) {
+    WP_REQUIRE_GL();
+    const int mapLayer = Layers::kMinimap;
+    ASSERT_GE(mapLayer, 0) << "no free layer for the map";
+    constexpr int kMap = 128;
+    constexpr float kMapHalf = 10;
+    const vec3 at(3, 1.5f, -2);
+    auto picture = Picture::FromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}, "red-green");
+
+    struct Case {
+        const char* name;
+        bool faceUp, followYaw, onMapLayer;
+        float yaw;
+        vec3 tint;
+        ivec2 greenSide;  // where the green half lies from the red one (columns, rows) in the camera that shows it
+    };
+    const Case cases[] = {
+        {"face-up, heading north", true, true, true, 0, {1, 1, 1}, {1, 0}},
+        {"face-up, heading east: its top to the east", true, true, true, 90, {1, 1, 1}, {0, 1}},
+        {"face-up, north whatever the heading", true, false, true, 90, {1, 1, 1}, {1, 0}},
+        {"face-up, tinted", true, true, true, 0, {0.5f, 0.5f, 0.5f}, {1, 0}},
+        {"upright, on the default layer", false, true, false, 0, {1, 1, 1}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+        w.camera->GetTransform().SetPosition(at + vec3(0, 1.5f, -10));
+        w.camera->GetTransform().LookAt(at);
+        w.camera->cullingMask = int(~Layers::Bit(mapLayer));
+
+        w.AddMapCamera(kMap, kMapHalf, int(Layers::Bit(Layers::kGround) | Layers::Bit(mapLayer)));
+
+        SceneObject* icon = w.scene.CreateObject("Icon");
+        icon->SetLayer(c.onMapLayer ? mapLayer : 0);
+        icon->transform.SetPositionAndRotation(at, Euler(0, c.yaw, 0));
+        WorldSprite* sprite = icon->AddComponent<WorldSprite>();
+        sprite->picture.data = picture;
+        sprite->picture.path = picture->path;
+        sprite->size = {4, 2};
+        sprite->faceUp = c.faceUp;
+        sprite->followYaw = c.followYaw;
+        sprite->color = {c.tint.x, c.tint.y, c.tint.z, 1};
+
+        PixelImage view = w.Shot();
+        PixelImage mapImage = gl.renderer.ReadTargetImage("minimap");
+        EXPECT_EQ(gl.renderer.Stats().sprites, 1);  // drawn by one of the two cameras
+        const PixelImage& shows = c.onMapLayer ? mapImage : view;
+        const PixelImage& hides = c.onMapLayer ? view : mapImage;
+        const vec3 red = vec3(1, 0, 0) * c.tint, green = vec3(0, 1, 0) * c.tint;
+        ColourBox r = FindColour(shows, red, 0.06f), g = FindColour(shows, green, 0.06f);
+        SCOPED_TRACE(testing::Message() << "red " << r.count << " at " << r.x0 << "-" << r.x1 << ", " << r.y0 << "-"
+                                        << r.y1 << "; green " << g.count << " at " << g.x0 << "-" << g.x1 << ", "
+                                        << g.y0 << "-" << g.y1);
+        ASSERT_GT(r.count, 20);
+        ASSERT_GT(g.count, 20);
+        vec2 rc((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f), gc((g.x0 + g.x1) * 0.5f, (g.y0 + g.y1) * 0.5f);
+        for (int axis = 0; axis < 2; ++axis) {
+            float d = gc[axis] - rc[axis];
+            if (c.greenSide[axis] == 0) {
+                EXPECT_LT(std::abs(d), 2) << "axis " << axis;
+            } else {
+                EXPECT_GT(d * float(c.greenSide[axis]), 4) << "axis " << axis;
+            }
+        }
+        if (c.onMapLayer) {
+            // On the map, where it lies: 6.4 pixels per metre, north up.
+            const float perMetre = kMap / (2 * kMapHalf);
+            vec2 centre = (rc + gc) * 0.5f;
+            EXPECT_NEAR(centre.x, (at.x + kMapHalf) * perMetre, 2);
+            EXPECT_NEAR(centre.y, (kMapHalf - at.z) * perMetre, 2);
+        }
+        if (c.tint != vec3(1)) {
+            EXPECT_EQ(FindColour(shows, vec3(1, 0, 0), 0.06f).count, 0) << "the tint was lost";
+        }
+        EXPECT_EQ(FindColour(hides, red, 0.06f).count, 0) << "shown by a camera without its layer";
+        EXPECT_EQ(FindColour(hides, green, 0.06f).count, 0) << "shown by a camera without its layer";
     }
 }
 

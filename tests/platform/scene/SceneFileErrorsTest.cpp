@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
 #include "tests/platform/scene/TempContent.h"
 #include "tests/platform/scene/TestComponents.h"
@@ -26,6 +27,10 @@ std::string One(const std::string& component) {
 
 TEST(SceneFileErrors, EachProblemHasItsMessage) {
     RegisterTestTypes();
+    ProjectSettings project;  // the data's template is on the project's "Creature" layer
+    std::vector<std::string> projectErrors;
+    ASSERT_TRUE(ReadProjectFile("tests/platform/scene/data", project, projectErrors));
+    DefineProjectLayers(project);
     const BadFile cases[] = {
         {"malformed", "[}", "parse error at line 1, column ", true},
         {"not an object", "[5]", "/objects/0: expected an object, got 5"},
@@ -49,6 +54,11 @@ TEST(SceneFileErrors, EachProblemHasItsMessage) {
          "/objects/0/components/0/words: expected an array of 3, got an array of 1"},
         {"bad element", One(R"({"$type": "Everything", "numbers": [1, "two"]})"),
          "/objects/0/components/0/numbers/1: expected an integer, got \"two\""},
+        {"layer mask of a number", One(R"({"$type": "Everything", "collisionLayers": 8})"),
+         "/objects/0/components/0/collisionLayers: expected an array of layer names such as [\"Ground\", \"Default\"] "
+         "or \"Everything\", got 8"},
+        {"unknown layer in a mask", One(R"({"$type": "Everything", "collisionLayers": ["Ground", "Lava"]})"),
+         "/objects/0/components/0/collisionLayers/1: expected a layer name, got \"Lava\""},
         {"enumeration name", One(R"({"$type": "Everything", "mood": "Happy"})"),
          "/objects/0/components/0/mood: expected one of Calm, Angry or Scared, got \"Happy\""},
         {"record field", One(R"({"$type": "Everything", "loot": [{"item": "a"}, {"itm": "b"}]})"),
@@ -88,6 +98,24 @@ TEST(SceneFileErrors, EachProblemHasItsMessage) {
             EXPECT_EQ(job.Error(), expected);
         EXPECT_EQ(job.Error(), job.Errors().front());
     }
+    Layers::Reset();
+}
+
+// A template with a problem of its own that also holds references: its
+// references are dropped with it instead of being resolved into freed memory.
+TEST(SceneFileErrors, BrokenTemplateWithReferences) {
+    RegisterTestTypes();
+    TempContent content(Files{{"scenes/bad.json", Scene1(R"([{"template": "templates/hurt"}])")},
+                              {"templates/hurt.json", R"({"name": "T", "layer": "Lava",
+                                  "components": [{"$type": "Everything", "other": "/T", "target": "/T:Target"}],
+                                  "children": [{"name": "Part", "components": [{"$type": "Target"}]}]})"}});
+    SceneFileJob job("scenes/bad.json");
+    EXPECT_FALSE(job.PrepareAll());
+    const std::string root = content.Root();
+    EXPECT_EQ(job.Errors(), (std::vector<std::string>{
+                                root + "/scenes/bad.json: /objects/0/template: cannot use template \"templates/hurt\": "
+                                       "see the problems reported for " + root + "/templates/hurt.json",
+                                root + "/templates/hurt.json: /layer: expected a layer name, got \"Lava\""}));
 }
 
 TEST(SceneFileErrors, DocumentProblems) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
 #include "tests/platform/scene/TempContent.h"
 #include "tests/platform/scene/TestComponents.h"
@@ -18,7 +19,15 @@ constexpr const char* kData = "tests/platform/scene/data";
 
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterTestTypes(); }
+    // The data's project names the game's layers the files use.
+    void SetUp() override {
+        RegisterTestTypes();
+        ProjectSettings project;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(ReadProjectFile(kData, project, errors));
+        DefineProjectLayers(project);
+    }
+    void TearDown() override { Layers::Reset(); }
 };
 
 template <class T>
@@ -65,6 +74,9 @@ TEST_F(SceneFiles, LoadsEveryFieldType) {
     EXPECT_EQ(e->clip->text, "bite");
     EXPECT_EQ(e->grid, (std::vector<std::vector<float>>{{1, 2}, {3}}));
     EXPECT_EQ(e->list, (std::vector<SceneObject*>{scene.FindPath("/Canvas"), nullptr, scene.FindPath("/GameController")}));
+    EXPECT_EQ(e->collisionLayers, Layers::Bit(Layers::kGround) | Layers::Bit(7) | Layers::Bit(30))
+        << "names, and a number for a layer without one";
+    EXPECT_EQ(e->seen, Layers::Bit(Layers::kDefault));
     // The template reference is the stored template, never active.
     ASSERT_NE(e->prefab, nullptr);
     EXPECT_TRUE(e->prefab->IsTemplate());

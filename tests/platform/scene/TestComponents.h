@@ -68,6 +68,8 @@ class Everything : public wp::Component {
     wp::Asset<TestClip> clip;
     std::vector<std::vector<float>> grid;
     std::vector<wp::SceneObject*> list;
+    wp::LayerMaskField collisionLayers;
+    wp::LayerMaskField seen = ~wp::LayerMask{0};
 
     static void Describe(wp::TypeBuilder<Everything>& t) {
         t.Field("flag", &Everything::flag).Field("count", &Everything::count).Field("speed", &Everything::speed);
@@ -77,6 +79,7 @@ class Everything : public wp::Component {
         t.Field("loot", &Everything::loot).Field("main", &Everything::main).Field("other", &Everything::other);
         t.Field("prefab", &Everything::prefab).Field("target", &Everything::target).Field("clip", &Everything::clip);
         t.Field("grid", &Everything::grid).Field("list", &Everything::list);
+        t.Field("collisionLayers", &Everything::collisionLayers).Field("seen", &Everything::seen);
     }
 };
 

@@ -4,6 +4,11 @@
 // hundred animals wandering on it with animators, a few of them with health
 // bars, a player animal on the keyboard or gamepad and a camera following it,
 // under a sun with shadows. Its numbers live in content/demo/world.json.
+// It stands in for the game's scenes until they exist, then goes.
+//
+// Every random draw (where props and animals stand, where they walk) comes
+// from the scene's one source, so the run's seed decides them; the file's
+// terrain seed shapes the hills and the lake only.
 //
 // The navigation mesh is cached in the user's cache folder
 // ($XDG_CACHE_HOME/wildpaw/, else ~/.cache/wildpaw/), never beside the content.

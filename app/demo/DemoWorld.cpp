@@ -1,4 +1,4 @@
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,6 +323,7 @@ void AddHealthBar(Scene& scene, SceneObject* parent, SceneObject* target) {
 }  // namespace
 
 bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+    RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
     Reader r{contentPath};
     std::string file = Assets::Resolve(contentPath);
     std::ifstream in(file);
@@ -346,7 +347,8 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     float detailHeight = r.Number(tj, "detailHeight", "terrain.detailHeight", 6);
     float detailScale = r.Number(tj, "detailScale", "terrain.detailScale", 60);
     float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
-    float seed = float(r.Integer(doc, "seed", "seed", 1, 0, std::numeric_limits<int>::max()));
+    // Shapes the hills and the lake only; every random draw comes from the scene's source.
+    float terrainSeed = r.Number(tj, "seed", "terrain.seed", 1);
     float area = r.Number(doc, "animalArea", "animalArea", 220);
     int healthBars = r.Integer(doc, "healthBars", "healthBars", 6, 0, 10000);
     std::string controllerPath = doc.contains("animalController")
@@ -357,7 +359,6 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     float obstacleArea = r.Number(nj, "obstacleArea", "nav.obstacleArea", area + 80);
     if (size < 16 || resolution < 2 || resolution > 2049) r.Fail("terrain", "size must be >= 16 and resolution 2-2049");
     if (!r.ok) return false;
-    scene.random.Seed(uint64_t(seed));
 
     scene.BeginBatch();
     // Terrain centred on the origin: rolling hills with a lake basin near the middle.
@@ -366,7 +367,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     ground->transform.SetPosition({-size / 2, 0, -size / 2});
     Terrain* terrain = ground->AddComponent<Terrain>();
     terrain->sizeX = terrain->sizeZ = size;
-    const float offset = std::fmod(seed, 97.0f);
+    const float offset = std::fmod(terrainSeed, 97.0f);
     terrain->Generate(resolution, [&](float x, float z) {
         float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
         float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
@@ -495,7 +496,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             vec3 pos(p.x, terrain->HeightAt(p.x, p.y), p.y);
             o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
             AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
-            ar->model = model;
+            ar->model = Assets::Get<AnimalDescription>(model, error);
             ar->autoGait = true;  // measures its speed for the stride; the animator picks the gait
             ar->normalizedTime = rnd.Range(0.0f, 1.0f);
             Animator* anim = o->AddComponent<Animator>();
@@ -529,7 +530,9 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     barred.resize(std::min(barred.size(), size_t(std::max(healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
-    pr->model = playerModel;
+    std::string modelError;
+    pr->model = Assets::Get<AnimalDescription>(playerModel, modelError);
+    if (!pr->model) r.Fail("player.model", modelError);
     pr->autoGait = true;
     DemoPlayer* dp = player->AddComponent<DemoPlayer>();
     dp->walkSpeed = r.Number(pj, "walkSpeed", "player.walkSpeed", 3);

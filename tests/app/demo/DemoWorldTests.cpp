@@ -19,7 +19,7 @@
 #include "platform/view/Camera.h"
 #include "platform/view/RenderWorld.h"
 
-#include "platform/render/DemoWorld.h"
+#include "app/demo/DemoWorld.h"
 
 namespace wp {
 namespace {
@@ -117,6 +117,26 @@ TEST(DemoWorld, MissingFileIsOneClearError) {
     EXPECT_FALSE(BuildDemoWorld(scene, "demo/no-such-world.json"));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("demo/no-such-world.json"), std::string::npos);
+}
+
+// Where props and animals stand comes from the run's seed, not from the file.
+TEST(DemoWorld, TheRunsSeedDecidesWherePropsAndAnimalsStand) {
+    LogCapture log;
+    auto layout = [](uint64_t seed) {
+        Scene scene(seed);
+        EXPECT_TRUE(BuildDemoWorld(scene));
+        std::vector<vec3> at;
+        for (const char* group : {"/trees", "/Animals"})
+            for (SceneObject* o : scene.FindPath(group)->Children()) at.push_back(o->transform.Position());
+        return at;
+    };
+    std::vector<vec3> one = layout(1), again = layout(1), other = layout(2);
+    ASSERT_GT(one.size(), 100u);
+    EXPECT_EQ(one, again);
+    size_t same = 0;
+    for (size_t i = 0; i < std::min(one.size(), other.size()); ++i) same += one[i] == other[i];
+    EXPECT_LT(same, one.size() / 10);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 }  // namespace

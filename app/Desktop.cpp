@@ -1,0 +1,359 @@
+#include "app/Desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "app/Options.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
+#include "platform/view/Screen.h"
+
+namespace app {
+
+using namespace wp;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kHeadlessStepRate = 60;  // frames per game second of a headless run
+constexpr int kUnfocusedCap = 15;        // frames per second while the window is in the background
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+bool HasDisplay() { return Env("DISPLAY") || Env("WAYLAND_DISPLAY"); }
+
+// Held from a successful display check until the window is open: closing the
+// connection in between would let an X server with no other client reset, and
+// refuse the window's own connection while it does.
+bool gVideoHeld = false;
+
+// Whether SDL's video system starts on a real display. Without this SDL falls
+// back to its offscreen driver on a DISPLAY that points nowhere, and the run
+// goes on invisibly at full load.
+bool DisplayWorks(std::string& why) {
+    if (gVideoHeld) return true;
+    // Only try X when there is no Wayland: SDL's Wayland probe prints its own complaints.
+    if (!Env("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy" || name == "evdev" || name.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        why = "only SDL's \"" + name + "\" video driver started";
+        return false;
+    }
+    gVideoHeld = true;
+    return true;
+}
+
+void ReleaseHeldVideo() {
+    if (gVideoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gVideoHeld = false;
+}
+
+// How long a headless run goes, for the line that announces it.
+std::string HeadlessLength(const Options& o) {
+    char text[64];
+    if (o.seconds > 0) std::snprintf(text, sizeof text, "%g s", double(o.seconds));
+    else if (o.frames > 0) std::snprintf(text, sizeof text, "%d frames", o.frames);
+    else std::snprintf(text, sizeof text, "%g s", double(kHeadlessSeconds));
+    return text;
+}
+
+// Keys that edit the focused input field's text.
+bool EditKeyFor(SDL_Keycode key, EditKey& out) {
+    switch (key) {
+        case SDLK_BACKSPACE: out = EditKey::Backspace; return true;
+        case SDLK_DELETE: out = EditKey::Delete; return true;
+        case SDLK_LEFT: out = EditKey::Left; return true;
+        case SDLK_RIGHT: out = EditKey::Right; return true;
+        case SDLK_HOME: out = EditKey::Home; return true;
+        case SDLK_END: out = EditKey::End; return true;
+        case SDLK_RETURN: case SDLK_KP_ENTER: out = EditKey::Return; return true;
+        case SDLK_ESCAPE: out = EditKey::Escape; return true;
+        default: return false;
+    }
+}
+
+// Game controllers are opened as SDL announces them to the input source.
+struct ControllerSubsystem {
+    bool on = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    ControllerSubsystem() {
+        if (!on) Log::Debug(std::string("no game controllers: ") + SDL_GetError());
+    }
+    ~ControllerSubsystem() {
+        if (on) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+// The scene's input reads the SDL source from the run's start to its end;
+// the source closes its game controllers before SDL's subsystem goes.
+struct InputHookup {
+    Input& input;
+    SdlInputSource* source;
+    InputHookup(Scene& scene, int w, int h) : input(scene.GetSystem<Input>()) {
+        source = &input.AddSource<SdlInputSource>(w, h);
+        input.LoadControls();
+    }
+    ~InputHookup() { input.RemoveSource(source); }
+};
+
+class DesktopRun {
+public:
+    DesktopRun(Scene& scene, const Options& o, std::span<RunObserver* const> observers)
+        : scene_(scene), o_(o), observers_(observers) {}
+
+    int Run();
+
+private:
+    bool Open();
+    void TakeScreenRequests();
+    bool PollEvents();  // false once the window is closed
+    void Frame();
+    void DrawOverlay();
+    void WaitForCap(Clock::time_point start) const;
+    bool Done() const;
+    int Finish();
+
+    Scene& scene_;
+    const Options& o_;
+    std::span<RunObserver* const> observers_;
+    GlWindow window_;
+    std::optional<Renderer> renderer_;
+    std::optional<ControllerSubsystem> controllers_;
+    std::optional<InputHookup> input_;
+    UISystem* ui_ = nullptr;
+    Screen* screen_ = nullptr;
+    uint64_t appliedScreen_ = 0;  // the Screen request last applied
+    RenderOptions render_;
+    bool textInput_ = false, overlay_ = false, focused_ = true;
+    FrameStats stats_, recent_;
+    int frame_ = 0;
+    int width_ = 0, height_ = 0;  // this frame's output size in pixels
+    Clock::time_point last_;
+};
+
+bool DesktopRun::Open() {
+    // A headless run with no display to hide a window on renders through the offscreen driver.
+    std::string why;
+    if (o_.headless && (!HasDisplay() || !DisplayWorks(why)))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    WindowOptions wo;
+    wo.width = o_.width;
+    wo.height = o_.height;
+    wo.hidden = o_.headless;
+    wo.fullscreen = o_.fullscreen;
+    wo.vsync = o_.vsync;
+    std::string error;
+    bool opened = window_.Open(wo, error);
+    ReleaseHeldVideo();  // the window holds the video system now
+    if (!opened) {
+        std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
+        return false;
+    }
+    renderer_.emplace();
+    if (!renderer_->Init(error)) {
+        std::fprintf(stderr, "wildpaw: cannot set up the renderer on %s: %s\n", window_.Description().c_str(),
+                     error.c_str());
+        return false;
+    }
+    // Sound on the default device for players; a headless run follows a
+    // stepped clock, so it stays silent.
+    if (!scene_.FindSystem<AudioSystem>())
+        AudioSystem::SetDefaultOutput(o_.headless ? AudioOutputMode::None : AudioOutputMode::Device);
+    AudioSystem& audio = scene_.GetSystem<AudioSystem>();
+    if (!o_.headless && !audio.HasOutput()) std::fprintf(stderr, "wildpaw: no sound device found, playing without sound\n");
+
+    controllers_.emplace();
+    width_ = o_.width, height_ = o_.height;
+    if (!o_.headless) window_.DrawableSize(width_, height_);
+    input_.emplace(scene_, width_, height_);
+    ui_ = &scene_.GetSystem<UISystem>();
+    ui_->SetScreenSize(vec2(float(width_), float(height_)));
+    // SDL starts with text input on; the interface turns it on while a field has the focus.
+    SDL_StopTextInput();
+    render_.shadows = o_.shadows;
+    overlay_ = o_.overlay;
+    if (!scene_.FindSystem<Screen>()) StartScreen(scene_, o_);
+    screen_ = &scene_.GetSystem<Screen>();
+    TakeScreenRequests();
+    return true;
+}
+
+// What the game asked of the screen since the last frame goes to the window and the renderer.
+void DesktopRun::TakeScreenRequests() {
+    if (screen_->Version() == appliedScreen_) return;
+    appliedScreen_ = screen_->Version();
+    if (o_.headless) {
+        width_ = screen_->RequestedWidth();
+        height_ = screen_->RequestedHeight();
+    } else {
+        window_.SetFullscreen(screen_->Fullscreen());
+        if (!screen_->Fullscreen()) window_.SetSize(screen_->RequestedWidth(), screen_->RequestedHeight());
+    }
+    render_.renderScale = screen_->RenderScale();
+}
+
+bool DesktopRun::PollEvents() {
+    if (ui_->WantsTextInput() != textInput_) {
+        textInput_ = ui_->WantsTextInput();
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        input_->source->HandleEvent(e);
+        if (e.type == SDL_QUIT) running = false;
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        else if (e.type == SDL_TEXTINPUT && ui_->WantsTextInput()) ui_->TextInput(e.text.text);
+        else if (e.type == SDL_KEYDOWN && ui_->WantsTextInput()) {
+            EditKey key;
+            if (EditKeyFor(e.key.keysym.sym, key)) ui_->KeyPress(key);
+        }
+    }
+    return running;
+}
+
+void DesktopRun::DrawOverlay() {
+    const RenderStats& rs = renderer_->Stats();
+    char text[256];
+    std::snprintf(text, sizeof text, "%.1f ms (p95 %.1f)  %zu k tris  %d draws  %d props  %d animals%s",
+                  recent_.Median(), recent_.Percentile(95), rs.triangles / 1000, rs.drawCalls, rs.visibleProps,
+                  rs.visibleAnimals, rs.shadowPass ? "  shadows" : "");
+    renderer_->DrawText(text, vec2(9, 9), 2, vec4(0, 0, 0, 0.6f));
+    renderer_->DrawText(text, vec2(8, 8), 2, vec4(1, 1, 0.6f, 1));
+}
+
+void DesktopRun::Frame() {
+    auto start = Clock::now();
+    // Windowed runs follow the real clock (a long stall counts as at most 0.1 s).
+    float dt = o_.headless ? 1.0f / kHeadlessStepRate : float(std::min(Seconds(last_, start), 0.1));
+    last_ = start;
+    for (RunObserver* ob : observers_) ob->BeforeFrame(scene_);
+    scene_.Step(dt);
+
+    renderer_->Render(scene_, width_, height_, render_);
+    if (overlay_) DrawOverlay();
+    if (o_.headless) {
+        glFinish();  // count the GPU's work in the frame time
+    } else {
+        renderer_->Present(width_, height_);
+        window_.Swap();
+    }
+    for (RunObserver* ob : observers_) ob->AfterFrame(scene_);
+    float ms = float(Seconds(start, Clock::now()) * 1000);
+    stats_.Add(ms);
+    recent_.Add(ms);
+    if (recent_.Count() > 120) recent_.Clear();
+    ++frame_;
+    if (!o_.headless) WaitForCap(start);
+}
+
+// Frame cap, lower while the window is in the background.
+void DesktopRun::WaitForCap(Clock::time_point start) const {
+    int cap = focused_ ? o_.frameCap : std::min(o_.frameCap > 0 ? o_.frameCap : 1000, kUnfocusedCap);
+    if (cap <= 0) return;
+    double left = 1.0 / cap - Seconds(start, Clock::now());
+    if (left > 0.001) SDL_Delay(Uint32(left * 1000));
+}
+
+bool DesktopRun::Done() const {
+    if (o_.frames > 0 && frame_ >= o_.frames) return true;
+    // Windowed runs without --seconds go on until the window closes.
+    float limit = o_.seconds > 0 ? o_.seconds : (o_.headless && o_.frames == 0 ? kHeadlessSeconds : 0);
+    return limit > 0 && scene_.time.gameTime >= double(limit);
+}
+
+int DesktopRun::Finish() {
+    int code = 0;
+    std::string error;
+    if (!o_.screenshot.empty()) {
+        PixelImage img = renderer_->ReadImage();
+        if (!WritePng(o_.screenshot, img, error)) {
+            std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
+            code = 3;
+        }
+    }
+    for (RunObserver* ob : observers_)
+        if (!ob->Finish(scene_, error)) {
+            std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
+            code = 3;
+        }
+    if (o_.headless || o_.printStats)
+        std::printf("wildpaw: %s on %s (%dx%d, render scale %.2f, shadows %s), %.1f s of game time\n",
+                    stats_.Summary().c_str(), window_.Description().c_str(), width_, height_,
+                    double(render_.renderScale), render_.shadows ? "on" : "off", scene_.time.gameTime);
+    return code;
+}
+
+int DesktopRun::Run() {
+    if (!Open()) return 2;
+    last_ = Clock::now();
+    while (!Done()) {
+        TakeScreenRequests();
+        if (!o_.headless) window_.DrawableSize(width_, height_);
+        screen_->SetSize(width_, height_);
+        input_->source->SetWindowSize(width_, height_);
+        ui_->SetScreenSize(vec2(float(width_), float(height_)));
+        if (!PollEvents()) break;
+        Frame();
+    }
+    return Finish();
+}
+
+}  // namespace
+
+void StartScreen(Scene& scene, const Options& o) {
+    Screen& screen = scene.GetSystem<Screen>();
+    screen.SetResolution(o.width, o.height, o.fullscreen);
+    screen.SetRenderScale(o.renderScale);
+}
+
+void SettleHeadless(Options& o) {
+    if (o.headless) return;
+    std::string why;
+    if (!HasDisplay()) {
+        std::printf("wildpaw: no display found, running headless for %s\n", HeadlessLength(o).c_str());
+    } else if (!DisplayWorks(why)) {
+        const char* display = Env("WAYLAND_DISPLAY") ? Env("WAYLAND_DISPLAY") : Env("DISPLAY");
+        std::printf("wildpaw: no window could be opened on display %s (%s), running headless for %s\n", display,
+                    why.c_str(), HeadlessLength(o).c_str());
+    } else {
+        return;
+    }
+    o.headless = true;
+}
+
+int RunDesktop(Scene& scene, const Options& options, std::span<RunObserver* const> observers) {
+    DesktopRun run(scene, options, observers);
+    return run.Run();
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop front end: opens the window (or a hidden one for headless runs),
+// feeds SDL events to the scene's input and interface, steps the scene,
+// renders every frame, writes the screenshot and prints frame statistics.
+//
+// Headless runs step a fixed 1/60 s per frame and stop after 10 s of game time
+// unless --frames or --seconds says otherwise; windowed runs follow the real
+// clock until the window closes or a limit is reached. Sound goes to the
+// default device in windowed runs only; without one, one line says so.
+//
+// What the game asks of the Screen (resolution, full screen, render scale)
+// is applied before each frame, and the output's size in pixels goes back
+// into it; the renderer gets the render scale from here.
+//
+// It reads the options and the scene; it never decides anything for the game.
+
+#include <span>
+#include <string>
+
+namespace wp {
+class Scene;
+}
+
+namespace app {
+
+struct Options;
+
+// Something that follows a run frame by frame: the scene dump, the input
+// recorder and replayer.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // Before the frame's step (scripted input goes in here).
+    virtual void BeforeFrame(wp::Scene&) {}
+    // After the frame was stepped and drawn.
+    virtual void AfterFrame(wp::Scene&) {}
+    // At the end of the run; false with `error` when what it writes failed.
+    virtual bool Finish(wp::Scene&, std::string& error) {
+        (void)error;
+        return true;
+    }
+};
+
+// Decides whether this run can have a window. When the options ask for one
+// and there is no display, or the display cannot be reached, it says so in
+// one line and makes the run headless. Call before the scene is built.
+void SettleHeadless(Options& options);
+
+// The options' window size, full screen and render scale as the scene's
+// Screen (platform/view/Screen.h) starts: call before the scene is built, so
+// what the game asks for while it loads wins. RunDesktop calls it when the
+// scene has no Screen yet.
+void StartScreen(wp::Scene& scene, const Options& options);
+
+// Runs until the window closes or the frame / time limit is reached.
+// Returns the process exit code: 0 on success, 2 when no GL 3.3 context can
+// be had (one clear message on stderr), 3 when the screenshot or an
+// observer's file cannot be written.
+int RunDesktop(wp::Scene& scene, const Options& options, std::span<RunObserver* const> observers = {});
+
+}  // namespace app
