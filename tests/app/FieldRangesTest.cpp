@@ -11,6 +11,7 @@
 #include "app/RegisterEngine.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
+#include "platform/host/RegisterHost.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/scene/ContentCheck.h"
@@ -85,8 +86,14 @@ private:
     std::vector<std::string> path_;
 };
 
-std::vector<NumberField> EngineNumberFields() {
+// The engine's component types: every service's, the host bridge's too.
+void RegisterEngineTypes() {
     app::RegisterEngine();
+    RegisterHostComponents();
+}
+
+std::vector<NumberField> EngineNumberFields() {
+    RegisterEngineTypes();
     std::vector<NumberField> out;
     for (const ComponentType* type : ComponentRegistry::All()) {
         if (!type->create) continue;
@@ -147,7 +154,7 @@ TEST(FieldRanges, EveryNumberFieldOfTheEngineDeclaresItsRange) {
 }
 
 TEST(FieldRanges, NewComponentsHoldValuesInsideTheirRanges) {
-    app::RegisterEngine();
+    RegisterEngineTypes();
     for (const ComponentType* type : ComponentRegistry::All()) {
         if (!type->create) continue;
         std::unique_ptr<Component> c = type->create();

@@ -23,6 +23,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
+#include "platform/host/RegisterHost.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/SceneFiles.h"
@@ -85,6 +86,7 @@ void WriteSeeds(const fs::path& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     app::RegisterEngine();
+    wp::RegisterHostComponents();
     wp::SetAssertOnUnknownOperation(false);
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
     MakeContent();
