@@ -320,17 +320,25 @@ TEST(FieldRanges, AWorldTooFineForItsSizeSaysSoAtOnce) {
     struct Case {
         float size, cellSize;
         int tileCells, resolution;
+        float z;  // where the terrain starts
         const char* says;
     };
     const Case cases[] = {
-        {100000, 0.05f, 8, 2, "nav: the world needs "},
-        {1280, 0.05f, 1024, 2049, "nav: the world needs 945562500 voxel columns (at most 33554432); use larger "
-                                  "cells or a smaller world"},
+        {20000, 0.05f, 8, 2, 0, "nav: the world has too many tiles (2500000000) for 32-bit polygon references; "
+                                "use larger tiles"},
+        {1280, 0.05f, 1024, 2049, 0, "nav: the world needs 945562500 voxel columns (at most 33554432); use larger "
+                                     "cells or a smaller world"},
+        {64, 0.5f, 64, 17, -333333332.0f, "nav: the world reaches 333333344 m from the origin, too far for cells of "
+                                       "0.5 m (at most 262144 m)"},
+        {100000, 0.05f, 8, 2, 0, "nav: the world reaches 100000 m from the origin, too far for cells of "
+                                 "0.05 m (at most 26214 m)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.says);
         Scene scene;
-        Terrain* t = scene.CreateObject("Ground")->AddComponent<Terrain>();
+        SceneObject* ground = scene.CreateObject("Ground");
+        ground->transform.SetPosition(vec3(0, 0, c.z));
+        Terrain* t = ground->AddComponent<Terrain>();
         t->sizeX = t->sizeZ = c.size;
         t->Generate(c.resolution, [](float, float) { return 0.0f; });
         NavWorld& nav = scene.GetSystem<NavWorld>();
@@ -341,7 +349,7 @@ TEST(FieldRanges, AWorldTooFineForItsSizeSaysSoAtOnce) {
         LogCapture log;
         EXPECT_FALSE(nav.BuildFromScene().ok);
         ASSERT_FALSE(log.Errors().empty());
-        EXPECT_EQ(log.Errors().front().substr(0, std::string(c.says).size()), c.says);
+        EXPECT_EQ(log.Errors().front(), c.says);
         EXPECT_LT(nav.LastBuild().stats.seconds, 1.0);
     }
 }
