@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene sounds asan fuzz clean
+.PHONY: setup play test bench bench-scene bench-game sounds game-content asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -32,10 +32,20 @@ bench-scene: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target bench_scene
 	./build/release/bench/engine/bench_scene $(ARGS)
 
+# The game benchmark: the shipped game scene with 1,000 creatures, all on and with the player roaming.
+bench-game: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target bench_game
+	./build/release/bench/game/bench_game $(ARGS)
+
 # Regenerates the synthesised clips under content/sounds; commit them together with the recipe change.
 sounds: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target sfxgen
 	./build/debug/tools/sfxgen/sfxgen content
+
+# Regenerates the game scene and its templates; commit them together with the table change.
+game-content: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target make_game_content
+	./build/debug/tools/gamecontent/make_game_content content
 
 asan: setup
 	cmake --preset asan >/dev/null

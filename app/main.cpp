@@ -11,6 +11,7 @@
 
 #include "app/ContentFolder.h"
 #include "app/Desktop.h"
+#include "app/GameContent.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/Project.h"
@@ -58,13 +59,14 @@ int main(int argc, char** argv) {
     AttachConsole(options->log);
     app::QuietSoundLibraries();
     app::RegisterEngine();
+    app::RegisterGame();
     if (!app::SetUpGame(*options)) return 2;
     std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
     if (content.empty()) return Fail(error, 2);
     wp::Assets::SetContentRoot(content);
 
     if (options->checkContent) {
-        int problems = wp::CheckContent(content, std::cout);
+        int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     // Recording and replaying input come next; until then they are refused rather than ignored.
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
     app::StartScreen(scene, *options);
+    app::DefaultToGameScene(*options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     return app::RunDesktop(scene, *options, observers);
 }

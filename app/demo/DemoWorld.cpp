@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
+#include "platform/core/ContentFiles.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -44,43 +44,6 @@
 namespace wp {
 
 namespace {
-
-using json = nlohmann::json;
-
-struct Reader {
-    std::string file;
-    bool ok = true;
-    void Fail(const std::string& field, const std::string& what) {
-        if (ok) Log::Error(file + ": " + field + ": " + what);
-        ok = false;
-    }
-    float Number(const json& obj, const char* key, const std::string& field, float fallback) {
-        if (!obj.is_object() || !obj.contains(key)) return fallback;
-        if (!obj[key].is_number()) {
-            Fail(field, "expected a number");
-            return fallback;
-        }
-        return obj[key].get<float>();
-    }
-    // A count or size: a whole number in [min, max], checked before it becomes an int.
-    int Integer(const json& obj, const char* key, const std::string& field, int fallback, int min, int max) {
-        if (!obj.is_object() || !obj.contains(key)) return fallback;
-        const json& v = obj[key];
-        double d = v.is_number() ? v.get<double>() : std::nan("");
-        if (!(d >= min && d <= max) || d != std::floor(d)) {
-            Fail(field, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-            return fallback;
-        }
-        return int(d);
-    }
-    std::string String(const json& obj, const char* key, const std::string& field) {
-        if (!obj.is_object() || !obj.contains(key) || !obj[key].is_string()) {
-            Fail(field, "expected a string");
-            return "";
-        }
-        return obj[key].get<std::string>();
-    }
-};
 
 float Steer(float current, float wanted, float maxStep) {
     float d = std::fmod(wanted - current + 540.0f, 360.0f) - 180.0f;
@@ -322,44 +285,172 @@ void AddHealthBar(Scene& scene, SceneObject* parent, SceneObject* target) {
 
 }  // namespace
 
-bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
-    RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
-    Reader r{contentPath};
-    std::string file = Assets::Resolve(contentPath);
-    std::ifstream in(file);
-    if (file.empty() || !in) {
-        Log::Error(contentPath + ": cannot open the demo world file");
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error(contentPath + ": (file): not valid JSON");
-        return false;
-    }
+namespace {
 
-    const json& tj = doc.contains("terrain") ? doc["terrain"] : json::object();
-    float size = r.Number(tj, "size", "terrain.size", 1280);
-    int resolution = r.Integer(tj, "resolution", "terrain.resolution", 257, 2, Terrain::kMaxResolution);
-    float hillHeight = r.Number(tj, "hillHeight", "terrain.hillHeight", 55);
-    float hillScale = r.Number(tj, "hillScale", "terrain.hillScale", 340);
-    float detailHeight = r.Number(tj, "detailHeight", "terrain.detailHeight", 6);
-    float detailScale = r.Number(tj, "detailScale", "terrain.detailScale", 60);
-    float waterLevel = r.Number(doc, "waterLevel", "waterLevel", 4);
-    // Shapes the hills and the lake only; every random draw comes from the scene's source.
-    float terrainSeed = r.Number(tj, "seed", "terrain.seed", 1);
-    float area = r.Number(doc, "animalArea", "animalArea", 220);
-    int healthBars = r.Integer(doc, "healthBars", "healthBars", 6, 0, 10000);
-    std::string controllerPath = doc.contains("animalController")
-                                     ? r.String(doc, "animalController", "animalController")
-                                     : "demo/animal.controller.json";
-    const json& nj = doc.contains("nav") ? doc["nav"] : json::object();
+const char* const kPropMeshes[] = {"tree", "pine", "rock", "bush", "grass"};
+
+// The demo world file, read whole before anything is built, so the content
+// check can read it the same way without building.
+struct PropSpec {
+    int mesh = 0;  // into kPropMeshes
+    int count = 0;
+    float minScale = 1, maxScale = 1, maxSlope = 0;
+};
+struct AnimalSpec {
+    std::string model;
+    int count = 0;
+};
+struct WorldSpec {
+    float size = 1280, hillHeight = 55, hillScale = 340, detailHeight = 6, detailScale = 60;
+    int resolution = 257;
+    float terrainSeed = 1;  // shapes the hills and the lake only; every random draw comes from the scene's source
+    float waterLevel = 4, area = 220;
+    int healthBars = 6;
+    std::string controller = "demo/animal.controller.json";
+    float obstacleArea = 0;
+    NavSettings nav;
+    float sunPitch = 48, sunYaw = 35;
+    std::optional<LightShadows> shadows;  // the light's own default when not given
+    Color sky{0.56f, 0.73f, 0.92f, 1};
+    std::vector<PropSpec> props;
+    std::vector<AnimalSpec> animals;
+    std::string playerModel = "models/lion.json";
+    float playerWalk = 3, playerRun = 9;
+};
+
+bool ReadTerrain(const json::Node& t, WorldSpec& w) {
+    if (!t.ExpectObject() ||
+        !t.OnlyMembers({"seed", "size", "resolution", "hillHeight", "hillScale", "detailHeight", "detailScale"}))
+        return false;
+    if (!t["seed"].Read(w.terrainSeed) || !t["size"].Read(w.size) || !t["resolution"].Read(w.resolution) ||
+        !t["hillHeight"].Read(w.hillHeight) || !t["hillScale"].Read(w.hillScale) || !t["detailHeight"].Read(w.detailHeight) ||
+        !t["detailScale"].Read(w.detailScale))
+        return false;
+    if (w.size < 16) return t["size"].Fail("expected a size of 16 or more");
+    if (w.resolution < 2 || w.resolution > 2049) return t["resolution"].Fail("expected a resolution 2-2049");
+    return true;
+}
+
+bool ReadNav(const json::Node& n, WorldSpec& w) {
+    // Coarse cells keep the build short (it runs on every core, once: the result is cached).
+    w.nav.cellSize = 1.0f;
+    w.nav.cellHeight = 0.25f;
+    w.nav.agentMaxSlope = 40;
+    w.nav.detailSampleDistance = 6;
+    w.nav.detailSampleMaxError = 0.5f;
     // Obstacles matter only where animals walk; outside this radius trees carve nothing.
-    float obstacleArea = r.Number(nj, "obstacleArea", "nav.obstacleArea", area + 80);
-    if (size < 16 || resolution < 2 || resolution > 2049) r.Fail("terrain", "size must be >= 16 and resolution 2-2049");
-    if (!r.ok) return false;
+    w.obstacleArea = w.area + 80;
+    if (!n.ExpectObject() || !n.OnlyMembers({"obstacleArea", "cellSize", "cellHeight", "tileCells", "agentRadius",
+                                             "agentMaxSlope", "detailSampleDistance", "detailSampleMaxError"}))
+        return false;
+    if (!n["obstacleArea"].Read(w.obstacleArea) || !n["cellSize"].Read(w.nav.cellSize) ||
+        !n["cellHeight"].Read(w.nav.cellHeight) || !n["tileCells"].Read(w.nav.tileCells) ||
+        !n["agentRadius"].Read(w.nav.agentRadius) || !n["agentMaxSlope"].Read(w.nav.agentMaxSlope) ||
+        !n["detailSampleDistance"].Read(w.nav.detailSampleDistance) ||
+        !n["detailSampleMaxError"].Read(w.nav.detailSampleMaxError))
+        return false;
+    if (w.nav.cellSize < 0.1f) return n["cellSize"].Fail("expected a cell size of 0.1 or more");
+    if (w.nav.tileCells < 16) return n["tileCells"].Fail("expected 16 tile cells or more");
+    return true;
+}
 
+bool ReadLists(const json::Node& doc, WorldSpec& w) {
+    json::Node props = doc["props"], animals = doc["animals"];
+    if (!props.ExpectArray() || !animals.ExpectArray()) return false;
+    for (size_t i = 0; i < props.Size(); ++i) {
+        json::Node p = props[i];
+        PropSpec prop;
+        if (!p.ExpectObject() || !p.OnlyMembers({"mesh", "count", "minScale", "maxScale", "maxSlope"}) ||
+            !p["mesh"].Required() || !p["mesh"].ReadEnum(kPropMeshes, prop.mesh) || !p["count"].Read(prop.count) ||
+            !p["minScale"].Read(prop.minScale) || !p["maxScale"].Read(prop.maxScale) || !p["maxSlope"].Read(prop.maxSlope))
+            return false;
+        w.props.push_back(prop);
+    }
+    for (size_t i = 0; i < animals.Size(); ++i) {
+        json::Node a = animals[i];
+        AnimalSpec animal;
+        if (!a.ExpectObject() || !a.OnlyMembers({"model", "count"}) || !a["model"].Need(animal.model) ||
+            !a["count"].Read(animal.count))
+            return false;
+        w.animals.push_back(animal);
+    }
+    return true;
+}
+
+bool ReadWorld(const json::Node& doc, WorldSpec& w) {
+    if (!doc.ExpectObject() ||
+        !doc.OnlyMembers({"terrain", "waterLevel", "sky", "sun", "props", "animals", "animalArea",
+                          "animalController", "healthBars", "nav", "player"}))
+        return false;
+    if (!ReadTerrain(doc["terrain"], w) || !doc["waterLevel"].Read(w.waterLevel) ||
+        !doc["animalArea"].Read(w.area) || !doc["healthBars"].Read(w.healthBars) ||
+        !doc["animalController"].Read(w.controller) || !ReadNav(doc["nav"], w) || !doc["sky"].Read(w.sky))
+        return false;
+    json::Node sun = doc["sun"], player = doc["player"];
+    LightShadows shadows{};
+    if (!sun.ExpectObject() || !sun.OnlyMembers({"pitch", "yaw", "shadows"}) || !sun["pitch"].Read(w.sunPitch) ||
+        !sun["yaw"].Read(w.sunYaw) || !sun["shadows"].ReadEnum(EnumNames(LightShadows{}), shadows))
+        return false;
+    if (sun["shadows"].Present()) w.shadows = shadows;
+    if (!player.ExpectObject() || !player.OnlyMembers({"model", "walkSpeed", "runSpeed"}) ||
+        !player["model"].Read(w.playerModel) || !player["walkSpeed"].Read(w.playerWalk) ||
+        !player["runSpeed"].Read(w.playerRun))
+        return false;
+    return ReadLists(doc, w);
+}
+
+// Reads the file into `w`; false with the first problem in `error`.
+bool ReadWorldFile(const std::string& contentPath, WorldSpec& w, std::string& error) {
+    std::string file = Assets::Resolve(contentPath);
+    std::string shown = ShownPath(file.empty() ? contentPath : file);
+    if (file.empty()) {
+        error = shown + ": the path must be relative to the content folder and stay inside it";
+        return false;
+    }
+    json::Value doc;
+    if (!json::Load(file, doc, error, shown)) return false;
+    json::Problems problems(shown);
+    if (!ReadWorld(json::Node(problems, doc), w)) {
+        error = problems.First();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& problems) {
+    WorldSpec w;
+    std::string error;
+    if (!ReadWorldFile(contentPath, w, error)) {
+        problems.push_back(error);
+        return false;
+    }
+    // What the file names is read too: a world that names a broken model is broken.
+    size_t before = problems.size();
+    if (!LoadAnimatorController(Assets::Resolve(w.controller), error)) problems.push_back(error);
+    std::set<std::string> models{w.playerModel};
+    for (const AnimalSpec& a : w.animals) models.insert(a.model);
+    for (const std::string& model : models) {
+        AnimalDescription d;
+        if (!LoadAnimalDescription(Assets::Resolve(model), d, error)) problems.push_back(error);
+    }
+    return problems.size() == before;
+}
+
+namespace {
+
+bool BuildWorld(Scene& scene, const std::string& contentPath) {
+    RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
+    WorldSpec spec;
+    std::string error;
+    if (!ReadWorldFile(contentPath, spec, error)) {
+        Log::Error(error);
+        return false;
+    }
+    const float size = spec.size, waterLevel = spec.waterLevel, area = spec.area;
+    const float hillHeight = spec.hillHeight, hillScale = spec.hillScale, detailHeight = spec.detailHeight,
+                detailScale = spec.detailScale, obstacleArea = spec.obstacleArea;
     scene.BeginBatch();
     // Terrain centred on the origin: rolling hills with a lake basin near the middle.
     SceneObject* ground = scene.CreateObject("Terrain");
@@ -367,25 +458,17 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     ground->transform.SetPosition({-size / 2, 0, -size / 2});
     Terrain* terrain = ground->AddComponent<Terrain>();
     terrain->sizeX = terrain->sizeZ = size;
-    const float offset = std::fmod(terrainSeed, 97.0f);
-    terrain->Generate(resolution, [&](float x, float z) {
+    const float offset = std::fmod(spec.terrainSeed, 97.0f);
+    terrain->Generate(spec.resolution, [&](float x, float z) {
         float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
         float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
         float cx = x - size * 0.45f, cz = z - size * 0.55f;
         float basin = std::exp(-(cx * cx + cz * cz) / (2 * 90.0f * 90.0f));
         return std::max(0.0f, 12 + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - 22 * basin);
     });
-    // The navigation mesh over the whole terrain. Coarse cells keep the build
-    // short (it runs on every core, once: the result is cached).
+    // The navigation mesh over the whole terrain.
     NavSurface* nav = ground->AddComponent<NavSurface>();
-    nav->settings.cellSize = r.Number(nj, "cellSize", "nav.cellSize", 1.0f);
-    nav->settings.cellHeight = r.Number(nj, "cellHeight", "nav.cellHeight", 0.25f);
-    nav->settings.tileCells = r.Integer(nj, "tileCells", "nav.tileCells", 64, 8, 1024);
-    nav->settings.agentRadius = r.Number(nj, "agentRadius", "nav.agentRadius", 0.5f);
-    nav->settings.agentMaxSlope = r.Number(nj, "agentMaxSlope", "nav.agentMaxSlope", 40);
-    nav->settings.detailSampleDistance = r.Number(nj, "detailSampleDistance", "nav.detailSampleDistance", 6);
-    nav->settings.detailSampleMaxError = r.Number(nj, "detailSampleMaxError", "nav.detailSampleMaxError", 0.5f);
-    if (nav->settings.cellSize < 0.1f || nav->settings.tileCells < 16) r.Fail("nav", "cellSize must be >= 0.1 and tileCells >= 16");
+    nav->settings = spec.nav;
     // The user's cache folder lies outside the content folder: set by code, not by a NavSurface.
     scene.GetSystem<NavWorld>().cachePath =
         DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
@@ -398,47 +481,20 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     }
 
     // Sun and sky.
-    const json& sj = doc.contains("sun") ? doc["sun"] : json::object();
     SceneObject* sunObject = scene.CreateObject("Directional Light");
-    sunObject->transform.SetRotation(Euler(r.Number(sj, "pitch", "sun.pitch", 48), r.Number(sj, "yaw", "sun.yaw", 35), 0));
+    sunObject->transform.SetRotation(Euler(spec.sunPitch, spec.sunYaw, 0));
     Light* sun = sunObject->AddComponent<Light>();
-    if (sj.contains("shadows")) {
-        std::string mode = r.String(sj, "shadows", "sun.shadows");
-        auto names = EnumNames(LightShadows{});
-        bool found = false;
-        for (size_t i = 0; i < names.size(); ++i)
-            if (mode == names[i]) sun->shadows = LightShadows(i), found = true;
-        if (!found) r.Fail("sun.shadows", "expected None, Hard or Soft, got \"" + mode + "\"");
-    }
-    Color sky{0.56f, 0.73f, 0.92f, 1};
-    if (doc.contains("sky")) {
-        const json& c = doc["sky"];
-        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number())
-            r.Fail("sky", "expected [r, g, b]");
-        else sky = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), 1};
-    }
+    if (spec.shadows) sun->shadows = *spec.shadows;
 
     // Props, scattered away from water and (except rocks) steep slopes.
     Random& rnd = scene.random;
     auto randomPoint = [&](float margin) {
         return vec2(rnd.Range(-size / 2 + margin, size / 2 - margin), rnd.Range(-size / 2 + margin, size / 2 - margin));
     };
-    if (doc.contains("props") && !doc["props"].is_array()) r.Fail("props", "expected an array");
-    const json props = doc.contains("props") && doc["props"].is_array() ? doc["props"] : json::array();
-    for (size_t i = 0; i < props.size(); ++i) {
-        std::string f = "props[" + std::to_string(i) + "]";
-        std::string mesh = r.String(props[i], "mesh", f + ".mesh");
-        int count = r.Integer(props[i], "count", f + ".count", 0, 0, 1000000);
-        float minScale = r.Number(props[i], "minScale", f + ".minScale", 1);
-        float maxScale = r.Number(props[i], "maxScale", f + ".maxScale", 1);
-        float maxSlope = r.Number(props[i], "maxSlope", f + ".maxSlope", 0);
-        if (!r.ok) break;
-        bool known = false;
-        for (const char* n : {"tree", "pine", "rock", "bush", "grass"}) known |= mesh == n;
-        if (!known) {
-            r.Fail(f + ".mesh", "unknown prop mesh \"" + mesh + "\"");
-            break;
-        }
+    for (const PropSpec& prop : spec.props) {
+        const std::string mesh = kPropMeshes[prop.mesh];
+        const int count = prop.count;
+        const float minScale = prop.minScale, maxScale = prop.maxScale, maxSlope = prop.maxSlope;
         SceneObject* group = scene.CreateObject(mesh + "s");
         for (int k = 0; k < count; ++k) {
             vec2 p = randomPoint(4);
@@ -468,24 +524,24 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     }
 
     // Animals around the middle of the map, where the player starts.
-    if (doc.contains("animals") && !doc["animals"].is_array()) r.Fail("animals", "expected an array");
-    const json animals = doc.contains("animals") && doc["animals"].is_array() ? doc["animals"] : json::array();
-    std::shared_ptr<const AnimatorController> controller;
-    if (r.ok) {
-        std::string file = Assets::Resolve(controllerPath), error;
-        controller = file.empty() ? nullptr : LoadAnimatorController(file, error);
-        if (!controller) r.Fail("animalController", file.empty() ? controllerPath + ": not in the content folder" : error);
+    std::string file = Assets::Resolve(spec.controller);
+    std::shared_ptr<const AnimatorController> controller = file.empty() ? nullptr : LoadAnimatorController(file, error);
+    if (!controller) {
+        Log::Error(file.empty() ? ShownPath(spec.controller) + ": not in the content folder" : error);
+        scene.EndBatch();
+        return false;
     }
     SceneObject* herd = scene.CreateObject("Animals");
     std::vector<SceneObject*> barred;  // the animals nearest the player's start get health bars
-    for (size_t i = 0; i < animals.size() && r.ok; ++i) {
-        std::string f = "animals[" + std::to_string(i) + "]";
-        std::string model = r.String(animals[i], "model", f + ".model");
-        int count = r.Integer(animals[i], "count", f + ".count", 0, 0, 100000);
-        std::string error;
-        auto d = r.ok ? LoadAnimalModel(model, error) : nullptr;
-        if (r.ok && !d) r.Fail(f + ".model", error);
-        if (!r.ok) break;
+    for (const AnimalSpec& animal : spec.animals) {
+        const std::string& model = animal.model;
+        const int count = animal.count;
+        Asset<AnimalDescription> d = Assets::Get<AnimalDescription>(model, error);
+        if (!d) {
+            Log::Error(error);
+            scene.EndBatch();
+            return false;
+        }
         for (int k = 0; k < count; ++k) {
             vec2 p;
             for (int attempt = 0; attempt < 10; ++attempt) {
@@ -496,7 +552,7 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
             vec3 pos(p.x, terrain->HeightAt(p.x, p.y), p.y);
             o->transform.SetPositionAndRotation(pos, Euler(0, rnd.Range(0.0f, 360.0f), 0));
             AnimalRenderer* ar = o->AddComponent<AnimalRenderer>();
-            ar->model = Assets::Get<AnimalDescription>(model, error);
+            ar->model = d;
             ar->autoGait = true;  // measures its speed for the stride; the animator picks the gait
             ar->normalizedTime = rnd.Range(0.0f, 1.0f);
             Animator* anim = o->AddComponent<Animator>();
@@ -517,8 +573,6 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     }
 
     // The player and the camera that follows it.
-    const json& pj = doc.contains("player") ? doc["player"] : json::object();
-    std::string playerModel = pj.contains("model") ? r.String(pj, "model", "player.model") : "models/lion.json";
     SceneObject* player = scene.CreateObject("Player");
     player->SetTag("Player");
     vec2 start(20, -30);
@@ -527,21 +581,24 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
         auto d = [&](SceneObject* o) { return glm::distance(vec2(o->transform.Position().x, o->transform.Position().z), start); };
         return d(a) < d(b);
     });
-    barred.resize(std::min(barred.size(), size_t(std::max(healthBars, 0))));
+    barred.resize(std::min(barred.size(), size_t(std::max(spec.healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
-    std::string modelError;
-    pr->model = Assets::Get<AnimalDescription>(playerModel, modelError);
-    if (!pr->model) r.Fail("player.model", modelError);
+    pr->model = Assets::Get<AnimalDescription>(spec.playerModel, error);
+    if (!pr->model) {
+        Log::Error(error);
+        scene.EndBatch();
+        return false;
+    }
     pr->autoGait = true;
     DemoPlayer* dp = player->AddComponent<DemoPlayer>();
-    dp->walkSpeed = r.Number(pj, "walkSpeed", "player.walkSpeed", 3);
-    dp->runSpeed = r.Number(pj, "runSpeed", "player.runSpeed", 9);
+    dp->walkSpeed = spec.playerWalk;
+    dp->runSpeed = spec.playerRun;
 
     SceneObject* camObject = scene.CreateObject("Main Camera");
     camObject->SetTag("MainCamera");
     Camera* cam = camObject->AddComponent<Camera>();
-    cam->clearColor = sky;
+    cam->clearColor = spec.sky;
     cam->farClip = 700;
     cam->fogStart = 180;
     cam->fogEnd = 650;
@@ -551,7 +608,20 @@ bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
     SceneObject* bars = scene.CreateObject("Health Bars");
     for (SceneObject* o : barred) AddHealthBar(scene, bars, o);
     scene.EndBatch();
-    return r.ok;
+    return true;
+}
+
+}  // namespace
+
+bool BuildDemoWorld(Scene& scene, const std::string& contentPath) {
+    // The world's components come up inside the build; whatever they throw
+    // (out of memory) is one line naming the file, and the program ends cleanly.
+    try {
+        return BuildWorld(scene, contentPath);
+    } catch (const std::exception& e) {
+        Log::Error(ShownPath(Assets::ContentRoot() + "/" + contentPath) + ": cannot build the demo world: " + e.what());
+        return false;
+    }
 }
 
 }  // namespace wp

@@ -14,6 +14,7 @@
 // ($XDG_CACHE_HOME/wildpaw/, else ~/.cache/wildpaw/), never beside the content.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -29,6 +30,9 @@ class Image;
 // Builds the demo into `scene` from the description file (a content path).
 // False with one logged error naming the file and field when it is malformed.
 bool BuildDemoWorld(Scene& scene, const std::string& contentPath = "demo/world.json");
+// Reads the description file and what it names (the animator controller, the
+// animal models) without building anything; one line per problem.
+bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& problems);
 
 // Where the demo keeps its navigation cache: "<cache dir>/wildpaw/<name>";
 // empty when no cache folder can be found or made.

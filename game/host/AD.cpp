@@ -1,5 +1,8 @@
 #include "game/host/AD.h"
 
+#include <cstdlib>
+
+#include "platform/core/KeptObjects.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/HostBridge.h"
@@ -8,13 +11,6 @@ namespace game {
 namespace {
 
 constexpr float kPeriod = 20;  // seconds between periodic advertisements, whatever "Show30AD" says
-
-// Where a scene keeps its one AD. (To move to the engine's service for kept objects.)
-class ADInstance : public wp::SceneSystem {
-public:
-    explicit ADInstance(wp::Scene&) {}
-    AD* instance = nullptr;
-};
 
 }  // namespace
 
@@ -29,37 +25,37 @@ void AD::Describe(wp::TypeBuilder<AD>& t) {
     t.Op("CallBack", &AD::CallBack);
 }
 
-AD* AD::Find(wp::Scene& scene) { return scene.GetSystem<ADInstance>().instance; }
+// Found by its component rather than by the object's name, so that an AD
+// placed in a scene on an object of another name is the instance all the same.
+AD* AD::KeptInstance(const wp::KeptObjects& kept, const AD* besides) {
+    for (wp::SceneObject* o : kept.All()) {
+        AD* ad = o->GetComponent<AD>();
+        if (ad && ad != besides && !ad->duplicate_ && !ad->IsDestroyed()) return ad;
+    }
+    return nullptr;
+}
 
-AD& AD::ins(wp::Scene& scene) {
-    if (AD* existing = Find(scene)) return *existing;
+AD& AD::ins() {
+    wp::KeptObjects* kept = wp::KeptObjects::Running();
+    if (!kept) {
+        wp::Log::Error("AD::ins called with no running scene");
+        std::abort();
+    }
+    if (AD* existing = KeptInstance(*kept)) return *existing;
     wp::Log::Error("对象为空  '" + std::string(kTypeName) + "' ");
-    // Created outside a batch, the component registers itself in OnCreate at once.
-    auto* made = scene.CreateObject("AD")->AddComponent<AD>();
-    scene.GetSystem<ADInstance>().instance = made;
-    return *made;
+    // Kept as soon as it is made, so a scene load in this very frame cannot take it away.
+    return *kept->FindOrCreate("AD")->AddComponent<AD>();
 }
 
 void AD::OnCreate() {
-    auto& registry = GetScene().GetSystem<ADInstance>();
-    if (registry.instance && registry.instance != this) {
+    auto& kept = GetScene().GetSystem<wp::KeptObjects>();
+    if (KeptInstance(kept, this)) {
         duplicate_ = true;
         GetScene().Destroy(Object());
         return;
     }
-    registry.instance = this;
-    // Kept from creation on rather than from the first frame, so that a scene
-    // load in the frame it was made cannot take it away.
-    GetScene().KeepAcrossLoads(Object());
-}
-
-void AD::OnFirstFrame() {
-    if (!duplicate_) GetScene().KeepAcrossLoads(Object());
-}
-
-void AD::OnDestroy() {
-    auto* registry = GetScene().FindSystem<ADInstance>();
-    if (registry && registry->instance == this) registry->instance = nullptr;
+    // Kept from creation on rather than from the first frame, for the same reason.
+    kept.Keep(Object());
 }
 
 void AD::Placement(std::string_view logLine, std::string_view hostMethod) {
@@ -73,18 +69,22 @@ void AD::SceneAD() { Placement("SceneAD", "ShowSceneAD"); }
 void AD::WinLoseAD() { Placement("WinLoseAD", "ShowWinLoseAD"); }
 void AD::PauseAD() { Placement("PauseAD", "ShowPauseAD"); }
 
-void AD::VideoAD(std::function<void()> action) {
+void AD::VideoAD(std::function<void()> action) { VideoAD(nullptr, std::move(action)); }
+
+void AD::VideoAD(wp::Component* requester, std::function<void()> action) {
     wp::Log::Debug("VideoAD");
     // Held before the host is asked, so that an immediate answer finds it.
     CallBackAction = std::move(action);
-    actionLoad_ = GetScene().LoadCount();
+    hasRequester_ = requester != nullptr;
+    requester_ = requester;
     GetScene().GetSystem<wp::HostBridge>().Call("ShowVideoAD");
 }
 
 void AD::CallBack() {
     if (duplicate_ || !CallBackAction) return;
-    if (actionLoad_ != GetScene().LoadCount()) {
-        CallBackAction = nullptr;  // its scene is gone, and whatever it would pay with
+    if (hasRequester_ && !requester_) {
+        CallBackAction = nullptr;  // its requester is gone, and whatever it would pay with
+        hasRequester_ = false;
         return;
     }
     // Held on: every "CallBack" message pays once, until the next VideoAD replaces it.

@@ -6,20 +6,26 @@
 // time, and it holds the reward action of the latest rewarded-video request
 // until the host's "CallBack" says the video was watched.
 //
-// Exactly one instance exists per scene (the world): reached with AD::ins(scene),
-// which makes it on an object named "AD" when none exists. It survives scene
-// loads; a later copy (the menu's own "AD" object when the menu is loaded
-// again) removes itself. Called by the menu, the panels, the death panel and
-// the progression component's reward button; it never pays a reward itself.
+// Exactly one instance exists for the run: the AD on an object kept across
+// scene loads (KeptObjects), reached with AD::ins() from the running scene,
+// which makes it on a kept object "AD" when there is none. A later copy (the
+// menu's own "AD" object when the menu is loaded again) removes itself.
+// Called by the menu, the panels, the death panel and the progression
+// component's reward button; it never pays a reward itself.
 //
-// The held reward belongs to the scene that asked for it: once that scene is
-// unloaded a "CallBack" pays nothing, so it can never reach a destroyed component.
+// A reward that belongs to a component names it as the requester: the action
+// is held with a weak reference to it, so once the requester is gone (its
+// scene unloaded) a "CallBack" pays nothing and can never reach it.
 
-#include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/WeakRef.h"
+
+namespace wp {
+class KeptObjects;
+}
 
 namespace game {
 
@@ -33,17 +39,20 @@ public:
 
     static void Describe(wp::TypeBuilder<AD>& t);
 
-    // The single instance; made (with an error line) on an object "AD" when there is none.
-    static AD& ins(wp::Scene& scene);
-    // The single instance if there is one, without making it.
-    static AD* Find(wp::Scene& scene);
+    // The single instance of the running scene (Scene::Current()); made, with
+    // an error line, on a kept object "AD" when there is none. Component code
+    // always has a running scene; calling it with no scene at all is a fault.
+    static AD& ins();
 
     void StartAD();
     void ButtonClickAD();
     void SceneAD();
     void WinLoseAD();
     void PauseAD();
+    // A reward that touches no scene object (it is paid whenever the video is reported).
     void VideoAD(std::function<void()> action);
+    // A reward of `requester`: paid only while the requester still exists.
+    void VideoAD(wp::Component* requester, std::function<void()> action);
     // The host's "CallBack": a rewarded video was watched to the end.
     void CallBack();
 
@@ -52,15 +61,16 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnFirstFrame() override;
     void OnPhysicsStep() override;
-    void OnDestroy() override;
 
 private:
+    // The AD on a kept object that is not a removing copy, or nullptr.
+    static AD* KeptInstance(const wp::KeptObjects& kept, const AD* besides = nullptr);
     void Placement(std::string_view logLine, std::string_view hostMethod);
 
     bool duplicate_ = false;
-    uint64_t actionLoad_ = 0;  // the scene load count when CallBackAction was set
+    bool hasRequester_ = false;          // the held action belongs to `requester_`
+    wp::WeakRef<wp::Component> requester_;
 };
 
 }  // namespace game

@@ -1,11 +1,12 @@
 #include "platform/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <charconv>
 
 #include "platform/core/Assets.h"
+#include "platform/core/ContentFiles.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 
 namespace wp {
 
@@ -88,138 +89,184 @@ std::string AnimatorController::Validate() const {
 
 namespace {
 
-using nlohmann::json;
+using json::Node;
 
-// Small readers that name the field on failure; each returns false with `error` set.
-struct Reader {
-    const std::string& file;
-    std::string& error;
+const char* const kParameterTypes[] = {"int", "float", "bool"};
+const char* const kConditionOps[] = {"equals", "notEquals", "greater", "less"};
 
-    bool Fail(const std::string& field, const std::string& problem) {
-        error = file + ": " + field + ": " + problem;
-        return false;
-    }
-    bool String(const json& j, const char* key, const std::string& field, std::string& out, bool required) {
-        auto it = j.find(key);
-        if (it == j.end()) return required ? Fail(field + "." + key, "missing") : true;
-        if (!it->is_string()) return Fail(field + "." + key, "must be a string");
-        out = it->get<std::string>();
-        return true;
-    }
-    bool Number(const json& j, const char* key, const std::string& field, float& out) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_number()) return Fail(field + "." + key, "must be a number");
-        out = it->get<float>();
-        return true;
-    }
-    bool Bool(const json& j, const char* key, const std::string& field, bool& out) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_boolean()) return Fail(field + "." + key, "must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-    bool Array(const json& j, const char* key, const std::string& field, const json*& out) {
-        static const json empty = json::array();
-        auto it = j.find(key);
-        out = &empty;
-        if (it == j.end()) return true;
-        if (!it->is_array()) return Fail(field + "." + key, "must be an array");
-        out = &*it;
-        return true;
-    }
-};
+std::string Short(float f) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, res.ptr);
+}
 
-bool ParseValue(Reader& r, const json& v, ParameterType type, const std::string& field, float& out) {
+bool ParseValue(const Node& v, ParameterType type, float& out) {
     if (type == ParameterType::Bool) {
-        if (!v.is_boolean()) return r.Fail(field, "must be true or false");
-        out = v.get<bool>() ? 1.f : 0.f;
+        bool b = out != 0;
+        if (!v.Read(b)) return false;
+        out = b ? 1.f : 0.f;
     } else if (type == ParameterType::Int) {
-        if (!v.is_number_integer()) return r.Fail(field, "must be a whole number");
-        out = static_cast<float>(v.get<int>());
+        int i = static_cast<int>(out);
+        if (!v.Read(i)) return false;
+        out = static_cast<float>(i);
     } else {
-        if (!v.is_number()) return r.Fail(field, "must be a number");
-        out = v.get<float>();
+        return v.Read(out);
     }
     return true;
 }
 
-bool ParseClip(Reader& r, const json& j, const std::string& field, AnimationClip& clip) {
-    if (!j.is_object()) return r.Fail(field, "must be an object");
-    if (!r.String(j, "name", field, clip.name, false)) return false;
-    if (!r.Number(j, "length", field, clip.length)) return false;
-    if (!r.Bool(j, "loop", field, clip.loop)) return false;
-    if (!r.Number(j, "speed", field, clip.speed)) return false;
-    if (!(clip.length > 0)) return r.Fail(field + ".length", "must be above 0");
-    if (!(clip.speed >= 0)) return r.Fail(field + ".speed", "must not be negative");
-    const json* events;
-    if (!r.Array(j, "events", field, events)) return false;
-    for (size_t i = 0; i < events->size(); ++i) {
-        const json& e = (*events)[i];
-        std::string ef = field + ".events[" + std::to_string(i) + "]";
-        if (!e.is_object()) return r.Fail(ef, "must be an object");
+bool ParseEvent(const Node& e, float length, AnimationEvent& ev) {
+    if (!e.ExpectObject() || !e.OnlyMembers({"time", "op", "arg"})) return false;
+    if (!e["time"].Read(ev.time) || !e["op"].Need(ev.op)) return false;
+    if (ev.time < 0 || ev.time > length)
+        return e["time"].Fail("expected a time within the clip's length, 0 to " + Short(length) + ", got " +
+                              json::Describe(e["time"].Get()));
+    if (ev.op.empty()) return e["op"].Fail("expected an operation name, got \"\"");
+    Node a = e["arg"];
+    if (!a.Present()) return true;
+    const json::Value& v = a.Get();
+    if (v.is_string()) ev.arg = v.get<std::string>();
+    else if (v.is_boolean()) ev.arg = v.get<bool>();
+    else if (v.is_number_integer()) {
+        int i = 0;
+        if (!a.Read(i)) return false;
+        ev.arg = i;
+    } else if (v.is_number()) {
+        float f = 0;
+        if (!a.Read(f)) return false;
+        ev.arg = f;
+    } else {
+        return a.Fail("expected a string, a number or true/false, got " + json::Describe(v));
+    }
+    return true;
+}
+
+bool ParseClip(const Node& j, AnimationClip& clip) {
+    if (!j.ExpectObject() || !j.OnlyMembers({"name", "length", "loop", "speed", "events"})) return false;
+    if (!j["name"].Read(clip.name) || !j["length"].Read(clip.length) || !j["loop"].Read(clip.loop) ||
+        !j["speed"].Read(clip.speed))
+        return false;
+    if (!(clip.length > 0)) return j["length"].Fail("expected a length above 0 seconds, got " + json::Describe(j["length"].Get()));
+    if (!(clip.speed >= 0)) return j["speed"].Fail("expected a speed of 0 or more, got " + json::Describe(j["speed"].Get()));
+    Node events = j["events"];
+    if (!events.ExpectArray()) return false;
+    for (size_t i = 0; i < events.Size(); ++i) {
         AnimationEvent ev;
-        if (!r.Number(e, "time", ef, ev.time) || !r.String(e, "op", ef, ev.op, true)) return false;
-        if (ev.time < 0 || ev.time > clip.length) return r.Fail(ef + ".time", "must lie within the clip's length");
-        if (ev.op.empty()) return r.Fail(ef + ".op", "must not be empty");
-        if (auto a = e.find("arg"); a != e.end()) {
-            if (a->is_string()) ev.arg = a->get<std::string>();
-            else if (a->is_boolean()) ev.arg = a->get<bool>();
-            else if (a->is_number_integer()) ev.arg = a->get<int>();
-            else if (a->is_number()) ev.arg = a->get<float>();
-            else return r.Fail(ef + ".arg", "must be a string, number or true/false");
-        }
+        if (!ParseEvent(events[i], clip.length, ev)) return false;
         clip.events.push_back(std::move(ev));
     }
     return true;
 }
 
-bool ParseTransition(Reader& r, const json& j, const std::string& field, bool anyState,
-                     AnimatorController& c, AnimatorTransition& t) {
-    if (!j.is_object()) return r.Fail(field, "must be an object");
-    if (!anyState) {
-        std::string from;
-        if (!r.String(j, "from", field, from, true)) return false;
-        t.from = c.FindState(from);
-        if (t.from < 0) return r.Fail(field + ".from", "unknown state '" + from + "'");
-    }
-    std::string to;
-    if (!r.String(j, "to", field, to, true)) return false;
-    t.to = c.FindState(to);
-    if (t.to < 0) return r.Fail(field + ".to", "unknown state '" + to + "'");
-    if (j.contains("exitTime")) {
+// A state's name as a member: false with "no state ..." when there is none of that name.
+bool StateIndex(const Node& n, const AnimatorController& c, int& out) {
+    std::string name;
+    if (!n.Need(name)) return false;
+    out = c.FindState(name);
+    return out >= 0 || n.Fail("no state " + json::Describe(json::Value(name)));
+}
+
+bool ParseCondition(const Node& cj, const AnimatorController& c, TransitionCondition& cond) {
+    if (!cj.ExpectObject() || !cj.OnlyMembers({"parameter", "op", "value"})) return false;
+    std::string param;
+    if (!cj["parameter"].Need(param)) return false;
+    cond.parameter = c.FindParameter(param);
+    if (cond.parameter < 0) return cj["parameter"].Fail("no parameter " + json::Describe(json::Value(param)));
+    if (!cj["op"].Required() || !cj["op"].ReadEnum(kConditionOps, cond.op)) return false;
+    if (!cj["value"].Required()) return false;
+    ParameterType type = c.parameters[cond.parameter].type;
+    // Ordered comparisons on ints take any number, as the threshold may lie between two values.
+    bool ordered = cond.op == ConditionOp::Greater || cond.op == ConditionOp::Less;
+    if (type == ParameterType::Float && !ordered)
+        return cj["op"].Fail("a float parameter can only be compared with greater or less");
+    if (type == ParameterType::Bool && ordered)
+        return cj["op"].Fail("a bool parameter can only be compared with equals or notEquals");
+    ParameterType valueType = type == ParameterType::Int && ordered ? ParameterType::Float : type;
+    return ParseValue(cj["value"], valueType, cond.value);
+}
+
+bool ParseTransition(const Node& j, bool anyState, AnimatorController& c, AnimatorTransition& t) {
+    if (!j.ExpectObject()) return false;
+    if (anyState ? !j.OnlyMembers({"to", "exitTime", "duration", "canTransitionToSelf", "conditions"})
+                 : !j.OnlyMembers({"from", "to", "exitTime", "duration", "conditions"}))
+        return false;
+    if (!anyState && !StateIndex(j["from"], c, t.from)) return false;
+    if (!StateIndex(j["to"], c, t.to)) return false;
+    if (j["exitTime"].Present()) {
         t.hasExitTime = true;
-        if (!r.Number(j, "exitTime", field, t.exitTime)) return false;
-        if (t.exitTime < 0) return r.Fail(field + ".exitTime", "must not be negative");
+        if (!j["exitTime"].Read(t.exitTime)) return false;
+        if (t.exitTime < 0) return j["exitTime"].Fail("expected an exit time of 0 or more, got " + json::Describe(j["exitTime"].Get()));
     }
-    if (!r.Number(j, "duration", field, t.duration)) return false;
-    if (t.duration < 0) return r.Fail(field + ".duration", "must not be negative");
-    if (!r.Bool(j, "canTransitionToSelf", field, t.canTransitionToSelf)) return false;
-    const json* conditions;
-    if (!r.Array(j, "conditions", field, conditions)) return false;
-    for (size_t i = 0; i < conditions->size(); ++i) {
-        const json& cj = (*conditions)[i];
-        std::string cf = field + ".conditions[" + std::to_string(i) + "]";
-        if (!cj.is_object()) return r.Fail(cf, "must be an object");
-        std::string param, op;
-        if (!r.String(cj, "parameter", cf, param, true) || !r.String(cj, "op", cf, op, true)) return false;
+    if (!j["duration"].Read(t.duration) || !j["canTransitionToSelf"].Read(t.canTransitionToSelf)) return false;
+    if (t.duration < 0) return j["duration"].Fail("expected a duration of 0 or more, got " + json::Describe(j["duration"].Get()));
+    Node conditions = j["conditions"];
+    if (!conditions.ExpectArray()) return false;
+    for (size_t i = 0; i < conditions.Size(); ++i) {
         TransitionCondition cond;
-        cond.parameter = c.FindParameter(param);
-        if (cond.parameter < 0) return r.Fail(cf + ".parameter", "unknown parameter '" + param + "'");
-        if (op == "equals") cond.op = ConditionOp::Equals;
-        else if (op == "notEquals") cond.op = ConditionOp::NotEquals;
-        else if (op == "greater") cond.op = ConditionOp::Greater;
-        else if (op == "less") cond.op = ConditionOp::Less;
-        else return r.Fail(cf + ".op", "unknown op '" + op + "' (equals, notEquals, greater, less)");
-        auto v = cj.find("value");
-        if (v == cj.end()) return r.Fail(cf + ".value", "missing");
-        ParameterType type = c.parameters[cond.parameter].type;
-        // Ordered comparisons on ints take any number, as the threshold may lie between two values.
-        ParameterType valueType = (type == ParameterType::Int && cond.op != ConditionOp::Equals &&
-                                   cond.op != ConditionOp::NotEquals) ? ParameterType::Float : type;
-        if (!ParseValue(r, *v, valueType, cf + ".value", cond.value)) return false;
+        if (!ParseCondition(conditions[i], c, cond)) return false;
         t.conditions.push_back(cond);
+    }
+    if (t.conditions.empty() && !t.hasExitTime)
+        return j.Fail("expected conditions or an exit time: without either the transition fires every frame");
+    return true;
+}
+
+bool ParseParameters(const Node& list, AnimatorController& c) {
+    if (!list.ExpectArray()) return false;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        Node p = list[i];
+        AnimatorParameter param;
+        if (!p.ExpectObject() || !p.OnlyMembers({"name", "type", "default"})) return false;
+        if (!p["name"].Need(param.name) || !p["type"].ReadEnum(kParameterTypes, param.type)) return false;
+        if (c.FindParameter(param.name) >= 0)
+            return p["name"].Fail("a second parameter " + json::Describe(json::Value(param.name)));
+        if (!ParseValue(p["default"], param.type, param.defaultValue)) return false;
+        c.parameters.push_back(std::move(param));
+    }
+    return true;
+}
+
+bool ParseStates(const Node& list, AnimatorController& c) {
+    if (!list.Required() || !list.ExpectArray()) return false;
+    if (list.Size() == 0) return list.Fail("expected at least one state, got an array of 0");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        Node s = list[i];
+        if (!s.ExpectObject() || !s.OnlyMembers({"name", "clip", "hooks"})) return false;
+        std::string stateName;
+        if (!s["name"].Need(stateName)) return false;
+        if (c.FindState(stateName) >= 0)
+            return s["name"].Fail("a second state " + json::Describe(json::Value(stateName)));
+        AnimationClip clip;
+        clip.name = stateName;
+        if (!ParseClip(s["clip"], clip)) return false;
+        std::vector<std::string> hooks;
+        Node hookList = s["hooks"];
+        if (!hookList.ExpectArray()) return false;
+        for (size_t h = 0; h < hookList.Size(); ++h) {
+            std::string hook;
+            if (!hookList[h].Read(hook)) return false;
+            hooks.push_back(std::move(hook));
+        }
+        c.AddState(std::move(stateName), std::move(clip), std::move(hooks));
+    }
+    return true;
+}
+
+bool ParseController(const Node& root, AnimatorController& c) {
+    if (!root.ExpectObject() ||
+        !root.OnlyMembers({"parameters", "defaultState", "states", "transitions", "anyStateTransitions"}))
+        return false;
+    if (!ParseParameters(root["parameters"], c) || !ParseStates(root["states"], c)) return false;
+    c.defaultState = 0;
+    if (root["defaultState"].Present() && !StateIndex(root["defaultState"], c, c.defaultState)) return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        Node list = root[pass == 0 ? "transitions" : "anyStateTransitions"];
+        if (!list.ExpectArray()) return false;
+        for (size_t i = 0; i < list.Size(); ++i) {
+            AnimatorTransition t;
+            if (!ParseTransition(list[i], pass == 1, c, t)) return false;
+            c.transitions.push_back(std::move(t));
+        }
     }
     return true;
 }
@@ -228,94 +275,29 @@ bool ParseTransition(Reader& r, const json& j, const std::string& field, bool an
 
 std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view text, const std::string& fileName,
                                                             std::string& error) {
-    Reader r{fileName, error};
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        r.Fail("(file)", "not valid JSON");
-        return nullptr;
-    }
-    if (!j.is_object()) {
-        r.Fail("(file)", "must be a JSON object");
-        return nullptr;
-    }
+    json::Value doc;
+    if (!json::Parse(text, fileName, doc, error)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
     c->name = fileName;
-
-    const json* list;
-    if (!r.Array(j, "parameters", "", list)) return nullptr;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& p = (*list)[i];
-        std::string f = "parameters[" + std::to_string(i) + "]";
-        if (!p.is_object()) return r.Fail(f, "must be an object"), nullptr;
-        AnimatorParameter param;
-        std::string type = "int";
-        if (!r.String(p, "name", f, param.name, true) || !r.String(p, "type", f, type, false)) return nullptr;
-        if (type == "int") param.type = ParameterType::Int;
-        else if (type == "float") param.type = ParameterType::Float;
-        else if (type == "bool") param.type = ParameterType::Bool;
-        else return r.Fail(f + ".type", "unknown type '" + type + "' (int, float, bool)"), nullptr;
-        if (c->FindParameter(param.name) >= 0) return r.Fail(f + ".name", "duplicate '" + param.name + "'"), nullptr;
-        if (auto d = p.find("default"); d != p.end())
-            if (!ParseValue(r, *d, param.type, f + ".default", param.defaultValue)) return nullptr;
-        c->parameters.push_back(std::move(param));
+    json::Problems problems(fileName);
+    if (!ParseController(json::Node(problems, doc), *c)) {
+        error = problems.First();
+        return nullptr;
     }
-
-    if (!r.Array(j, "states", "", list)) return nullptr;
-    if (list->empty()) return r.Fail("states", "needs at least one state"), nullptr;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& s = (*list)[i];
-        std::string f = "states[" + std::to_string(i) + "]";
-        if (!s.is_object()) return r.Fail(f, "must be an object"), nullptr;
-        std::string stateName;
-        if (!r.String(s, "name", f, stateName, true)) return nullptr;
-        if (c->FindState(stateName) >= 0) return r.Fail(f + ".name", "duplicate '" + stateName + "'"), nullptr;
-        AnimationClip clip;
-        clip.name = stateName;
-        if (auto cj = s.find("clip"); cj != s.end())
-            if (!ParseClip(r, *cj, f + ".clip", clip)) return nullptr;
-        std::vector<std::string> hooks;
-        const json* hookList;
-        if (!r.Array(s, "hooks", f, hookList)) return nullptr;
-        for (size_t h = 0; h < hookList->size(); ++h) {
-            if (!(*hookList)[h].is_string())
-                return r.Fail(f + ".hooks[" + std::to_string(h) + "]", "must be a string"), nullptr;
-            hooks.push_back((*hookList)[h].get<std::string>());
-        }
-        c->AddState(std::move(stateName), std::move(clip), std::move(hooks));
-    }
-
-    std::string defaultName = c->states.front().name;
-    if (!r.String(j, "defaultState", "", defaultName, false)) return nullptr;
-    c->defaultState = c->FindState(defaultName);
-    if (c->defaultState < 0) return r.Fail("defaultState", "unknown state '" + defaultName + "'"), nullptr;
-
-    for (int pass = 0; pass < 2; ++pass) {
-        const char* key = pass == 0 ? "transitions" : "anyStateTransitions";
-        if (!r.Array(j, key, "", list)) return nullptr;
-        for (size_t i = 0; i < list->size(); ++i) {
-            AnimatorTransition t;
-            if (!ParseTransition(r, (*list)[i], std::string(key) + "[" + std::to_string(i) + "]", pass == 1, *c, t))
-                return nullptr;
-            c->transitions.push_back(std::move(t));
-        }
-    }
-
     if (std::string problem = c->Validate(); !problem.empty()) {
-        error = fileName + ": " + problem;
+        error = json::Message(fileName, "", problem);
         return nullptr;
     }
     return c;
 }
 
 std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
+    std::string text, problem;
+    if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) {
+        error = json::Message(ShownPath(path), "", problem);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseAnimatorController(text.str(), path, error);
+    return ParseAnimatorController(text, ShownPath(path), error);
 }
 
 void RegisterControllerLoader() {
@@ -323,6 +305,12 @@ void RegisterControllerLoader() {
                            [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
                                return LoadAnimatorController(fullPath, error);
                            });
+    ContentFiles::Register({"animator controller", "animator controllers",
+                            [](std::string_view path) { return path.ends_with(".controller.json"); },
+                            [](const std::string& path, std::vector<std::string>& problems) {
+                                std::string error;
+                                if (!LoadAnimatorController(Assets::Resolve(path), error)) problems.push_back(error);
+                            }});
 }
 
 }  // namespace wp

@@ -91,7 +91,10 @@ public:
 };
 
 // Parses a controller from JSON text; `fileName` names the file in errors.
-// Returns nullptr and fills `error` ("<file>: <field>: <problem>") on bad input.
+// Returns nullptr and fills `error` with the first problem, one line in the
+// format of every content file ("<file>: <JSON pointer>: expected ...", see
+// platform/core/Json.h) on bad input. A member the format does not know is a
+// problem too, so a misspelt one never goes unnoticed.
 //
 //   {
 //     "parameters": [{"name": "State", "type": "int", "default": 0},
@@ -109,9 +112,11 @@ public:
 // Condition ops: "equals", "notEquals" (int and bool), "greater", "less" (int and float).
 std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view json, const std::string& fileName,
                                                             std::string& error);
+// Reads the file at `path` (Files.h: a regular file of at most 64 MB) and parses it.
 std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& path, std::string& error);
 
-// Registers the "controller" asset loader (called by RegisterAnimComponents).
+// Registers the "controller" asset loader and the content kind of files named
+// *.controller.json for the content check (called by RegisterAnimComponents).
 void RegisterControllerLoader();
 
 }  // namespace wp

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Files.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -129,14 +128,11 @@ std::shared_ptr<AudioClip> DecodeOggVorbis(std::string_view bytes, const std::st
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
+    std::string bytes, problem;
+    if (!ReadWholeFile(path, kMaxContentFileBytes, bytes, problem)) {
+        error = ShownPath(path) + ": " + problem;
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string bytes = buffer.str();
     if (bytes.compare(0, 4, "OggS") == 0) return DecodeOggVorbis(bytes, path, error);
     if (bytes.compare(0, 4, "RIFF") == 0) return DecodeWav(bytes, path, error);
     error = path + ": neither a WAV nor an Ogg Vorbis file";

@@ -1,6 +1,9 @@
 #include "platform/core/Assets.h"
 
 #include <map>
+#include <new>
+
+#include "platform/core/Files.h"
 
 namespace wp {
 namespace {
@@ -36,7 +39,7 @@ bool Assets::ReadRecord(const std::string& fullPath, const std::function<void(Fi
 }
 
 std::string Assets::Resolve(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return {};
+    if (!PathProblem(path).empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return {};
     // Refuse any ".." segment so content can never name files outside its root.
     size_t start = 0;
     while (start <= path.size()) {
@@ -59,6 +62,10 @@ bool Assets::Load(std::string_view kind, const std::string& path, AssetRef& out,
         error = "no loader for assets of kind '" + std::string(kind) + "'";
         return false;
     }
+    if (std::string problem = PathProblem(path); !problem.empty()) {
+        error = "asset path '" + ShownPath(path) + "': " + problem;
+        return false;
+    }
     std::string full = Resolve(path);
     if (full.empty()) {
         error = "asset path '" + path + "' must be relative to the content folder and stay inside it";
@@ -72,7 +79,15 @@ bool Assets::Load(std::string_view kind, const std::string& path, AssetRef& out,
             return true;
         }
     }
-    auto data = loader->second(full, error);
+    std::shared_ptr<const void> data;
+    // A loader that throws (out of memory on a huge file) fails this asset, not the program.
+    try {
+        data = loader->second(full, error);
+    } catch (const std::bad_alloc&) {
+        error = ShownPath(full) + ": not enough memory to load the file";
+    } catch (const std::exception& e) {
+        error = ShownPath(full) + ": " + e.what();
+    }
     if (!data) {
         if (error.empty()) error = "could not load '" + path + "'";
         return false;

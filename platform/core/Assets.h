@@ -2,7 +2,8 @@
 // Asset loading by kind and path. Each service registers the loader of the
 // kinds it owns ("clip" by audio, "controller" by animation, ...); scene files
 // then fill Asset<T> fields by path. Paths are relative to the content root
-// and may not leave it.
+// and may not leave it, nor hold a control character. A loader that throws
+// fails its asset with one error line, never the program.
 
 #include <functional>
 #include <memory>

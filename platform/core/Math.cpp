@@ -5,6 +5,27 @@
 
 namespace wp {
 
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool ParseHexColor(std::string_view text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    float channel[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        int hi = HexDigit(text[1 + i * 2]), lo = HexDigit(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) return false;
+        channel[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {channel[0], channel[1], channel[2], channel[3]};
+    return true;
+}
+
 quat Euler(float pitch, float yaw, float roll) {
     quat qx = glm::angleAxis(glm::radians(pitch), kRight);
     quat qy = glm::angleAxis(glm::radians(yaw), kUp);

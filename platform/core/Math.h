@@ -5,6 +5,8 @@
 // Euler angles are (pitch about X, yaw about Y, roll about Z) and apply roll
 // first, then pitch, then yaw, so Euler(pitch, yaw, 0) aims a camera.
 
+#include <string_view>
+
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -24,6 +26,9 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     bool operator==(const Color&) const = default;
 };
+
+// "#RRGGBB" or "#RRGGBBAA" (either case); false, leaving `out`, for anything else.
+bool ParseHexColor(std::string_view text, Color& out);
 
 inline constexpr vec3 kUp{0, 1, 0};
 inline constexpr vec3 kRight{1, 0, 0};

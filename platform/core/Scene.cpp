@@ -520,7 +520,6 @@ void Scene::RunPendingLoad() {
 }
 
 void Scene::ReplaceScene(SceneLoadJob& job, int buildIndex) {
-    ++loadCount_;
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->Parent() && !o->keptAcrossLoads_) doomed.push_back(o.get());

@@ -127,9 +127,6 @@ public:
     bool LoadSceneNow(std::string_view name);
     int ActiveSceneIndex() const { return activeScene_; }
     const std::string& ActiveSceneName() const { return SceneName(activeScene_); }
-    // Loads that replaced the objects so far; counted before the new scene is
-    // built, so whatever was asked for under an older count belongs to a scene that is gone.
-    uint64_t LoadCount() const { return loadCount_; }
 
     // What the frame holds, for tests and tools.
     struct Counts {
@@ -190,7 +187,6 @@ private:
     };
     std::map<int, Registered> sources_;  // by build index
     int activeScene_ = -1;
-    uint64_t loadCount_ = 0;
     int pendingLoad_ = -1;
     std::unique_ptr<SceneLoadJob> asyncJob_;
     std::shared_ptr<AsyncLoad> asyncLoad_;

@@ -2,24 +2,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace wp {
 namespace {
-
-using nlohmann::json;
 
 bool HasBlankOrControl(const std::string& s) {
     for (unsigned char c : s)
         if (c <= ' ' || c == 0x7f) return true;
     return false;
 }
-
-std::string Shown(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // Links are handed to the desktop's browser, so only web links are taken.
 std::string LinkProblem(const std::string& s) {
@@ -38,33 +33,35 @@ std::string MailProblem(const std::string& s) {
 
 HostSettings ParseHostSettings(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
     HostSettings s;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        errors.push_back(file + ": expected a JSON object such as {\"mail\": \"support\"}");
+    json::Value j;
+    std::string error;
+    if (!json::Parse(text, file, j, error)) {
+        errors.push_back(error);
         return s;
     }
-    auto fail = [&](const std::string& key, const std::string& problem, const json& got) {
-        errors.push_back(file + ": " + key + ": " + problem + ", got " + Shown(got));
-    };
-    for (auto& [key, value] : j.items()) {
-        if (key == "mail" || key == "moreGames" || key == "policy") {
-            std::string* target = key == "mail" ? &s.mail : key == "moreGames" ? &s.moreGames : &s.policy;
-            if (!value.is_string()) {
-                fail(key, "expected a string", value);
-                continue;
-            }
-            std::string v = value.get<std::string>();
-            std::string problem = key == "mail" ? MailProblem(v) : LinkProblem(v);
-            if (!problem.empty()) fail(key, problem, value);
-            else *target = v;
-        } else if (key == "videoSeconds") {
-            if (!value.is_number() || value.get<double>() < 1 || value.get<double>() > 60)
-                fail(key, "expected a number of seconds from 1 to 60", value);
-            else s.videoSeconds = value.get<float>();
-        } else {
-            errors.push_back(file + ": " + key + ": unknown entry (known: mail, moreGames, policy, videoSeconds)");
-        }
+    if (!j.is_object()) {
+        errors.push_back(json::Message(file, "", "expected an object such as {\"mail\": \"support\"}, got " +
+                                                     json::Describe(j)));
+        return s;
     }
+    json::Problems problems(file);
+    json::Node root(problems, j);
+    root.OnlyMembers({"mail", "moreGames", "policy", "videoSeconds"});
+    // Each entry on its own: a bad one is left unset, the good ones stand.
+    for (const char* key : {"mail", "moreGames", "policy"}) {
+        std::string v;
+        if (!root[key].Present() || !root[key].Read(v)) continue;
+        std::string problem = key == std::string("mail") ? MailProblem(v) : LinkProblem(v);
+        if (!problem.empty()) root[key].Fail(problem + ", got " + json::Describe(root[key].Get()));
+        else *(key == std::string("mail") ? &s.mail : key == std::string("moreGames") ? &s.moreGames : &s.policy) = v;
+    }
+    if (json::Node seconds = root["videoSeconds"]; seconds.Present()) {
+        float v = 0;
+        if (!seconds.Get().is_number() || !json::ReadFloat(seconds.Get(), v).empty() || v < 1 || v > 60)
+            seconds.Fail("expected a number of seconds from 1 to 60, got " + json::Describe(seconds.Get()));
+        else s.videoSeconds = v;
+    }
+    errors.insert(errors.end(), problems.Lines().begin(), problems.Lines().end());
     return s;
 }
 
@@ -79,15 +76,13 @@ std::string HostSettingsPath() {
 HostSettings LoadHostSettings(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return {};  // no file: nothing offered
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Error(path + ": cannot read the file");
+    std::string text, problem;
+    if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) {
+        Log::Error(json::Message(ShownPath(path), "", problem));
         return {};
     }
     std::vector<std::string> errors;
-    HostSettings s = ParseHostSettings(text.str(), path, errors);
+    HostSettings s = ParseHostSettings(text, ShownPath(path), errors);
     for (const std::string& e : errors) Log::Error(e);
     return s;
 }

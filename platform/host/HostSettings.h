@@ -14,7 +14,8 @@
 // (the host answers its registration with "-1", which hides it). Links must
 // start with http:// or https://; the mail name may not contain an at sign,
 // blanks or control characters. A bad entry is reported in one line
-// ("<file>: <entry>: <problem>") and left unset; the good ones stand.
+// ("<file>: /<entry>: <problem>", the format of every JSON file, see
+// platform/core/Json.h) and left unset; the good ones stand.
 
 #include <string>
 #include <vector>

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/Assets.h"
+#include "platform/core/ContentFiles.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace wp {
@@ -38,124 +39,123 @@ InputBindings InputBindings::Defaults() {
 
 namespace {
 
-using nlohmann::json;
+using json::Node;
 
-struct Reader {
-    const std::string& file;
-    std::string& error;
-    bool Fail(const std::string& field, const std::string& problem) {
-        error = file + ": " + field + ": " + problem;
-        return false;
-    }
-    // A list of names (a single string is a list of one), each turned into T by `parse`.
-    template <class T, class F>
-    bool Names(const json& j, const std::string& field, std::vector<T>& out, F parse, const char* what) {
-        out.clear();
-        std::vector<json> items = j.is_array() ? j.get<std::vector<json>>() : std::vector<json>{j};
-        for (size_t i = 0; i < items.size(); ++i) {
-            std::string f = j.is_array() ? field + "[" + std::to_string(i) + "]" : field;
-            if (!items[i].is_string()) return Fail(f, "must be a name");
-            auto v = parse(items[i].get<std::string>());
-            if (!v) return Fail(f, std::string("unknown ") + what + " '" + items[i].get<std::string>() + "'");
-            out.push_back(static_cast<T>(*v));
-        }
+// A list of names (a single string is a list of one), each turned into T by `parse`.
+template <class T, class F>
+bool Names(const Node& n, std::vector<T>& out, F parse, const char* what) {
+    out.clear();
+    auto one = [&](const Node& item) {
+        std::string name;
+        if (!item.Present()) return true;
+        if (!item.Get().is_string()) return item.Fail(std::string("expected a ") + what + " name, got " + json::Describe(item.Get()));
+        name = item.Get().get<std::string>();
+        auto v = parse(name);
+        if (!v) return item.Fail(std::string("unknown ") + what + " " + json::Describe(item.Get()));
+        out.push_back(static_cast<T>(*v));
         return true;
-    }
-    bool Number(const json& j, const char* key, const std::string& field, float& out) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_number()) return Fail(field + "." + key, "must be a number");
-        out = j[key].get<float>();
-        return true;
-    }
-};
-
-bool ReadAxis(Reader& r, const json& j, const std::string& field, AxisBinding& a) {
-    if (!j.is_object()) return r.Fail(field, "must be an object");
-    for (auto& [key, value] : j.items()) {
-        std::string f = field + "." + key;
-        if (key == "positive") {
-            if (!r.Names(value, f, a.positive, KeyFromName, "key")) return false;
-        } else if (key == "negative") {
-            if (!r.Names(value, f, a.negative, KeyFromName, "key")) return false;
-        } else if (key == "pad") {
-            std::vector<PadAxis> axes;
-            if (!r.Names(value, f, axes, PadAxisFromName, "gamepad axis")) return false;
-            if (axes.size() > 1) return r.Fail(f, "names one gamepad axis");
-            a.pad = axes.empty() ? std::nullopt : std::optional<PadAxis>(axes[0]);
-        } else if (key == "padInvert") {
-            if (!value.is_boolean()) return r.Fail(f, "must be true or false");
-            a.padInvert = value.get<bool>();
-        } else if (key == "padDeadZone" || key == "padPerSecond" || key == "mouseScale") {
-            float& out = key == "padDeadZone" ? a.padDeadZone : key == "padPerSecond" ? a.padPerSecond : a.mouseScale;
-            if (!r.Number(j, key.c_str(), field, out)) return false;
-        } else if (key == "mouse") {
-            if (!value.is_string() || (value != "x" && value != "y" && value != ""))
-                return r.Fail(f, "must be \"x\", \"y\" or \"\"");
-            std::string m = value.get<std::string>();
-            a.mouse = m.empty() ? 0 : m[0];
-        } else if (key == "whileMouseButton") {
-            if (value.is_null() || value == "") {
-                a.whileMouseButton = -1;
-                continue;
-            }
-            std::vector<int> buttons;
-            if (!r.Names(value, f, buttons, MouseButtonFromName, "mouse button")) return false;
-            if (buttons.size() != 1) return r.Fail(f, "names one mouse button");
-            a.whileMouseButton = buttons[0];
-        } else {
-            return r.Fail(f, "unknown field");
-        }
-    }
+    };
+    if (!n.IsArray()) return one(n);
+    for (size_t i = 0; i < n.Size(); ++i)
+        if (!one(n[i])) return false;
     return true;
 }
 
-bool ReadButton(Reader& r, const json& j, const std::string& field, ButtonBinding& b) {
-    if (!j.is_object()) return r.Fail(field, "must be an object");
-    for (auto& [key, value] : j.items()) {
-        std::string f = field + "." + key;
-        if (key == "keys") {
-            if (!r.Names(value, f, b.keys, KeyFromName, "key")) return false;
-        } else if (key == "pad") {
-            if (!r.Names(value, f, b.pad, PadButtonFromName, "gamepad button")) return false;
-        } else if (key == "mouse") {
-            if (!r.Names(value, f, b.mouse, MouseButtonFromName, "mouse button")) return false;
-        } else {
-            return r.Fail(f, "unknown field");
-        }
-    }
+bool ReadMouse(const Node& n, AxisBinding& a) {
+    if (!n.Present()) return true;
+    const json::Value& v = n.Get();
+    if (!v.is_string() || (v != "x" && v != "y" && v != ""))
+        return n.Fail("expected \"x\", \"y\" or \"\", got " + json::Describe(v));
+    std::string m = v.get<std::string>();
+    a.mouse = m.empty() ? 0 : m[0];
     return true;
+}
+
+bool ReadWhileMouseButton(const Node& n, AxisBinding& a) {
+    if (!n.Present()) return true;
+    if (n.Get().is_null() || n.Get() == "") {
+        a.whileMouseButton = -1;
+        return true;
+    }
+    std::vector<int> buttons;
+    if (!Names(n, buttons, MouseButtonFromName, "mouse button")) return false;
+    if (buttons.size() != 1) return n.Fail("expected one mouse button, got " + json::Describe(n.Get()));
+    a.whileMouseButton = buttons[0];
+    return true;
+}
+
+bool ReadAxis(const Node& j, AxisBinding& a) {
+    if (!j.ExpectObject() || !j.OnlyMembers({"positive", "negative", "pad", "padInvert", "padDeadZone", "padPerSecond",
+                                              "mouse", "mouseScale", "whileMouseButton"}))
+        return false;
+    if (!Names(j["positive"], a.positive, KeyFromName, "key") || !Names(j["negative"], a.negative, KeyFromName, "key"))
+        return false;
+    if (Node pad = j["pad"]; pad.Present()) {
+        std::vector<PadAxis> axes;
+        if (!Names(pad, axes, PadAxisFromName, "gamepad axis")) return false;
+        if (axes.size() > 1) return pad.Fail("expected one gamepad axis, got " + json::Describe(pad.Get()));
+        a.pad = axes.empty() ? std::nullopt : std::optional<PadAxis>(axes[0]);
+    }
+    return j["padInvert"].Read(a.padInvert) && j["padDeadZone"].Read(a.padDeadZone) &&
+           j["padPerSecond"].Read(a.padPerSecond) && j["mouseScale"].Read(a.mouseScale) && ReadMouse(j["mouse"], a) &&
+           ReadWhileMouseButton(j["whileMouseButton"], a);
+}
+
+bool ReadButton(const Node& j, ButtonBinding& b) {
+    if (!j.ExpectObject() || !j.OnlyMembers({"keys", "pad", "mouse"})) return false;
+    return Names(j["keys"], b.keys, KeyFromName, "key") && Names(j["pad"], b.pad, PadButtonFromName, "gamepad button") &&
+           Names(j["mouse"], b.mouse, MouseButtonFromName, "mouse button");
+}
+
+// "Horizontal, Vertical or Jump"
+template <class Map>
+std::string KnownNames(const Map& m) {
+    std::vector<const char*> names;
+    for (auto& [name, binding] : m) names.push_back(name.c_str());
+    return json::NameList(names);
+}
+
+// The bindings of one section; a name the program does not use is refused, as
+// a misspelt one would otherwise do nothing.
+template <class Map, class F>
+bool ReadSection(const Node& section, Map& out, const char* what, F read) {
+    if (!section.ExpectObject()) return false;
+    bool ok = true;
+    section.Members([&](const std::string& name, const Node& entry) {
+        if (!ok) return;
+        auto it = out.find(name);
+        if (it == out.end()) {
+            ok = entry.Fail(std::string("unknown ") + what + " " + json::Describe(json::Value(name)) + " (expected " +
+                            KnownNames(out) + ")");
+            return;
+        }
+        typename Map::mapped_type b;
+        if (!(ok = read(entry, b))) return;
+        it->second = std::move(b);
+    });
+    return ok;
+}
+
+bool ReadControls(const Node& root, InputBindings& out) {
+    if (!root.ExpectObject() || !root.OnlyMembers({"axes", "buttons", "wheelPinch"})) return false;
+    if (!ReadSection(root["axes"], out.axes, "axis", ReadAxis) ||
+        !ReadSection(root["buttons"], out.buttons, "button", ReadButton))
+        return false;
+    Node pinch = root["wheelPinch"];
+    return pinch.ExpectObject() && pinch.OnlyMembers({"gap", "step"}) && pinch["gap"].Read(out.wheelPinchGap) &&
+           pinch["step"].Read(out.wheelPinchStep);
 }
 
 }  // namespace
 
 bool ApplyControls(InputBindings& bindings, const std::string& text, const std::string& fileName, std::string& error) {
-    Reader r{fileName, error};
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return r.Fail("(file)", "not valid JSON");
-    if (!j.is_object()) return r.Fail("(file)", "must be a JSON object");
+    json::Value doc;
+    if (!json::Parse(text, fileName, doc, error)) return false;
+    json::Problems problems(fileName);
     InputBindings out = bindings;
-    for (auto& [key, value] : j.items()) {
-        if (key == "axes" || key == "buttons") {
-            if (!value.is_object()) return r.Fail(key, "must be an object");
-            for (auto& [name, entry] : value.items()) {
-                std::string f = key + "." + name;
-                if (key == "axes") {
-                    AxisBinding a;
-                    if (!ReadAxis(r, entry, f, a)) return false;
-                    out.axes[name] = a;
-                } else {
-                    ButtonBinding b;
-                    if (!ReadButton(r, entry, f, b)) return false;
-                    out.buttons[name] = b;
-                }
-            }
-        } else if (key == "wheelPinch") {
-            if (!value.is_object()) return r.Fail(key, "must be an object");
-            if (!r.Number(value, "gap", key, out.wheelPinchGap) || !r.Number(value, "step", key, out.wheelPinchStep))
-                return false;
-        } else {
-            return r.Fail(key, "unknown field");
-        }
+    if (!ReadControls(json::Node(problems, doc), out)) {
+        error = problems.First();
+        return false;
     }
     bindings = std::move(out);
     return true;
@@ -176,20 +176,30 @@ bool LoadControlsFile(InputBindings& bindings, const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) return true;  // no file: the defaults stand
-    if (ec || status.type() != std::filesystem::file_type::regular) {
-        Log::Error(path + ": cannot read the file (" + (ec ? ec.message() : std::string("not a regular file")) +
-                   "); the default controls are used");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !ApplyControls(bindings, text.str(), path, error)) {
-        Log::Error(error.empty() ? path + ": cannot read the file" : error);
+    std::string text, problem, error;
+    if (ec) error = ShownPath(path) + ": cannot read the file (" + ec.message() + ")";
+    else if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) error = json::Message(ShownPath(path), "", problem);
+    else ApplyControls(bindings, text, ShownPath(path), error);
+    if (!error.empty()) {
+        Log::Error(error + "; the default controls are used");
         return false;
     }
     return true;
+}
+
+void RegisterControlsFileKind() {
+    // A controls file shipped under content/ is read the same way.
+    ContentFiles::Register({"controls file", "controls files",
+                            [](std::string_view path) { return path == "controls.json" || path.ends_with("/controls.json"); },
+                            [](const std::string& path, std::vector<std::string>& problems) {
+                                std::string text, problem, error;
+                                std::string full = Assets::Resolve(path);
+                                InputBindings b = InputBindings::Defaults();
+                                if (!ReadWholeFile(full, kMaxContentFileBytes, text, problem))
+                                    problems.push_back(json::Message(ShownPath(full), "", problem));
+                                else if (!ApplyControls(b, text, ShownPath(full), error))
+                                    problems.push_back(error);
+                            }});
 }
 
 }  // namespace wp

@@ -15,7 +15,9 @@
 //   }
 //
 // An axis or button named in the file replaces its default binding as a
-// whole; names not in the file keep their defaults.
+// whole; names not in the file keep their defaults. A name the program does
+// not use ("Jmup") or a member the format does not know is an error, so a
+// misspelling never goes unnoticed.
 
 #include <map>
 #include <optional>
@@ -59,12 +61,16 @@ struct InputBindings {
     static InputBindings Defaults();
 };
 
-// Applies a controls file's JSON text over `bindings`; false with `error`
-// ("<file>: <field>: <problem>") on bad input, leaving `bindings` unchanged.
+// Applies a controls file's JSON text over `bindings`, whose axes and buttons
+// are the names the file may rebind; false with `error` (one line: "<file>:
+// <JSON pointer>: <problem>", see platform/core/Json.h) on bad input, leaving
+// `bindings` unchanged.
 bool ApplyControls(InputBindings& bindings, const std::string& json, const std::string& fileName, std::string& error);
 // The controls file's path in the config folder ("" when no folder is known).
 std::string ControlsFilePath();
 // Reads the controls file if there is one. Returns false (and logs the error) on a bad file.
 bool LoadControlsFile(InputBindings& bindings, const std::string& path);
+// Registers controls.json files under content/ with the content check (see platform/core/ContentFiles.h).
+void RegisterControlsFileKind();
 
 }  // namespace wp

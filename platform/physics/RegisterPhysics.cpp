@@ -7,6 +7,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/TerrainNoise.h"
 
 namespace wp {
 
@@ -18,6 +19,7 @@ void RegisterPhysicsComponents() {
     TypeOf<TerrainCollider>();
     TypeOf<RigidBody>();
     TypeOf<CharacterMovement>();
+    TypeOf<TerrainNoise>();
 }
 
 }  // namespace wp

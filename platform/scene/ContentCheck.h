@@ -1,17 +1,23 @@
 #pragma once
-// The content check behind `wildpaw --check-content`: loads every scene and
-// template under a content folder and reports every problem, one per line.
+// The content check behind `wildpaw --check-content`: reads every JSON file
+// under a content folder the way the program does and reports every problem,
+// one per line.
 
 #include <ostream>
 #include <string>
 
 namespace wp {
 
-// Checks <contentRoot>/scenes/*.json and <contentRoot>/templates/**/*.json:
-// each file is read and checked, and each good scene is also built in a scene
-// of its own (errors logged while building count as problems). Writes one line
-// per problem and a summary line to `report`; returns the number of problems.
-// Component types and asset loaders must be registered first.
+// Checks every .json file below `contentRoot`: scenes/*.json are read, checked
+// and each good one built in a scene of its own (errors logged while building
+// count as problems); templates/**/*.json are read and checked; every other
+// file goes to the kind of content file registered for it (ContentFiles.h:
+// animator controllers, animal models, the controls file, the demo world, ...).
+// A file that nothing reads is named on a line of its own but is no problem.
+// Anything thrown while checking a file is one problem of that file.
+// Writes one line per problem and a summary of what was checked to `report`;
+// returns the number of problems. Component types, asset loaders and content
+// kinds must be registered first.
 int CheckContent(const std::string& contentRoot, std::ostream& report);
 
 }  // namespace wp

@@ -1,7 +1,6 @@
 #include "platform/scene/DataFile.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/core/Files.h"
 
 namespace wp::scenefile {
 namespace {
@@ -9,9 +8,9 @@ namespace {
 // Data files hold values, never scene objects.
 class NoReferences final : public References {
 public:
-    std::string Object(const std::string&, const std::string&, SceneObject*&) override { return kWhy; }
-    std::string Template(const std::string&, const std::string&, SceneObject*&) override { return kWhy; }
-    std::string ComponentRef(const std::string&, const std::string&, const RefTarget&, Component*&) override {
+    std::string Object(const std::string&, const std::string&, uint32_t&) override { return kWhy; }
+    std::string Template(const std::string&, const std::string&, uint32_t&) override { return kWhy; }
+    std::string ComponentRef(const std::string&, const std::string&, const RefTarget&, uint32_t&) override {
         return kWhy;
     }
 
@@ -20,44 +19,31 @@ private:
 };
 
 // Big enough for any data file; a scene-sized file here is a mistake.
-constexpr std::streamsize kMaxDataBytes = 4 << 20;
+constexpr size_t kMaxDataBytes = size_t(4) << 20;
 
 }  // namespace
 
 bool ReadDataFile(const std::string& fullPath, Json& out, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        error = fullPath + ": cannot read the file";
-        return false;
-    }
-    if (std::streamsize(text.tellp()) > kMaxDataBytes) {
-        error = fullPath + ": the file is larger than 4 MB";
-        return false;
-    }
-    out = Json::parse(text.str(), nullptr, false);
-    if (out.is_discarded()) {
-        error = fullPath + ": not valid JSON";
-        return false;
-    }
-    return true;
+    return json::Load(fullPath, out, error, {}, kMaxDataBytes);
 }
 
 bool ReadRecordFile(const std::string& fullPath, const std::function<void(FieldVisitor&)>& visitFields,
                     std::string& error) {
     Json j;
     if (!ReadDataFile(fullPath, j, error)) return false;
+    const std::string file = ShownPath(fullPath);
     if (!j.is_object()) {
-        error = fullPath + ": expected an object of fields, got " + Describe(j);
+        error = json::Message(file, "", "expected an object of fields, got " + json::Describe(j));
         return false;
     }
     NoReferences refs;
     std::vector<Problem> problems;
-    JsonReader reader(refs, problems);
+    // The record is filled as it is read; what the patch keeps is not needed.
+    FieldPatch unused;
+    JsonReader reader(refs, problems, unused);
     reader.ReadObject(j, "", visitFields, {}, "the file");
     if (problems.empty()) return true;
-    error = fullPath + ": " + problems.front().pointer + ": " + problems.front().message;
+    error = json::Message(file, problems.front().pointer, problems.front().message);
     return false;
 }
 

@@ -11,7 +11,8 @@
 
 namespace wp::scenefile {
 
-// Reads and parses a file. False with `error` ("<file>: <problem>") when it
+// Reads and parses a file (at most 4 MB) through the one JSON reader
+// (platform/core/Json.h). False with `error` ("<file>: <problem>") when it
 // cannot be read or is not JSON.
 bool ReadDataFile(const std::string& fullPath, Json& out, std::string& error);
 

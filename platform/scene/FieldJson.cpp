@@ -6,45 +6,17 @@
 #include <limits>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/Layers.h"
 
 namespace wp::scenefile {
 
-std::string PointerToken(std::string_view name) {
-    std::string out = "/";
-    for (char c : name) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
+using json::Describe;
+using json::PointerToken;
 
-std::string Describe(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array of " + std::to_string(value.size());
-        case Json::value_t::string: {
-            const std::string& s = value.get_ref<const std::string&>();
-            // Long texts are cut so one message stays one readable line.
-            Json shown = s.size() > 40 ? s.substr(0, 40) + "..." : s;
-            return shown.dump(-1, ' ', false, Json::error_handler_t::replace);
-        }
-        default: return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-}
-
-bool FloatOf(const Json& value, float& out) {
-    if (!value.is_number()) return false;
-    double d = value.get<double>();
-    // Anything below the largest float plus half a step rounds to a finite float,
-    // which is also what the shortest text of FLT_MAX reads back as.
-    static const double limit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
-    if (!(std::fabs(d) < limit)) return false;
-    out = static_cast<float>(d);
-    return true;
-}
+// A layer mask of every layer, named and unnamed.
+constexpr const char* kEveryLayer = "Everything";
 
 Json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
@@ -57,54 +29,13 @@ Json FloatJson(float f) {
 
 // ---- reading ----
 
-namespace {
-
-// A layer mask of every layer, named and unnamed.
-constexpr const char* kEveryLayer = "Everything";
-
-bool ReadNumbers(const Json& v, size_t n, float* out) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!FloatOf(v[i], out[i])) return false;
-    return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ReadHexColor(const std::string& s, Color& c) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-        if (hi < 0 || lo < 0) return false;
-        ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    c = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
-}
-
-std::string NameList(std::span<const char* const> names) {
-    std::string out;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i) out += i + 1 == names.size() ? " or " : ", ";
-        out += names[i];
-    }
-    return out;
-}
-
-}  // namespace
-
-JsonReader::JsonReader(References& refs, std::vector<Problem>& problems, std::vector<AssetRef>* keepAssets)
-    : refs_(refs), problems_(problems), keepAssets_(keepAssets) {}
+JsonReader::JsonReader(References& refs, std::vector<Problem>& problems, FieldPatch& patch)
+    : refs_(refs), problems_(problems), patch_(patch) {}
 
 void JsonReader::ReadObject(const Json& object, const std::string& pointer,
                             const std::function<void(FieldVisitor&)>& visitFields,
                             std::initializer_list<std::string_view> reserved, std::string_view owner) {
+    call_ = 0;
     ReadMembers(object, pointer, visitFields, reserved, owner);
 }
 
@@ -127,6 +58,7 @@ void JsonReader::ReadMembers(const Json& object, const std::string& pointer,
 }
 
 const Json* JsonReader::Find(const char* name, std::string& pointer) {
+    ++call_;
     if (name[0] == '\0') {
         pointer = elementPointer_;
         const Json* e = element_;
@@ -145,188 +77,122 @@ void JsonReader::Fail(const std::string& pointer, std::string message) {
     problems_.push_back({pointer.empty() ? "/" : pointer, std::move(message)});
 }
 
-void JsonReader::Value(const char* name, bool& v) {
+template <class T, class F>
+void JsonReader::Read(const char* name, T& v, F read) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
-    if (j->is_boolean()) v = j->get<bool>();
-    else Fail(p, "expected true or false, got " + Describe(*j));
+    if (std::string expected = read(*j, v); !expected.empty()) return Fail(p, std::move(expected));
+    Keep(v);
 }
 
-void JsonReader::Value(const char* name, int& v, const Range& range) {
+void JsonReader::Value(const char* name, bool& v) { Read(name, v, json::ReadBool); }
+
+namespace {
+
+// The components of a number field that its range holds each of.
+size_t Components(float& v, const float*& out) { return out = &v, 1; }
+size_t Components(vec2& v, const float*& out) { return out = &v.x, 2; }
+size_t Components(vec3& v, const float*& out) { return out = &v.x, 3; }
+size_t Components(vec4& v, const float*& out) { return out = &v.x, 4; }
+size_t Components(Color& v, const float*& out) { return out = &v.r, 4; }
+
+}  // namespace
+
+template <class T, class F>
+void JsonReader::ReadNumber(const char* name, T& v, F read, const Range& range) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
-    double d = 0;
-    if (j->is_number_integer()) {
-        if (j->is_number_unsigned()) {
-            auto u = j->get<uint64_t>();
-            d = u > uint64_t(INT32_MAX) ? 1e300 : double(u);
-        } else {
-            d = double(j->get<int64_t>());
-        }
-    } else if (j->is_number_float()) {
-        d = j->get<double>();
-        if (d != std::floor(d)) {
-            Fail(p, "expected an integer, got " + Describe(*j));
-            return;
+    const std::string within = range.Text();
+    if (std::string expected = read(*j, v); !expected.empty()) {
+        // A number beyond what the type holds (1e10 for an int, 1e39 for a float) is told the field's range.
+        const bool number = std::is_same_v<T, int> ? j->is_number() && j->get<double>() == std::floor(j->get<double>())
+                                                   : std::is_same_v<T, float> && j->is_number();
+        if (number && !within.empty())
+            expected = std::string(std::is_same_v<T, int> ? "expected an integer " : "expected a number ") + within +
+                       ", got " + Describe(*j);
+        return Fail(p, std::move(expected));
+    }
+    bool good = true;
+    if constexpr (std::is_same_v<T, int>) {
+        if (!range.Contains(double(v))) {
+            Fail(p, "expected an integer " + within + ", got " + Describe(*j));
+            good = false;
         }
     } else {
-        Fail(p, "expected an integer, got " + Describe(*j));
-        return;
+        const float* f = nullptr;
+        size_t n = Components(v, f);
+        // Given as an array, a component beyond the range is named by its index; "#RRGGBB" colours hold 0-1.
+        if (n > 1 && j->is_array()) n = std::min(n, j->size());
+        else if (n > 1) n = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (range.Contains(f[i])) continue;
+            const bool whole = !j->is_array();
+            Fail(whole ? p : p + "/" + std::to_string(i),
+                 "expected a number " + within + ", got " + Describe(whole ? *j : (*j)[i]));
+            good = false;
+        }
     }
-    if (!range.Contains(d)) {
-        Fail(p, "expected an integer " + range.Text() + ", got " + Describe(*j));
-        return;
-    }
-    if (d < double(INT32_MIN) || d > double(INT32_MAX)) {
-        Fail(p, "expected a 32-bit integer, got " + Describe(*j));
-        return;
-    }
-    v = static_cast<int>(d);
+    if (good) Keep(v);
 }
 
-bool JsonReader::InRange(const float* f, size_t n, const Range& range, const std::string& pointer,
-                         const Json& src) {
-    bool good = true;
-    for (size_t i = 0; i < n; ++i) {
-        if (range.Contains(f[i])) continue;
-        good = false;
-        const std::string at = n == 1 ? pointer : pointer + "/" + std::to_string(i);
-        Fail(at, "expected a number " + range.Text() + ", got " + Describe(n == 1 ? src : src[i]));
-    }
-    return good;
-}
-
+// Every number a scene or template file gives a field is read by these, held to the field's range.
+void JsonReader::Value(const char* name, int& v, const Range& range) { ReadNumber(name, v, json::ReadInt, range); }
 void JsonReader::Value(const char* name, float& v, const Range& range) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    if (!j->is_number()) {
-        Fail(p, "expected a number, got " + Describe(*j));
-        return;
-    }
-    float f = 0;
-    if (!FloatOf(*j, f)) {
-        const std::string within = range.Text();
-        Fail(p, "expected a number " + (within.empty() ? "in float range" : within) + ", got " +
-                    Describe(*j));
-        return;
-    }
-    if (InRange(&f, 1, range, p, *j)) v = f;
+    ReadNumber(name, v, json::ReadFloat, range);
 }
 
 void JsonReader::Value(const char* name, std::string& v) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
-    if (j->is_string()) v = j->get<std::string>();
-    else Fail(p, "expected a string, got " + Describe(*j));
+    if (std::string expected = json::ReadString(*j, v); !expected.empty()) return Fail(p, std::move(expected));
+    Keep(FieldPatch::Text{Count(patch_.texts.size())});
+    patch_.texts.push_back(v);
 }
-
-void JsonReader::Value(const char* name, vec2& v, const Range& range) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    float f[2];
-    if (ReadNumbers(*j, 2, f)) {
-        if (InRange(f, 2, range, p, *j)) v = {f[0], f[1]};
-    } else {
-        Fail(p, "expected an array of 2 numbers [x, y], got " + Describe(*j));
-    }
-}
-
-void JsonReader::Value(const char* name, vec3& v, const Range& range) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    float f[3];
-    if (ReadNumbers(*j, 3, f)) {
-        if (InRange(f, 3, range, p, *j)) v = {f[0], f[1], f[2]};
-    } else {
-        Fail(p, "expected an array of 3 numbers [x, y, z], got " + Describe(*j));
-    }
-}
-
-void JsonReader::Value(const char* name, vec4& v, const Range& range) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    float f[4];
-    if (ReadNumbers(*j, 4, f)) {
-        if (InRange(f, 4, range, p, *j)) v = {f[0], f[1], f[2], f[3]};
-    } else {
-        Fail(p, "expected an array of 4 numbers [x, y, z, w], got " + Describe(*j));
-    }
-}
-
-void JsonReader::Value(const char* name, quat& v) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    float f[4];
-    if (ReadNumbers(*j, 3, f)) {
-        v = Euler(f[0], f[1], f[2]);
-    } else if (ReadNumbers(*j, 4, f)) {
-        quat q(f[3], f[0], f[1], f[2]);
-        float len = glm::length(q);
-        // Written quaternions are unit already and are kept bit for bit.
-        if (std::fabs(len - 1.0f) < 1e-4f) v = q;
-        else if (len > 1e-6f && std::isfinite(len)) v = q / len;
-        else Fail(p, "expected a quaternion of non-zero length, got " + Describe(*j));
-    } else {
-        Fail(p, "expected Euler angles in degrees [x, y, z] or a quaternion [x, y, z, w], got " + Describe(*j));
-    }
-}
-
+void JsonReader::Value(const char* name, vec2& v, const Range& range) { ReadNumber(name, v, json::ReadVec2, range); }
+void JsonReader::Value(const char* name, vec3& v, const Range& range) { ReadNumber(name, v, json::ReadVec3, range); }
+void JsonReader::Value(const char* name, vec4& v, const Range& range) { ReadNumber(name, v, json::ReadVec4, range); }
+void JsonReader::Value(const char* name, quat& v) { Read(name, v, json::ReadRotation); }
 void JsonReader::Value(const char* name, Color& v, const Range& range) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    float f[4] = {1, 1, 1, 1};
-    if (ReadNumbers(*j, 4, f) || ReadNumbers(*j, 3, f)) {
-        if (InRange(f, j->size(), range, p, *j)) v = {f[0], f[1], f[2], j->size() == 4 ? f[3] : 1.0f};
-        return;
-    }
-    if (j->is_string() && ReadHexColor(j->get_ref<const std::string&>(), v)) return;
-    Fail(p, "expected a colour [r, g, b, a] or \"#RRGGBBAA\", got " + Describe(*j));
+    ReadNumber(name, v, json::ReadColor, range);
 }
 
-void JsonReader::Object(const char* name, SceneObject*& v) {
+void JsonReader::Object(const char* name, SceneObject*&) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
-    std::string error;
     if (j->is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (j->is_string()) {
-        error = refs_.Object(j->get<std::string>(), p, v);
+        Keep(FieldPatch::Null{});
+    } else if (j->is_string()) {
+        uint32_t ref = 0;
+        std::string error = refs_.Object(j->get<std::string>(), p, ref);
+        KeepRef(p, error, ref);
     } else if (j->is_object() && j->size() == 1 && j->contains("template") && (*j)["template"].is_string()) {
-        error = refs_.Template((*j)["template"].get<std::string>(), p + "/template", v);
+        uint32_t ref = 0;
+        std::string error = refs_.Template((*j)["template"].get<std::string>(), p + "/template", ref);
+        KeepRef(p, error, ref);
     } else {
-        error = "expected an object path such as \"/Canvas/HUD\", a template {\"template\": \"templates/name\"} "
-                "or null, got " + Describe(*j);
+        Fail(p, "expected an object path such as \"/Canvas/HUD\", a template {\"template\": \"templates/name\"} "
+                "or null, got " + Describe(*j));
     }
-    if (!error.empty()) Fail(p, std::move(error));
 }
 
-void JsonReader::ComponentRef(const char* name, Component*& v, const RefTarget& target) {
+void JsonReader::ComponentRef(const char* name, Component*&, const RefTarget& target) {
     std::string p;
     const Json* j = Find(name, p);
     if (!j) return;
     if (j->is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j->is_string()) {
+        Keep(FieldPatch::Null{});
+    } else if (j->is_string()) {
+        uint32_t ref = 0;
+        std::string error = refs_.ComponentRef(j->get<std::string>(), p, target, ref);
+        KeepRef(p, error, ref);
+    } else {
         Fail(p, "expected a path to a " + std::string(target.typeName) + " such as \"/Object:" +
                     std::string(target.typeName) + "\" or null, got " + Describe(*j));
-        return;
     }
-    std::string error = refs_.ComponentRef(j->get<std::string>(), p, target, v);
-    if (!error.empty()) Fail(p, std::move(error));
 }
 
 void JsonReader::AssetField(const char* name, AssetRef& v, std::string_view kind) {
@@ -335,6 +201,7 @@ void JsonReader::AssetField(const char* name, AssetRef& v, std::string_view kind
     if (!j) return;
     if (j->is_null()) {
         v = AssetRef{};
+        KeepAsset(v);
         return;
     }
     if (!j->is_string()) {
@@ -342,27 +209,17 @@ void JsonReader::AssetField(const char* name, AssetRef& v, std::string_view kind
         return;
     }
     std::string error;
+    // Loaded once, here; the patch keeps it cached until the scene holds it.
     if (!Assets::Load(kind, j->get<std::string>(), v, error)) {
         v = AssetRef{};
         Fail(p, error);
         return;
     }
-    if (keepAssets_ && v.data) keepAssets_->push_back(v);
+    KeepAsset(v);
 }
 
 void JsonReader::Enum(const char* name, int& v, std::span<const char* const> names) {
-    std::string p;
-    const Json* j = Find(name, p);
-    if (!j) return;
-    if (j->is_string()) {
-        const std::string& s = j->get_ref<const std::string&>();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (s == names[i]) {
-                v = static_cast<int>(i);
-                return;
-            }
-    }
-    Fail(p, "expected one of " + NameList(names) + ", got " + Describe(*j));
+    Read(name, v, [names](const Json& j, int& out) { return json::ReadEnum(j, names, out); });
 }
 
 void JsonReader::Array(const char* name, ArrayAccess& a) {
@@ -380,6 +237,7 @@ void JsonReader::Array(const char* name, ArrayAccess& a) {
         Fail(p, "expected an array of " + std::to_string(a.Size()) + ", got " + Describe(*j));
         return;
     }
+    Keep(FieldPatch::Count{Count(j->size())});
     for (size_t i = 0; i < j->size(); ++i) {
         element_ = &(*j)[i];
         elementPointer_ = p + "/" + std::to_string(i);
@@ -396,6 +254,7 @@ void JsonReader::Record(const char* name, RecordAccess& r) {
         Fail(p, "expected an object with the record's fields, got " + Describe(*j));
         return;
     }
+    Keep(FieldPatch::Given{});
     ReadMembers(*j, p, [&r](FieldVisitor& v) { r.VisitFields(v); }, {}, "the record");
 }
 
@@ -405,6 +264,7 @@ void JsonReader::LayerMaskValue(const char* name, LayerMask& v) {
     if (!j) return;
     if (j->is_string() && j->get_ref<const std::string&>() == kEveryLayer) {
         v = ~LayerMask{0};
+        Keep(FieldPatch::Mask{v});
         return;
     }
     if (!j->is_array()) {
@@ -425,7 +285,87 @@ void JsonReader::LayerMaskValue(const char* name, LayerMask& v) {
         }
         mask |= Layers::Bit(index);
     }
-    if (good) v = mask;
+    if (!good) return;
+    v = mask;
+    Keep(FieldPatch::Mask{v});
+}
+
+// ---- applying what was read ----
+
+namespace {
+
+// Walks the field list as JsonReader did, counting the same calls, and sets
+// each field that has an entry.
+class PatchApplier final : public FieldVisitor {
+public:
+    PatchApplier(const FieldPatch& patch, BuiltReferences& refs) : patch_(patch), refs_(refs) {}
+
+    void Value(const char*, bool& v) override { Set(v); }
+    void Value(const char*, int& v, const Range&) override { Set(v); }
+    void Value(const char*, float& v, const Range&) override { Set(v); }
+    void Value(const char*, std::string& v) override {
+        if (const FieldPatch::Slot* s = Next()) v = patch_.texts[std::get<FieldPatch::Text>(*s).index];
+    }
+    void Value(const char*, vec2& v, const Range&) override { Set(v); }
+    void Value(const char*, vec3& v, const Range&) override { Set(v); }
+    void Value(const char*, vec4& v, const Range&) override { Set(v); }
+    void Value(const char*, quat& v) override { Set(v); }
+    void Value(const char*, Color& v, const Range&) override { Set(v); }
+    void Object(const char*, SceneObject*& v) override {
+        if (const FieldPatch::Slot* s = Next())
+            v = std::holds_alternative<FieldPatch::Ref>(*s) ? refs_.Object(std::get<FieldPatch::Ref>(*s).index) : nullptr;
+    }
+    void ComponentRef(const char*, Component*& v, const RefTarget& target) override {
+        if (const FieldPatch::Slot* s = Next()) {
+            Component* c = std::holds_alternative<FieldPatch::Ref>(*s)
+                               ? refs_.ComponentRef(std::get<FieldPatch::Ref>(*s).index)
+                               : nullptr;
+            v = c && target.accepts(c) ? c : nullptr;
+        }
+    }
+    void AssetField(const char*, AssetRef& v, std::string_view) override {
+        if (const FieldPatch::Slot* s = Next()) v = patch_.assets[std::get<FieldPatch::Asset>(*s).index];
+    }
+    void Enum(const char*, int& v, std::span<const char* const>) override { Set(v); }
+    void Array(const char*, ArrayAccess& a) override {
+        const FieldPatch::Slot* s = Next();
+        if (!s) return;
+        size_t n = std::get<FieldPatch::Count>(*s).n;
+        if (a.Resizable()) a.Resize(n);
+        for (size_t i = 0; i < n && i < a.Size(); ++i) a.VisitElement(i, *this);
+    }
+    void Record(const char*, RecordAccess& r) override {
+        if (Next()) r.VisitFields(*this);
+    }
+    void LayerMaskValue(const char*, LayerMask& v) override {
+        if (const FieldPatch::Slot* s = Next()) v = std::get<FieldPatch::Mask>(*s).bits;
+    }
+
+private:
+    // The entry of this call, if the file gave one.
+    const FieldPatch::Slot* Next() {
+        ++call_;
+        const auto& entries = patch_.entries;
+        if (at_ < entries.size() && entries[at_].call == call_) return &entries[at_++].value;
+        return nullptr;
+    }
+    template <class T>
+    void Set(T& v) {
+        if (const FieldPatch::Slot* s = Next()) v = std::get<T>(*s);
+    }
+
+    const FieldPatch& patch_;
+    BuiltReferences& refs_;
+    size_t at_ = 0;
+    uint32_t call_ = 0;
+};
+
+}  // namespace
+
+void ApplyPatch(Component& c, const FieldPatch& patch, BuiltReferences& refs) {
+    if (patch.entries.empty()) return;
+    PatchApplier applier(patch, refs);
+    c.Type().VisitFields(c, applier);
 }
 
 // ---- writing ----

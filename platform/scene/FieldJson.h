@@ -1,23 +1,25 @@
 #pragma once
 // Field values to and from JSON: the reader and writer that scene and template
 // files use. Both walk a component's (or record's) field list as FieldVisitors.
+// Values are read with the readers of platform/core/Json.h, so a number, a
+// vector or a colour reads the same here as in every other file.
 // Internal to the scene-file service; the public API is SceneFiles.h.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Fields.h"
+#include "platform/core/Json.h"
 
 namespace wp::scenefile {
 
-// Ordered, so files keep the order they were written in and saving is stable.
-using Json = nlohmann::ordered_json;
+using Json = json::Value;
 
 // One problem found in a file: where (an RFC 6901 pointer) and what.
 struct Problem {
@@ -25,36 +27,68 @@ struct Problem {
     std::string message;
 };
 
-// "/" + the name with '~' and '/' escaped.
-std::string PointerToken(std::string_view name);
-// A short description of a value for "got ..." in messages: "fast" in quotes,
-// numbers as written, "an object", "an array of 2", "null".
-std::string Describe(const Json& value);
-// A JSON number as a float; false when it is not a number or rounds beyond float range.
-bool FloatOf(const Json& value, float& out);
 // A float as the shortest decimal that reads back to the same float.
 Json FloatJson(float f);
 
-// Where the references of a file lead. Each returns "" and sets `out`, or
-// returns what was expected. The loader answers differently while checking a
-// file (against its planned tree) and while building (against real objects).
+// What a file sets in one component: read once while the file is checked and
+// applied to the component made when the scene is built, so checking never
+// makes components. Each entry belongs to one call of the type's field list
+// into a visitor, by its number in the order of calls, and holds the value
+// read. An array or record the file gives has an entry of its own (an array's
+// length, Given for a record) before its elements' entries; one the file
+// leaves out has none, and neither do its elements, so the reader's and the
+// applier's call numbers always agree. An entry takes 24 bytes, texts and
+// assets aside: the loader's memory grows with the values the file gives.
+struct FieldPatch {
+    struct Count { uint32_t n; };  // an array's length
+    struct Given {};               // a record
+    struct Null {};                // a reference to nothing
+    struct Ref { uint32_t index; };    // into the loader's references
+    struct Text { uint32_t index; };   // into texts
+    struct Asset { uint32_t index; };  // into assets
+    struct Mask { LayerMask bits; };
+    using Slot =
+        std::variant<bool, int, float, vec2, vec3, vec4, quat, Color, Count, Given, Null, Ref, Text, Asset, Mask>;
+    struct Entry {
+        uint32_t call;
+        Slot value;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> texts;
+    std::vector<AssetRef> assets;  // loaded while checking, kept cached until built
+};
+
+// Where the references of a file lead. While a file is checked they are only
+// noted (each gets a number in `ref`, kept in the patch); they are resolved
+// once the whole file is known, and looked up by their number when it is
+// built. Each returns "" or, when the file may hold no such reference, why.
 class References {
 public:
     virtual ~References() = default;
-    virtual std::string Object(const std::string& path, const std::string& pointer, SceneObject*& out) = 0;
-    virtual std::string Template(const std::string& path, const std::string& pointer, SceneObject*& out) = 0;
+    virtual std::string Object(const std::string& path, const std::string& pointer, uint32_t& ref) = 0;
+    virtual std::string Template(const std::string& path, const std::string& pointer, uint32_t& ref) = 0;
     virtual std::string ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target,
-                                     Component*& out) = 0;
+                                     uint32_t& ref) = 0;
 };
 
-// Sets fields from the members of a JSON object. A member missing from the file
-// leaves the field as it is (its default); a member that no field has is a problem.
+// The objects and components the noted references lead to, once built.
+class BuiltReferences {
+public:
+    virtual ~BuiltReferences() = default;
+    virtual SceneObject* Object(uint32_t ref) = 0;
+    virtual Component* ComponentRef(uint32_t ref) = 0;
+};
+
+// Reads the members of a JSON object into a patch, checking each against the
+// field it sets. The fields are visited on `scratch`, a component (or record)
+// of the right type whose values do not matter: only the patch is kept. A
+// member missing from the file leaves the field at its default; a member that
+// no field has is a problem.
 class JsonReader final : public FieldVisitor {
 public:
-    // Loaded assets are appended to `keepAssets` (when given) so they stay cached.
-    JsonReader(References& refs, std::vector<Problem>& problems, std::vector<AssetRef>* keepAssets = nullptr);
+    JsonReader(References& refs, std::vector<Problem>& problems, FieldPatch& patch);
 
-    // Reads `object` (at `pointer`) into the fields that `visitFields` visits.
+    // Reads `object` (at `pointer`) for the fields that `visitFields` visits.
     // `reserved` members belong to the caller; `owner` names the type in messages.
     void ReadObject(const Json& object, const std::string& pointer,
                     const std::function<void(FieldVisitor&)>& visitFields,
@@ -83,21 +117,40 @@ private:
         std::string pointer;
         std::unordered_set<std::string> seen;
     };
-    // The value for field `name` (or the current array element for ""), or nullptr if absent.
+    // The value for field `name` (or the current array element for ""), or
+    // nullptr if absent. Counts the call either way.
     const Json* Find(const char* name, std::string& pointer);
     void Fail(const std::string& pointer, std::string message);
-    // False (with a problem per component at pointer/i) when any of `f` is outside `range`.
-    bool InRange(const float* f, size_t n, const Range& range, const std::string& pointer, const Json& src);
+    void Keep(FieldPatch::Slot value) { patch_.entries.push_back({call_, value}); }
+    void KeepRef(const std::string& pointer, const std::string& error, uint32_t ref) {
+        if (error.empty()) Keep(FieldPatch::Ref{ref});
+        else Fail(pointer, error);
+    }
+    void KeepAsset(const AssetRef& v) {
+        Keep(FieldPatch::Asset{Count(patch_.assets.size())});
+        patch_.assets.push_back(v);
+    }
+    // Reads field `name` with `read` (one of json::Read*) and keeps the value.
+    template <class T, class F>
+    void Read(const char* name, T& v, F read);
+    // The same for a number, vector or colour, also held to its range (each component).
+    template <class T, class F>
+    void ReadNumber(const char* name, T& v, F read, const Range& range);
+    uint32_t Count(size_t n) const { return static_cast<uint32_t>(n); }  // below the file's value limit
     void ReadMembers(const Json& object, const std::string& pointer, const std::function<void(FieldVisitor&)>& visit,
                      std::initializer_list<std::string_view> reserved, std::string_view owner);
 
     References& refs_;
     std::vector<Problem>& problems_;
-    std::vector<AssetRef>* keepAssets_;
+    FieldPatch& patch_;
     std::vector<Frame> frames_;
     const Json* element_ = nullptr;
     std::string elementPointer_;
+    uint32_t call_ = 0;
 };
+
+// Sets a component's fields from a patch that was read for its type.
+void ApplyPatch(Component& c, const FieldPatch& patch, BuiltReferences& refs);
 
 // How the writer names references: the loader's inverse.
 struct ReferenceNames {

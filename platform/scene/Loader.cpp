@@ -1,10 +1,10 @@
 #include "platform/scene/Loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <new>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Files.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneFiles.h"
@@ -12,36 +12,11 @@
 namespace wp::scenefile {
 namespace {
 
-// Deeper files are refused before parsing, so nothing recursive can run out of stack.
-constexpr int kMaxNesting = 200;
-constexpr size_t kMaxFileBytes = 64u << 20;
+using json::Describe;
+using json::PointerToken;
 
-std::string ShownPath(std::string_view contentPath) { return Assets::ContentRoot() + "/" + std::string(contentPath); }
-
-int NestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-bool Numbers(const Json& j, size_t n, float* out) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!FloatOf(j[i], out[i])) return false;
-    return true;
+std::string ShownFile(std::string_view contentPath) {
+    return ShownPath(Assets::ContentRoot() + "/" + std::string(contentPath));
 }
 
 size_t CountObjects(const Json& list) {
@@ -137,66 +112,61 @@ bool SplitObjectPath(const std::string& path, std::vector<std::string>& names) {
     }
 }
 
-// While checking, references are only noted; they are resolved once the whole file is known.
+// While checking, references are only noted; they are resolved once the whole
+// file is known, and by their number when it is built.
 class Loader::CheckRefs final : public References {
 public:
     explicit CheckRefs(Loader& loader) : loader_(loader) {}
     Document* doc = nullptr;
 
-    std::string Object(const std::string& path, const std::string& pointer, SceneObject*& out) override {
-        loader_.pending_.push_back({PendingRef::Object, doc, pointer, path});
-        out = nullptr;
-        return {};
+    std::string Object(const std::string& path, const std::string& pointer, uint32_t& ref) override {
+        return Note({PendingRef::Object, doc, pointer, path}, ref);
     }
-    std::string Template(const std::string& path, const std::string& pointer, SceneObject*& out) override {
-        loader_.pending_.push_back({PendingRef::Template, doc, pointer, path});
-        out = nullptr;
-        return {};
+    std::string Template(const std::string& path, const std::string& pointer, uint32_t& ref) override {
+        return Note({PendingRef::Template, doc, pointer, path}, ref);
     }
     std::string ComponentRef(const std::string& path, const std::string& pointer, const RefTarget& target,
-                             Component*& out) override {
-        loader_.pending_.push_back({PendingRef::Component, doc, pointer, path, &target});
-        out = nullptr;
-        return {};
+                             uint32_t& ref) override {
+        return Note({PendingRef::Component, doc, pointer, path, &target}, ref);
     }
 
 private:
+    std::string Note(PendingRef r, uint32_t& ref) {
+        loader_.pending_.push_back(std::move(r));
+        ref = static_cast<uint32_t>(loader_.pending_.size() - 1);
+        return {};
+    }
     Loader& loader_;
 };
 
 // While building, references lead to the objects just made.
-class Loader::BuildRefs final : public References {
+class Loader::BuildRefs final : public BuiltReferences {
 public:
     BuildRefs(Loader& loader, const std::vector<SceneObject*>& roots) : loader_(loader) {
         for (SceneObject* r : roots) roots_.emplace(r->Name(), r);
     }
 
-    std::string Object(const std::string& path, const std::string&, SceneObject*& out) override {
-        std::vector<std::string> names;
-        out = SplitObjectPath(path, names) ? FindBuilt(roots_, names) : nullptr;
-        return out ? std::string() : "no object " + Quoted(path);
-    }
-    std::string Template(const std::string& path, const std::string&, SceneObject*& out) override {
-        auto it = loader_.stored_.find(path);
-        out = it == loader_.stored_.end() ? nullptr : it->second;
-        return out ? std::string() : "no template " + Quoted(path);
-    }
-    std::string ComponentRef(const std::string& path, const std::string&, const RefTarget& target,
-                             Component*& out) override {
-        std::string objectPath, typeName;
-        SplitComponentPath(path, objectPath, typeName);
-        std::vector<std::string> names;
-        out = nullptr;
-        SceneObject* o = SplitObjectPath(objectPath, names) ? FindBuilt(roots_, names) : nullptr;
-        if (!o) return "no object " + Quoted(objectPath);
-        for (auto& c : o->Components()) {
-            bool match = typeName.empty() ? target.accepts(c.get()) : c->Type().name == typeName;
-            if (match && target.accepts(c.get())) {
-                out = c.get();
-                return {};
-            }
+    SceneObject* Object(uint32_t ref) override {
+        const PendingRef& r = loader_.pending_[ref];
+        if (r.kind == PendingRef::Template) {
+            auto it = loader_.stored_.find(r.path);
+            return it == loader_.stored_.end() ? nullptr : it->second;
         }
-        return "no component for " + Quoted(path);
+        std::vector<std::string> names;
+        return SplitObjectPath(r.path, names) ? FindBuilt(roots_, names) : nullptr;
+    }
+    Component* ComponentRef(uint32_t ref) override {
+        const PendingRef& r = loader_.pending_[ref];
+        std::string objectPath, typeName;
+        SplitComponentPath(r.path, objectPath, typeName);
+        std::vector<std::string> names;
+        SceneObject* o = SplitObjectPath(objectPath, names) ? FindBuilt(roots_, names) : nullptr;
+        if (!o) return nullptr;
+        for (auto& c : o->Components()) {
+            bool match = typeName.empty() || c->Type().name == typeName;
+            if (match && r.target->accepts(c.get())) return c.get();
+        }
+        return nullptr;
     }
 
 private:
@@ -215,7 +185,7 @@ Loader::Loader(std::string contentPath, bool isTemplate, int objectsPerSlice)
     } else {
         main_->contentPath = contentPath;
     }
-    main_->file = ShownPath(main_->contentPath);
+    main_->file = ShownFile(main_->contentPath);
 }
 
 Loader::~Loader() = default;
@@ -226,60 +196,61 @@ void Loader::UseText(std::string text) {
 }
 
 void Loader::Problem(const Document& doc, const std::string& pointer, const std::string& message) {
-    errors_.push_back(doc.file + ": " + (pointer.empty() ? "" : pointer + ": ") + message);
+    if (errors_.size() < json::kMaxProblems) errors_.push_back(json::Message(doc.file, pointer, message));
+    else if (errors_.size() == json::kMaxProblems)
+        errors_.push_back(json::Message(main_->file, "", "more than " + std::to_string(json::kMaxProblems) +
+                                                             " problems; the rest are not listed"));
 }
 
 void Loader::ReportHeldBack() {
-    errors_.insert(errors_.end(), heldBack_.begin(), heldBack_.end());
+    for (std::string& line : heldBack_)
+        if (!TooManyProblems()) errors_.push_back(std::move(line));
     heldBack_.clear();
+}
+
+Component& Loader::Scratch(const ComponentType& type) {
+    auto& c = scratch_[&type];
+    if (!c) c = type.create();
+    return *c;
 }
 
 bool Loader::ReadFile(Document& doc) {
     std::string full = Assets::Resolve(doc.contentPath);
     if (full.empty()) {
-        Problem(doc, "", "the path must be relative to the content folder and stay inside it");
+        std::string problem = PathProblem(doc.contentPath);
+        Problem(doc, "", problem.empty() ? "the path must be relative to the content folder and stay inside it" : problem);
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        Problem(doc, "", "cannot read the file");
-        return false;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text_ = std::move(buf).str();
-    if (text_.size() > kMaxFileBytes) {
-        Problem(doc, "", "the file is larger than 64 MB");
+    std::string problem;
+    if (!ReadWholeFile(full, kMaxContentFileBytes, text_, problem)) {
+        Problem(doc, "", problem);
         return false;
     }
     return true;
 }
 
 bool Loader::ParseFile(Document& doc, std::string& text) {
-    if (NestingDepth(text) > kMaxNesting) {
-        Problem(doc, "", "nested deeper than " + std::to_string(kMaxNesting) + " levels");
-        return false;
-    }
-    try {
-        doc.json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        Problem(doc, "", cut == std::string::npos ? what : what.substr(cut + 2));
-        return false;
-    } catch (const std::exception& e) {
-        Problem(doc, "", e.what());
-        return false;
-    }
+    std::string error;
+    bool ok = json::Parse(text, doc.file, doc.json, error);
     text.clear();
     text.shrink_to_fit();
+    if (!ok && !TooManyProblems()) errors_.push_back(error);
+    return ok;
+}
+
+bool Loader::TooMany(const Document& doc, size_t objects) {
+    if (objects <= kMaxObjects) return false;
+    Problem(doc, "", "holds " + std::to_string(objects) + " objects, more than the " + std::to_string(kMaxObjects) +
+                         " one scene or template file may hold");
     return true;
 }
 
 void Loader::StartObjects(Document& doc) {
     const Json& j = doc.json;
     if (doc.isTemplate) {
-        stack_.push_back({&j, "", nullptr, &doc});
+        auto children = j.is_object() ? j.find("children") : j.end();
+        if (!TooMany(doc, 1 + (children == j.end() ? 0 : CountObjects(*children))))
+            stack_.push_back({&j, "", nullptr, &doc});
         return;
     }
     if (!j.is_object()) {
@@ -302,9 +273,55 @@ void Loader::StartObjects(Document& doc) {
         Problem(doc, "/objects", "expected an array of objects, got " + Describe(*objects));
         return;
     }
-    totalObjects_ = std::max<size_t>(1, CountObjects(*objects));
+    size_t count = CountObjects(*objects);
+    if (TooMany(doc, count)) return;
+    totalObjects_ = std::max<size_t>(1, count);
     for (size_t i = objects->size(); i-- > 0;)
         stack_.push_back({&(*objects)[i], "/objects/" + std::to_string(i), nullptr, &doc});
+}
+
+namespace {
+
+// Sets `out` from a value through one of the shared readers; false with what was expected.
+template <class T>
+bool ReadInto(const Json& value, std::optional<T>& out, std::string (*read)(const Json&, T&), std::string& expected) {
+    T v{};
+    expected = read(value, v);
+    if (expected.empty()) out = v;
+    return expected.empty();
+}
+
+}  // namespace
+
+void Loader::ReadProps(const Document& doc, const Json& j, const std::string& at, ObjectProps& p) {
+    for (auto& [key, value] : j.items()) {
+        std::string vp = at + PointerToken(key);
+        std::string expected;
+        if (key == "name") {
+            ReadInto(value, p.name, json::ReadString, expected);
+        } else if (key == "tag") {
+            ReadInto(value, p.tag, json::ReadString, expected);
+        } else if (key == "layer") {
+            int index = value.is_string() ? Layers::Index(value.get_ref<const std::string&>()) : -1;
+            if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < Layers::kCount)
+                index = value.get<int>();
+            if (index >= 0) p.layer = index;
+            else expected = "expected a layer name, got " + Describe(value);
+        } else if (key == "active") {
+            ReadInto(value, p.active, json::ReadBool, expected);
+        } else if (key == "position" || key == "scale") {
+            ReadInto(value, key == "position" ? p.position : p.scale, json::ReadVec3, expected);
+        } else if (key == "rotation") {
+            ReadInto(value, p.rotation, json::ReadRotation, expected);
+        } else if (key == "children") {
+            if (!value.is_array()) expected = "expected an array of objects, got " + Describe(value);
+        } else if (key == "overrides") {
+            if (!j.contains("template")) expected = "only a template instance has overrides";
+        } else if (key != "components" && key != "template") {
+            expected = "unknown member of an object";
+        }
+        if (!expected.empty()) Problem(doc, vp, expected);
+    }
 }
 
 void Loader::CheckObject(const Work& w) {
@@ -317,7 +334,6 @@ void Loader::CheckObject(const Work& w) {
     }
     doc.nodes.emplace_back();
     Node& node = doc.nodes.back();
-    node.pointer = w.pointer;
     node.parent = w.parent;
     if (w.parent) w.parent->children.push_back(&node);
     else doc.roots.push_back(&node);
@@ -338,44 +354,7 @@ void Loader::CheckObject(const Work& w) {
     }
 
     ObjectProps& p = node.props;
-    float f[4];
-    for (auto& [key, value] : j.items()) {
-        std::string vp = at + PointerToken(key);
-        if (key == "name") {
-            if (value.is_string()) p.name = value.get<std::string>();
-            else Problem(doc, vp, "expected a string, got " + Describe(value));
-        } else if (key == "tag") {
-            if (value.is_string()) p.tag = value.get<std::string>();
-            else Problem(doc, vp, "expected a string, got " + Describe(value));
-        } else if (key == "layer") {
-            int index = value.is_string() ? Layers::Index(value.get_ref<const std::string&>()) : -1;
-            if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < Layers::kCount)
-                index = value.get<int>();
-            if (index >= 0) p.layer = index;
-            else Problem(doc, vp, "expected a layer name, got " + Describe(value));
-        } else if (key == "active") {
-            if (value.is_boolean()) p.active = value.get<bool>();
-            else Problem(doc, vp, "expected true or false, got " + Describe(value));
-        } else if (key == "position" || key == "scale") {
-            if (Numbers(value, 3, f)) (key == "position" ? p.position : p.scale) = vec3(f[0], f[1], f[2]);
-            else Problem(doc, vp, "expected an array of 3 numbers [x, y, z], got " + Describe(value));
-        } else if (key == "rotation") {
-            if (Numbers(value, 3, f)) {
-                p.rotation = Euler(f[0], f[1], f[2]);
-            } else if (Numbers(value, 4, f) && glm::length(quat(f[3], f[0], f[1], f[2])) > 1e-6f) {
-                p.rotation = glm::normalize(quat(f[3], f[0], f[1], f[2]));
-            } else {
-                Problem(doc, vp, "expected Euler angles in degrees [x, y, z], got " + Describe(value));
-            }
-        } else if (key == "children") {
-            if (!value.is_array()) Problem(doc, vp, "expected an array of objects, got " + Describe(value));
-        } else if (key == "components" || key == "template") {
-        } else if (key == "overrides") {
-            if (!j.contains("template")) Problem(doc, vp, "only a template instance has overrides");
-        } else {
-            Problem(doc, vp, "unknown member of an object");
-        }
-    }
+    ReadProps(doc, j, at, p);
     if (p.name) node.name = *p.name;
     else if (node.instanceOf && !node.instanceOf->roots.empty()) node.name = node.instanceOf->roots[0]->name;
     else node.name = "Object";
@@ -388,13 +367,13 @@ void Loader::CheckObject(const Work& w) {
             stack_.push_back({&(*c)[i], at + "/children/" + std::to_string(i), &node, &doc});
 }
 
-void Loader::CheckFields(Document& doc, const std::string& pointer, const Json& src, Component& c,
-                         std::initializer_list<std::string_view> reserved) {
+void Loader::CheckFields(Document& doc, const std::string& pointer, const Json& src, const ComponentType& type,
+                         std::initializer_list<std::string_view> reserved, FieldPatch& out) {
     std::vector<scenefile::Problem> problems;
     checkRefs_->doc = &doc;
-    JsonReader reader(*checkRefs_, problems, &keepAssets_);
-    const ComponentType& type = c.Type();
-    reader.ReadObject(src, pointer, [&](FieldVisitor& v) { type.VisitFields(c, v); }, reserved, type.name);
+    JsonReader reader(*checkRefs_, problems, out);
+    Component& scratch = Scratch(type);
+    reader.ReadObject(src, pointer, [&](FieldVisitor& v) { type.VisitFields(scratch, v); }, reserved, type.name);
     for (auto& p : problems) Problem(doc, p.pointer, p.message);
 }
 
@@ -427,14 +406,12 @@ void Loader::CheckComponents(Document& doc, Node& node, const Json& list, const 
         }
         ComponentPlan plan;
         plan.type = type;
-        plan.src = &item;
         plan.pointer = at;
         if (auto e = item.find("$enabled"); e != item.end()) {
             if (e->is_boolean()) plan.enabled = e->get<bool>();
             else Problem(doc, at + "/$enabled", "expected true or false, got " + Describe(*e));
         }
-        plan.checked = type->create();
-        CheckFields(doc, at, item, *plan.checked, {"$type", "$enabled"});
+        CheckFields(doc, at, item, *type, {"$type", "$enabled"}, plan.fields);
         node.components.push_back(std::move(plan));
     }
 }
@@ -455,7 +432,6 @@ void Loader::CheckOverrides(Document& doc, Node& node, const Json& list, const s
             continue;
         }
         OverridePlan plan;
-        plan.src = &item;
         plan.pointer = at;
         const Node* target = tmpl.roots[0];
         if (auto o = item.find("$object"); o != item.end()) {
@@ -503,8 +479,7 @@ void Loader::CheckOverrides(Document& doc, Node& node, const Json& list, const s
             if (e->is_boolean()) plan.enabled = e->get<bool>();
             else Problem(doc, at + "/$enabled", "expected true or false, got " + Describe(*e));
         }
-        std::unique_ptr<Component> checked = plan.type->create();
-        CheckFields(doc, at, item, *checked, {"$object", "$type", "$index", "$enabled"});
+        CheckFields(doc, at, item, *plan.type, {"$object", "$type", "$index", "$enabled"}, plan.fields);
         node.overrides.push_back(std::move(plan));
     }
 }
@@ -525,7 +500,7 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
     doc->isTemplate = true;
     doc->templatePath = templatePath;
     doc->contentPath = templatePath + ".json";
-    doc->file = ShownPath(doc->contentPath);
+    doc->file = ShownFile(doc->contentPath);
     size_t errorsBefore = errors_.size();
     size_t pendingBefore = pending_.size();
     // A template is checked whole, at once: instances need its tree.
@@ -541,6 +516,7 @@ Document* Loader::UseTemplate(const std::string& templatePath, std::string& why)
             CheckObject(w);
         }
     }
+    doc->json = Json();  // everything it says is in the plan now
     text_ = std::move(savedText);
     stack_ = std::move(savedStack);
     checkedObjects_ = savedChecked;
@@ -592,7 +568,7 @@ void Loader::ResolveAll() {
         if (r.kind == PendingRef::Object) continue;
         const ComponentPlan* found = nullptr;
         for (const ComponentPlan* c : ComponentsOf(*node)) {
-            if (typeName.empty() ? r.target->accepts(c->checked.get()) : c->type->name == typeName) {
+            if (typeName.empty() ? r.target->accepts(&Scratch(*c->type)) : c->type->name == typeName) {
                 found = c;
                 break;
             }
@@ -600,14 +576,29 @@ void Loader::ResolveAll() {
         std::string wanted(r.target->typeName);
         if (!found) {
             Problem(doc, r.pointer, "no " + (typeName.empty() ? wanted : typeName) + " on " + Quoted(objectPath));
-        } else if (!r.target->accepts(found->checked.get())) {
+        } else if (!r.target->accepts(&Scratch(*found->type))) {
             Problem(doc, r.pointer, Quoted(r.path) + " is not a " + wanted);
         }
     }
-    pending_.clear();
 }
 
 float Loader::Step() {
+    if (phase_ == Phase::Done) return 1;
+    // Whatever goes wrong while reading (running out of memory included) ends
+    // this file with one line naming it, never the program.
+    try {
+        return StepPhase();
+    } catch (const std::bad_alloc&) {
+        Problem(*main_, "", "not enough memory to read the file");
+    } catch (const std::exception& e) {
+        Problem(*main_, "", std::string("cannot read the file: ") + e.what());
+    }
+    stack_.clear();
+    phase_ = Phase::Done;
+    return 1;
+}
+
+float Loader::StepPhase() {
     switch (phase_) {
         case Phase::Read:
             phase_ = ReadFile(*main_) ? Phase::Parse : Phase::Done;
@@ -626,10 +617,14 @@ float Loader::Step() {
                 stack_.pop_back();
                 CheckObject(w);
             }
-            if (stack_.empty()) phase_ = Phase::References;
-            return 0.1f + 0.85f * float(std::min(checkedObjects_, totalObjects_)) / float(totalObjects_);
+            // A file with more problems than are listed is not worth reading on.
+            if (TooManyProblems()) stack_.clear();
+            if (stack_.empty()) phase_ = TooManyProblems() ? Phase::Done : Phase::References;
+            return phase_ == Phase::Done ? 1.0f : 0.1f + 0.85f * float(std::min(checkedObjects_, totalObjects_)) / float(totalObjects_);
         case Phase::References:
             ResolveAll();
+            // Everything the file says is in the plan now; a load that waits to be built keeps no text.
+            main_->json = Json();
             main_->good = errors_.empty();
             phase_ = Phase::Done;
             return 1;
@@ -665,19 +660,12 @@ SceneObject* Loader::MakeObject(Scene& scene, const Node& node, SceneObject* par
     return o;
 }
 
-void Loader::ApplyFields(Scene&, Document& doc, const std::vector<SceneObject*>& roots) {
+void Loader::ApplyFields(Document& doc, const std::vector<SceneObject*>& roots) {
     BuildRefs refs(*this, roots);
-    std::vector<scenefile::Problem> problems;
-    JsonReader reader(refs, problems, &keepAssets_);
-    auto read = [&](Component& c, const Json& src, const std::string& pointer,
-                    std::initializer_list<std::string_view> reserved) {
-        const ComponentType& type = c.Type();
-        reader.ReadObject(src, pointer, [&](FieldVisitor& v) { type.VisitFields(c, v); }, reserved, type.name);
-    };
     for (const Node& node : doc.nodes) {
         auto& components = madeComponents_[&node];
         for (size_t k = 0; k < node.components.size() && k < components.size(); ++k)
-            read(*components[k], *node.components[k].src, node.components[k].pointer, {"$type", "$enabled"});
+            ApplyPatch(*components[k], node.components[k].fields, refs);
         for (const OverridePlan& ov : node.overrides) {
             SceneObject* target = made_[&node];
             std::vector<std::string> names;
@@ -693,22 +681,32 @@ void Loader::ApplyFields(Scene&, Document& doc, const std::vector<SceneObject*>&
                         break;
                     }
             if (!c) {
-                problems.push_back({ov.pointer, "the instance has no such component"});
+                // The file was checked, so only a template changed since can get here.
+                Log::Error(json::Message(doc.file, ov.pointer, "the instance has no such component"));
                 continue;
             }
             if (ov.enabled) c->SetEnabled(*ov.enabled);
-            read(*c, *ov.src, ov.pointer, {"$object", "$type", "$index", "$enabled"});
+            ApplyPatch(*c, ov.fields, refs);
         }
     }
-    // The file was checked, so this only reports what a checked file cannot show.
-    for (auto& p : problems) Log::Error(doc.file + ": " + p.pointer + ": " + p.message);
 }
 
-SceneObject* Loader::Build(Scene& scene) {
+namespace {
+
+// Ends the batch on the way out, so a failed build still leaves the scene's batches balanced.
+struct Batch {
+    explicit Batch(Scene& s) : scene(s) { scene.BeginBatch(); }
+    ~Batch() { scene.EndBatch(); }
+    Scene& scene;
+};
+
+}  // namespace
+
+SceneObject* Loader::BuildAll(Scene& scene) {
     made_.clear();
     madeComponents_.clear();
     stored_.clear();
-    scene.BeginBatch();
+    Batch batch(scene);
     std::vector<Document*> templates;
     if (main_->isTemplate) templates.push_back(main_.get());
     for (const std::string& path : templateOrder_) templates.push_back(templates_[path].get());
@@ -719,18 +717,27 @@ SceneObject* Loader::Build(Scene& scene) {
         stored_[t->templatePath] = root;
     }
     for (Document* t : templates)
-        if (auto it = stored_.find(t->templatePath); it != stored_.end()) ApplyFields(scene, *t, {it->second});
-    SceneObject* result = nullptr;
+        if (auto it = stored_.find(t->templatePath); it != stored_.end()) ApplyFields(*t, {it->second});
     if (main_->isTemplate) {
         auto it = stored_.find(main_->templatePath);
-        result = it == stored_.end() ? nullptr : it->second;
-    } else {
-        std::vector<SceneObject*> roots;
-        for (const Node* r : main_->roots) roots.push_back(MakeObject(scene, *r, nullptr, false));
-        ApplyFields(scene, *main_, roots);
+        return it == stored_.end() ? nullptr : it->second;
     }
-    scene.EndBatch();
-    return result;
+    std::vector<SceneObject*> roots;
+    for (const Node* r : main_->roots) roots.push_back(MakeObject(scene, *r, nullptr, false));
+    ApplyFields(*main_, roots);
+    return nullptr;
+}
+
+SceneObject* Loader::Build(Scene& scene) {
+    try {
+        return BuildAll(scene);
+    } catch (const std::bad_alloc&) {
+        buildError_ = json::Message(main_->file, "", "not enough memory to build the file");
+    } catch (const std::exception& e) {
+        buildError_ = json::Message(main_->file, "", std::string("cannot build the file: ") + e.what());
+    }
+    Log::Error(buildError_);
+    return nullptr;
 }
 
 namespace {

@@ -1,7 +1,13 @@
 #pragma once
 // The scene-file loader: reads a file, checks everything against the
 // component registry into a plan, and builds the plan into a scene. Checking
-// never touches the scene, so a bad file leaves the scene as it was.
+// never touches the scene, so a bad file leaves the scene as it was. Each
+// component's fields are read once, into the plan (FieldPatch); building makes
+// the components and applies them.
+//
+// Its memory is bounded by the file's: besides the parsed document (see
+// platform/core/Json.h for its limits), a planned object takes a few hundred
+// bytes and a field value 24, and a file holds at most kMaxObjects objects.
 
 #include <filesystem>
 #include <deque>
@@ -17,6 +23,9 @@
 
 namespace wp::scenefile {
 
+// The most objects one scene or template file may hold.
+inline constexpr size_t kMaxObjects = 100'000;
+
 struct Document;
 
 // Name, tag, layer, active and transform as the file gives them.
@@ -30,25 +39,23 @@ struct ObjectProps {
 
 struct ComponentPlan {
     const ComponentType* type = nullptr;
-    const Json* src = nullptr;
     std::string pointer;
     bool enabled = true;
-    std::unique_ptr<Component> checked;  // the file's values applied to a loose component
+    FieldPatch fields;  // the file's values, applied to the component when it is made
 };
 
 struct OverridePlan {
-    const Json* src = nullptr;
     std::string pointer;
     std::string objectPath;  // below the instance; "" is the instance itself
     const ComponentType* type = nullptr;
     int index = 0;
     std::optional<bool> enabled;
+    FieldPatch fields;
 };
 
 struct Node {
     ObjectProps props;
     std::string name;
-    std::string pointer;
     Node* parent = nullptr;
     Document* instanceOf = nullptr;  // a template instance
     std::vector<ComponentPlan> components;  // own, or added to an instance
@@ -83,8 +90,10 @@ public:
     int BuildIndex() const { return main_->buildIndex; }
 
     // Builds a prepared, good file. Scene files make their roots; template files
-    // make the stored template and return it.
+    // make the stored template and return it. A failure while building (out of
+    // memory) is logged as one line naming the file and kept in BuildError().
     SceneObject* Build(Scene& scene);
+    const std::string& BuildError() const { return buildError_; }
 
 private:
     enum class Phase { Read, Parse, Objects, References, Done };
@@ -107,20 +116,28 @@ private:
     bool ReadFile(Document& doc);
     bool ParseFile(Document& doc, std::string& text);
     void StartObjects(Document& doc);
+    bool TooMany(const Document& doc, size_t objects);
     void CheckObject(const Work& w);
+    void ReadProps(const Document& doc, const Json& j, const std::string& at, ObjectProps& p);
     void CheckComponents(Document& doc, Node& node, const Json& list, const std::string& pointer);
     void CheckOverrides(Document& doc, Node& node, const Json& list, const std::string& pointer);
-    void CheckFields(Document& doc, const std::string& pointer, const Json& src, Component& c,
-                     std::initializer_list<std::string_view> reserved);
+    void CheckFields(Document& doc, const std::string& pointer, const Json& src, const ComponentType& type,
+                     std::initializer_list<std::string_view> reserved, FieldPatch& out);
+    // One component of each type, to read fields through and to test references against.
+    Component& Scratch(const ComponentType& type);
+    bool TooManyProblems() const { return errors_.size() > json::kMaxProblems; }
+    void Check(const Work& w);
     void ResolveAll();
     // Loads, checks and keeps a template; nullptr (with the reason) if it is not usable.
     Document* UseTemplate(const std::string& templatePath, std::string& why);
     void Problem(const Document& doc, const std::string& pointer, const std::string& message);
     void ReportHeldBack();
+    float StepPhase();
 
     // Building.
     SceneObject* MakeObject(Scene& scene, const Node& node, SceneObject* parent, bool stored);
-    void ApplyFields(Scene& scene, Document& doc, const std::vector<SceneObject*>& roots);
+    void ApplyFields(Document& doc, const std::vector<SceneObject*>& roots);
+    SceneObject* BuildAll(Scene& scene);
 
     Phase phase_ = Phase::Read;
     int perSlice_;
@@ -132,16 +149,17 @@ private:
     std::map<std::string, std::unique_ptr<Document>> templates_;  // by template path
     std::vector<std::string> templateOrder_;
     std::map<std::string, std::string> templateFailures_;
-    std::vector<PendingRef> pending_;
+    std::vector<PendingRef> pending_;  // kept for building: patches name them by index
     std::vector<std::string> errors_;
     std::vector<std::string> heldBack_;  // a failed template's own problems
-    std::vector<AssetRef> keepAssets_;
     std::unique_ptr<CheckRefs> checkRefs_;
+    std::unordered_map<const ComponentType*, std::unique_ptr<Component>> scratch_;
 
     // While building.
     std::unordered_map<const Node*, SceneObject*> made_;
     std::unordered_map<const Node*, std::vector<Component*>> madeComponents_;
     std::map<std::string, SceneObject*> stored_;
+    std::string buildError_;
 };
 
 // Splits "/A/B:Type" into the object path and the type ("" when none).

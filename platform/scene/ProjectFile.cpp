@@ -9,9 +9,9 @@
 
 namespace wp {
 
-using scenefile::Describe;
+using json::Describe;
+using json::PointerToken;
 using scenefile::Json;
-using scenefile::PointerToken;
 
 namespace {
 
@@ -21,7 +21,7 @@ public:
     Reader(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
 
     void Problem(const std::string& pointer, const std::string& message) {
-        errors_.push_back(file_ + ": " + (pointer.empty() ? "" : pointer + ": ") + message);
+        errors_.push_back(json::Message(file_, pointer, message));
         good_ = false;
     }
     bool Good() const { return good_; }

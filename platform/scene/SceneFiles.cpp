@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Files.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Loader.h"
@@ -68,19 +68,24 @@ bool RegisterSceneFiles(Scene& scene, std::string& error) {
     std::map<int, std::string> byIndex;
     for (const std::string& name : scenefile::JsonFilesIn(std::filesystem::path(Assets::ContentRoot()) / "scenes", false)) {
         std::string path = "scenes/" + name;
-        std::string shown = Assets::ContentRoot() + "/" + path;
-        std::ifstream in(Assets::Resolve(path), std::ios::binary);
-        Json j = Json::parse(in, nullptr, false);
+        std::string shown = ShownPath(Assets::ContentRoot() + "/" + path);
+        Json j;
+        std::string problem;
+        if (!json::Load(Assets::Resolve(path), j, problem, shown)) {
+            error += problem + "\n";
+            continue;
+        }
         auto it = j.is_object() ? j.find("buildIndex") : j.end();
-        if (j.is_discarded() || !j.is_object() || it == j.end() || !it->is_number_integer() || it->get<int64_t>() < 0 ||
+        if (!j.is_object() || it == j.end() || !it->is_number_integer() || it->get<int64_t>() < 0 ||
             it->get<int64_t>() > 1000000) {
-            error += shown + ": /buildIndex: expected a build index 0 or more\n";
+            error += json::Message(shown, "/buildIndex", "expected a build index 0 or more") + "\n";
             continue;
         }
         int index = it->get<int>();
         if (auto seen = byIndex.find(index); seen != byIndex.end()) {
-            error += shown + ": /buildIndex: build index " + std::to_string(index) + " is also used by " +
-                     Assets::ContentRoot() + "/" + seen->second + "\n";
+            error += json::Message(shown, "/buildIndex", "build index " + std::to_string(index) + " is also used by " +
+                                                             ShownPath(Assets::ContentRoot() + "/" + seen->second)) +
+                     "\n";
             continue;
         }
         byIndex[index] = path;
@@ -112,30 +117,25 @@ SceneObject* LoadTemplateFile(Scene& scene, const std::string& templatePath, std
         error = loader.Errors().empty() ? "cannot load " + templatePath : loader.Errors()[0];
         return nullptr;
     }
-    return loader.Build(scene);
+    SceneObject* made = loader.Build(scene);
+    if (!made) error = loader.BuildError().empty() ? "cannot load " + templatePath : loader.BuildError();
+    return made;
 }
 
 bool WriteContentFile(const std::string& contentPath, const std::string& text, std::string& error) {
     std::string full = Assets::Resolve(contentPath);
     if (full.empty()) {
-        error = contentPath + ": the path must be relative to the content folder and stay inside it";
+        std::string problem = PathProblem(contentPath);
+        error = json::Message(ShownPath(contentPath), "",
+                              problem.empty() ? "the path must be relative to the content folder and stay inside it"
+                                              : problem);
         return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
-    // Written beside and renamed, so a failed write never leaves half a file.
-    std::string temp = full + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            error = full + ": cannot write the file";
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, full, ec);
-    if (ec) {
-        error = full + ": " + ec.message();
+    std::string problem;
+    if (!WriteWholeFile(full, text, problem)) {
+        error = json::Message(full, "", problem);
         return false;
     }
     return true;

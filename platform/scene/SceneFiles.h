@@ -32,7 +32,9 @@
 //
 // Errors name the file, the JSON pointer and what was expected:
 //   content/scenes/game.json: /objects/3/components/0/walkSpeed: expected a number, got "fast"
-// A file with any problem builds nothing.
+// A file with any problem builds nothing. Every JSON file of the engine is
+// read the same way and with the same limits (platform/core/Json.h); a scene
+// or template file also holds at most 100000 objects (Loader.h).
 
 #include <memory>
 #include <string>
@@ -98,6 +100,8 @@ std::string SaveSceneText(const Scene& scene, int buildIndex);
 // Writes a stored template (or any object with its hierarchy) as a template file's text.
 std::string SaveTemplateText(const SceneObject& root);
 // Writes text to content/<contentPath>; false with `error` when it cannot.
+// The file is replaced whole or not at all: on a full disk or any other
+// failure the old file stays as it was (see WriteWholeFile in core/Files.h).
 bool WriteContentFile(const std::string& contentPath, const std::string& text, std::string& error);
 
 // Marks a stored template's root with the file it came from. Template copies

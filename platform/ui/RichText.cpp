@@ -5,13 +5,6 @@
 namespace wp {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 struct Named {
     const char* name;
     Color color;
@@ -26,18 +19,7 @@ constexpr Named kNamed[] = {
 }  // namespace
 
 bool ParseColor(std::string_view v, Color& out) {
-    if (!v.empty() && v.front() == '#') {
-        v.remove_prefix(1);
-        if (v.size() != 6 && v.size() != 8) return false;
-        float channel[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < v.size(); i += 2) {
-            int hi = HexDigit(v[i]), lo = HexDigit(v[i + 1]);
-            if (hi < 0 || lo < 0) return false;
-            channel[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        out = {channel[0], channel[1], channel[2], channel[3]};
-        return true;
-    }
+    if (!v.empty() && v.front() == '#') return ParseHexColor(v, out);
     for (const Named& n : kNamed)
         if (v == n.name) {
             out = n.color;

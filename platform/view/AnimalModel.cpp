@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
+
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 
 namespace wp {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-using json = nlohmann::json;
 
 constexpr AnimalBone kParent[kAnimalBoneCount] = {
     AnimalBone::Root,  // root (no parent)
@@ -43,56 +42,6 @@ bool NameToEnum(std::span<const char* const> names, const std::string& s, E& out
         }
     return false;
 }
-
-struct Reader {
-    const std::string& file;
-    std::string& error;
-    bool Fail(const std::string& field, const std::string& what) {
-        error = file + ": " + field + ": " + what;
-        return false;
-    }
-    bool Vec3(const json& j, const std::string& field, vec3& out) {
-        if (!j.is_array() || j.size() != 3) return Fail(field, "expected an array of 3 numbers");
-        for (int i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) return Fail(field, "expected an array of 3 numbers");
-            out[i] = j[i].get<float>();
-        }
-        return true;
-    }
-    bool Number(const json& obj, const char* key, const std::string& field, float& out) {
-        if (!obj.contains(key)) return true;
-        if (!obj[key].is_number()) return Fail(field, "expected a number");
-        out = obj[key].get<float>();
-        return true;
-    }
-    bool Colour(const json& j, const std::string& field, const json& palette, vec4& out) {
-        if (j.is_array()) {
-            vec3 c;
-            if (!Vec3(j, field, c)) return false;
-            out = vec4(c, 1);
-            return true;
-        }
-        if (!j.is_string()) return Fail(field, "expected \"#rrggbb\", a colour name or [r, g, b]");
-        std::string s = j.get<std::string>();
-        if (!s.empty() && s[0] != '#') {
-            if (!palette.is_object() || !palette.contains(s)) return Fail(field, "unknown colour \"" + s + "\"");
-            return Colour(palette[s], "colors." + s, json(), out);
-        }
-        if (s.size() != 7) return Fail(field, "expected \"#rrggbb\", got \"" + s + "\"");
-        unsigned value = 0;
-        for (size_t i = 1; i < 7; ++i) {
-            char c = s[i];
-            int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                        : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
-                        : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                                    : -1;
-            if (digit < 0) return Fail(field, "expected \"#rrggbb\", got \"" + s + "\"");
-            value = value * 16 + unsigned(digit);
-        }
-        out = vec4(float((value >> 16) & 255) / 255.f, float((value >> 8) & 255) / 255.f, float(value & 255) / 255.f, 1);
-        return true;
-    }
-};
 
 float Smooth(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -161,34 +110,42 @@ float AnimalDescription::Length() const {
     return hi - lo;
 }
 
-bool ParseAnimalDescription(const std::string& text, const std::string& file, AnimalDescription& out,
-                            std::string& error) {
-    Reader r{file, error};
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return r.Fail("(file)", "not valid JSON");
-    if (!doc.is_object()) return r.Fail("(file)", "expected an object");
+namespace {
 
-    AnimalDescription d;
-    if (doc.contains("name")) {
-        if (!doc["name"].is_string()) return r.Fail("name", "expected a string");
-        d.name = doc["name"].get<std::string>();
+using json::Node;
+
+// A colour: [r, g, b], "#rrggbb" or a name from the file's "colors".
+bool ReadColour(const Node& n, const Node& palette, vec4& out) {
+    if (n.Present() && n.Get().is_string()) {
+        const std::string& s = n.Get().get_ref<const std::string&>();
+        if (!s.empty() && s[0] != '#') {
+            Node named = palette[s];
+            if (!named.Present()) return n.Fail("unknown colour " + json::Describe(n.Get()));
+            // A palette entry names no other entry.
+            if (named.Get().is_string() && !named.Get().get_ref<const std::string&>().starts_with("#"))
+                return named.Fail("expected [r, g, b] or \"#rrggbb\", got " + json::Describe(named.Get()));
+            return ReadColour(named, palette, out);
+        }
     }
-    if (!r.Number(doc, "walkSpeed", "walkSpeed", d.walkSpeed) || !r.Number(doc, "runSpeed", "runSpeed", d.runSpeed) ||
-        !r.Number(doc, "stride", "stride", d.stride))
-        return false;
-    if (d.stride <= 0) return r.Fail("stride", "must be greater than 0");
-    json palette = doc.contains("colors") ? doc["colors"] : json::object();
-    if (!palette.is_object()) return r.Fail("colors", "expected an object of named colours");
+    Color c;
+    if (!n.Read(c)) return false;
+    out = vec4(c.r, c.g, c.b, c.a);
+    return true;
+}
 
-    if (!doc.contains("bones") || !doc["bones"].is_object()) return r.Fail("bones", "expected an object of pivots");
+bool ReadBones(const Node& bones, AnimalDescription& d) {
+    if (!bones.Required() || !bones.ExpectObject()) return false;
     bool have[kAnimalBoneCount] = {};
-    for (auto& [key, value] : doc["bones"].items()) {
+    bool ok = true;
+    bones.Members([&](const std::string& key, const Node& value) {
         AnimalBone b;
-        if (!NameToEnum(AnimalBoneNames(), key, b)) return r.Fail("bones." + key, "unknown bone");
-        if (!r.Vec3(value, "bones." + key, d.pivots[int(b)])) return false;
-        have[int(b)] = true;
-    }
-    if (!have[int(AnimalBone::Body)]) return r.Fail("bones.body", "missing");
+        if (!ok) return;
+        if (!NameToEnum(AnimalBoneNames(), key, b))
+            ok = value.Fail("unknown bone (expected " + json::NameList(AnimalBoneNames()) + ")");
+        else if ((ok = value.Read(d.pivots[int(b)]))) have[int(b)] = true;
+    });
+    if (!ok) return false;
+    if (!have[int(AnimalBone::Body)]) return bones["body"].Required();
     // A right-hand bone not given mirrors its left-hand twin.
     for (AnimalBone left : {AnimalBone::LegFL, AnimalBone::LegBL, AnimalBone::EarL}) {
         AnimalBone right = MirrorBone(left);
@@ -200,70 +157,84 @@ bool ParseAnimalDescription(const std::string& text, const std::string& file, An
     for (int b = 0; b < kAnimalBoneCount; ++b)
         if (!have[b] && b != int(AnimalBone::Root)) d.pivots[b] = d.pivots[int(AnimalBone::Body)];
     if (!have[int(AnimalBone::Root)]) d.pivots[int(AnimalBone::Root)] = vec3(0);
+    return true;
+}
 
-    if (!doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty())
-        return r.Fail("parts", "expected a non-empty array");
-    const json& parts = doc["parts"];
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const json& pj = parts[i];
-        std::string f = "parts[" + std::to_string(i) + "]";
-        if (!pj.is_object()) return r.Fail(f, "expected an object");
-        AnimalPart p;
-        if (!pj.contains("bone") || !pj["bone"].is_string()) return r.Fail(f + ".bone", "expected a bone name");
-        if (!NameToEnum(AnimalBoneNames(), pj["bone"].get<std::string>(), p.bone))
-            return r.Fail(f + ".bone", "unknown bone \"" + pj["bone"].get<std::string>() + "\"");
-        if (!pj.contains("shape") || !pj["shape"].is_string()) return r.Fail(f + ".shape", "expected a shape name");
-        if (!NameToEnum(PartShapeNames(), pj["shape"].get<std::string>(), p.shape))
-            return r.Fail(f + ".shape", "unknown shape \"" + pj["shape"].get<std::string>() + "\"");
-        if (!pj.contains("position")) return r.Fail(f + ".position", "missing");
-        if (!r.Vec3(pj["position"], f + ".position", p.position)) return false;
-        if (!pj.contains("size")) return r.Fail(f + ".size", "missing");
-        if (!r.Vec3(pj["size"], f + ".size", p.size)) return false;
-        if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) return r.Fail(f + ".size", "every extent must be > 0");
-        if (pj.contains("rotation") && !r.Vec3(pj["rotation"], f + ".rotation", p.rotation)) return false;
-        if (!pj.contains("color")) return r.Fail(f + ".color", "missing");
-        if (!r.Colour(pj["color"], f + ".color", palette, p.color)) return false;
-
-        int repeat = 1;
-        vec3 step(0);
-        if (pj.contains("repeat")) {
-            if (!pj["repeat"].is_number_integer() || pj["repeat"].get<int>() < 1 || pj["repeat"].get<int>() > 64)
-                return r.Fail(f + ".repeat", "expected a whole number 1-64");
-            repeat = pj["repeat"].get<int>();
-            if (!pj.contains("step")) return r.Fail(f + ".step", "missing (needed by repeat)");
-            if (!r.Vec3(pj["step"], f + ".step", step)) return false;
-        }
-        bool mirror = false;
-        if (pj.contains("mirror")) {
-            if (!pj["mirror"].is_boolean()) return r.Fail(f + ".mirror", "expected true or false");
-            mirror = pj["mirror"].get<bool>();
-        }
-        for (int k = 0; k < repeat; ++k) {
-            AnimalPart copy = p;
-            copy.position += step * float(k);
+// One "parts" entry, which may stand for several parts (repeat, mirror).
+bool ReadPart(const Node& pj, const Node& palette, AnimalDescription& d) {
+    if (!pj.ExpectObject() ||
+        !pj.OnlyMembers({"bone", "shape", "position", "size", "rotation", "color", "repeat", "step", "mirror"}))
+        return false;
+    AnimalPart p;
+    if (!pj["bone"].Required() || !pj["bone"].ReadEnum(AnimalBoneNames(), p.bone) || !pj["shape"].Required() ||
+        !pj["shape"].ReadEnum(PartShapeNames(), p.shape) || !pj["position"].Need(p.position) ||
+        !pj["size"].Need(p.size) || !pj["rotation"].Read(p.rotation))
+        return false;
+    if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0)
+        return pj["size"].Fail("expected every extent above 0, got " + json::Describe(pj["size"].Get()));
+    if (!pj["color"].Required() || !ReadColour(pj["color"], palette, p.color)) return false;
+    int repeat = 1;
+    vec3 step(0);
+    bool mirror = false;
+    if (!pj["repeat"].Read(repeat) || !pj["mirror"].Read(mirror)) return false;
+    if (repeat < 1 || repeat > 64) return pj["repeat"].Fail("expected a whole number 1-64, got " + std::to_string(repeat));
+    if (pj["repeat"].Present() && !pj["step"].Need(step)) return false;
+    for (int k = 0; k < repeat; ++k) {
+        AnimalPart copy = p;
+        copy.position += step * float(k);
+        d.parts.push_back(copy);
+        if (mirror) {
+            copy.position.x = -copy.position.x;
+            copy.rotation.y = -copy.rotation.y;
+            copy.rotation.z = -copy.rotation.z;
+            copy.bone = MirrorBone(copy.bone);
             d.parts.push_back(copy);
-            if (mirror) {
-                copy.position.x = -copy.position.x;
-                copy.rotation.y = -copy.rotation.y;
-                copy.rotation.z = -copy.rotation.z;
-                copy.bone = MirrorBone(copy.bone);
-                d.parts.push_back(copy);
-            }
         }
+    }
+    return true;
+}
+
+bool ReadDescription(const Node& doc, AnimalDescription& d) {
+    if (!doc.ExpectObject() ||
+        !doc.OnlyMembers({"name", "walkSpeed", "runSpeed", "stride", "colors", "bones", "parts"}))
+        return false;
+    if (!doc["name"].Read(d.name) || !doc["walkSpeed"].Read(d.walkSpeed) || !doc["runSpeed"].Read(d.runSpeed) ||
+        !doc["stride"].Read(d.stride))
+        return false;
+    if (d.stride <= 0) return doc["stride"].Fail("expected a stride above 0, got " + json::Describe(doc["stride"].Get()));
+    Node palette = doc["colors"];
+    if (!palette.ExpectObject() || !ReadBones(doc["bones"], d)) return false;
+    Node parts = doc["parts"];
+    if (!parts.Required() || !parts.ExpectArray()) return false;
+    if (parts.Size() == 0) return parts.Fail("expected at least one part, got an array of 0");
+    for (size_t i = 0; i < parts.Size(); ++i)
+        if (!ReadPart(parts[i], palette, d)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseAnimalDescription(const std::string& text, const std::string& file, AnimalDescription& out,
+                            std::string& error) {
+    json::Value doc;
+    if (!json::Parse(text, file, doc, error)) return false;
+    json::Problems problems(file);
+    AnimalDescription d;
+    if (!ReadDescription(json::Node(problems, doc), d)) {
+        error = problems.First();
+        return false;
     }
     out = std::move(d);
     return true;
 }
 
 bool LoadAnimalDescription(const std::string& path, AnimalDescription& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the file";
+    std::string text, problem;
+    if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) {
+        error = json::Message(ShownPath(path), "", problem);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseAnimalDescription(ss.str(), path, out, error);
+    return ParseAnimalDescription(text, ShownPath(path), out, error);
 }
 
 AnimalMotion MotionForState(const std::string& s) {

@@ -72,7 +72,7 @@ public:
 
 private:
     // Elements have no name; the one looked at is the first.
-    static std::string Token(const char* n) { return n[0] ? scenefile::PointerToken(n) : "/0"; }
+    static std::string Token(const char* n) { return n[0] ? json::PointerToken(n) : "/0"; }
     void Add(const char* n, const Range& r, int components, bool integer) {
         std::string at;
         for (const std::string& p : path_) at += p;
@@ -178,7 +178,7 @@ TEST(FieldRanges, EachEndOfEachRangeIsRefusedByTheLoaderAndTheContentCheck) {
             rows.push_back({"scenes/row" + std::string(4 - number.size(), '0') + number + ".json", scene.dump(),
                             "/objects/0/components/0" + f.Where() + ": expected " +
                                 (f.integer ? "an integer " : "a number ") + f.range.Text() + ", got " +
-                                scenefile::Describe(value)});
+                                json::Describe(value)});
         }
     ASSERT_GT(rows.size(), 200u);  // the engine's types are all registered
 
@@ -276,7 +276,7 @@ TEST(FieldRanges, TheContentCheckReportsEachOneAndGoesOn) {
         std::string file = content.Root() + "/scenes/bad" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".json";
         EXPECT_EQ(lines[i], file + ": /objects/0/components/0" + kBadValues[i].message);
     }
-    EXPECT_EQ(lines.back(), "checked " + std::to_string(std::size(kBadValues) + 1) + " scenes and 0 templates: " +
+    EXPECT_EQ(lines.back(), "checked " + std::to_string(std::size(kBadValues) + 1) + " scenes: " +
                                 std::to_string(std::size(kBadValues)) + " problems");
 }
 

@@ -100,14 +100,14 @@ TEST_F(Project, ProblemsStopTheStartWithTheirMessages) {
         {"bad project", Files{{"project.json", R"({"layers": {"Ground": 6}})"}}, "",
          "project.json: /layers/Ground: \"Ground\" is an engine layer"},
         {"missing scene file", Files{{"project.json", R"({"scenes": ["menu"]})"}}, "",
-         "scenes/menu.json: cannot read the file"},
+         "scenes/menu.json: no such file"},
         {"unlisted scene on a listed index",
          Files{{"project.json", R"({"scenes": ["menu"]})"}, {"scenes/menu.json", kMenu},
                {"scenes/copy.json", kMenu}},
          "copy",
          "scenes/copy.json: /buildIndex: build index 0 is \"menu\" in the project's scene list; list this scene "
          "there or give it a free index"},
-        {"no such scene", Files{{"project.json", "{}"}}, "credits", "scenes/credits.json: cannot read the file"},
+        {"no such scene", Files{{"project.json", "{}"}}, "credits", "scenes/credits.json: no such file"},
     };
     for (const Case& c : cases) {
         TempContent content(c.files);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/RegisterAnim.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
@@ -109,6 +113,55 @@ TEST(DemoWorld, SecondBuildLoadsTheNavigationCache) {
         EXPECT_EQ(nav.LastBuild().fromCache, expectCached);
     }
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// A copy of the shipped demo with one member changed: the check reads the file
+// and what it names, and says what is wrong in one line, with nothing built.
+TEST(DemoWorld, CheckNamesTheFileAndTheValue) {
+    RegisterAnimComponents();
+    auto root = std::filesystem::temp_directory_path() / ("wildpaw-demo-check-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::copy("content", root, std::filesystem::copy_options::recursive);
+    std::string saved = Assets::ContentRoot();
+    Assets::SetContentRoot(root.string());
+    std::string world;
+    {
+        std::ifstream in(root / "demo/world.json");
+        world.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = world;
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string file = root.string() + "/demo/world.json: ";
+    const std::pair<std::string, std::string> cases[] = {
+        {world, ""},
+        {replace("\"seed\"", "\"sead\""), file + "/terrain/sead: unknown member (expected seed, size, resolution, "
+                                                  "hillHeight, hillScale, detailHeight or detailScale)"},
+        {replace("\"waterLevel\"", "\"waterlevel\""),
+         file + "/waterlevel: unknown member (expected terrain, waterLevel, sky, sun, props, animals, animalArea, "
+                "animalController, healthBars, nav or player)"},
+        {replace("\"resolution\": 257", "\"resolution\": 1e10"), file + "/terrain/resolution: expected a 32-bit integer, got 10000000000.0"},
+        {replace("\"count\": 1400", "\"count\": 14.5"), file + "/props/0/count: expected an integer, got 14.5"},
+        {replace("\"mesh\": \"tree\"", "\"mesh\": \"oak\""),
+         file + "/props/0/mesh: expected one of tree, pine, rock, bush or grass, got \"oak\""},
+        {replace("\"shadows\": \"Soft\"", "\"shadows\": \"Sharp\""),
+         file + "/sun/shadows: expected one of None, Hard or Soft, got \"Sharp\""},
+        {replace("models/deer.json", "models/none.json"), root.string() + "/models/none.json: no such file"},
+        {replace("\"animals\": [", "\"animals\": [" + std::string(250, '[')),
+         file + "nested deeper than 200 levels at line 12, column 213"},
+    };
+    for (auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        std::ofstream(root / "demo/world.json", std::ios::trunc) << text;
+        std::vector<std::string> problems;
+        EXPECT_EQ(CheckDemoWorld("demo/world.json", problems), message.empty());
+        EXPECT_EQ(problems, message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    }
+    Assets::SetContentRoot(saved);
+    std::filesystem::remove_all(root);
 }
 
 TEST(DemoWorld, MissingFileIsOneClearError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/host/AD.h"
+#include "platform/core/KeptObjects.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/HostBridge.h"
@@ -26,7 +27,7 @@ struct ADScene {
         });
         scene.RegisterScene(1, [] { return std::make_unique<FunctionSceneJob>([](Scene& s) { s.CreateObject("Ground"); }); });
     }
-    AD& ad() { return AD::ins(scene); }
+    AD& ad() { return AD::ins(); }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s / 0.02f + 0.5f); i < n; ++i) scene.Step(0.02f);
     }
@@ -117,7 +118,7 @@ TEST(AD, TheCountdownPausesWithTheFlagAndGoesOnAcrossASceneChange) {
     EXPECT_EQ(s.host->CountOf("Show30AD"), 0);
     s.Seconds(0.1f);
     EXPECT_EQ(s.host->CountOf("Show30AD"), 1) << "7 s after the new start";
-    EXPECT_EQ(&AD::ins(s.scene), &ad) << "the same instance all along";
+    EXPECT_EQ(&AD::ins(), &ad) << "the same instance all along";
 }
 
 TEST(AD, TheCountdownFollowsPhysicsTime) {
@@ -173,7 +174,7 @@ public:
     int* paid = nullptr;
     int rewards = 0;
     void Ask() {
-        AD::ins(GetScene()).VideoAD([this] {
+        AD::ins().VideoAD(this, [this] {
             ++rewards;  // would touch a destroyed component
             ++*paid;
         });
@@ -207,20 +208,79 @@ TEST(AD, ACallBackAfterItsSceneWasUnloadedPaysNothing) {
     EXPECT_EQ(paid, 1);
 }
 
+// The requester decides, not the scene load: one destroyed in its own scene
+// takes the reward with it, one kept across loads (or none at all) is paid.
+TEST(AD, TheHeldRewardFollowsItsRequester) {
+    enum class Requester { InScene, Kept, None };
+    struct Case {
+        const char* name;
+        Requester requester;
+        bool destroyIt;  // destroyed in its scene instead of a scene load
+        int paid;
+    } cases[] = {
+        {"destroyed in its own scene", Requester::InScene, true, 0},
+        {"kept across the load", Requester::Kept, false, 1},
+        {"no requester, after a load", Requester::None, false, 1},
+    };
+    for (const Case& c : cases) {
+        ADScene s;
+        ASSERT_TRUE(s.scene.LoadSceneNow(1));
+        SceneObject* asker = s.scene.CreateObject("Asker");
+        auto* button = asker->AddComponent<RewardButton>();
+        if (c.requester == Requester::Kept) s.scene.GetSystem<KeptObjects>().Keep(asker);
+        int paid = 0;
+        s.ad().VideoAD(c.requester == Requester::None ? nullptr : button, [&paid] { ++paid; });
+        if (c.destroyIt) {
+            s.scene.Destroy(asker);
+            s.scene.Step(0.02f);
+        } else {
+            ASSERT_TRUE(s.scene.LoadSceneNow(0));
+        }
+        s.bridge.Send(kCallBack);
+        s.Seconds(0.1f);
+        EXPECT_EQ(paid, c.paid) << c.name;
+        EXPECT_EQ(static_cast<bool>(s.ad().CallBackAction), c.paid > 0) << c.name;
+    }
+}
+
+// Asks for the instance in its first frame, as a component of a scene would.
+class InsProbe : public Component {
+    WP_COMPONENT(InsProbe)
+public:
+    AD* seen = nullptr;
+protected:
+    void OnFirstFrame() override { seen = &AD::ins(); }
+};
+
+TEST(AD, InsReachesTheInstanceOfTheRunningScene) {
+    Scene a;
+    AD* inA = a.CreateObject("AD")->AddComponent<AD>();
+    Scene b;
+    AD* inB = b.CreateObject("Ads")->AddComponent<AD>();  // placed under another name, the instance all the same
+    LogCapture log;
+    EXPECT_EQ(&AD::ins(), inB) << "the scene made last";
+    a.MakeCurrent();
+    EXPECT_EQ(&AD::ins(), inA);
+    auto* probe = b.CreateObject("Probe")->AddComponent<InsProbe>();
+    b.Step(0.02f);
+    EXPECT_EQ(probe->seen, inB) << "inside a frame, the scene being stepped";
+    EXPECT_TRUE(log.Errors().empty()) << "nothing was made";
+}
+
 TEST(AD, InsMakesTheInstanceWithAnErrorLineWhenThereIsNone) {
     Scene scene;
     LogCapture log;
-    AD& ad = AD::ins(scene);
+    AD& ad = AD::ins();
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"对象为空  'AD' "});
     ASSERT_NE(scene.Find("AD"), nullptr);
     EXPECT_EQ(scene.Find("AD")->GetComponent<AD>(), &ad);
-    EXPECT_EQ(&AD::ins(scene), &ad);
+    EXPECT_EQ(&AD::ins(), &ad);
     EXPECT_EQ(log.Errors().size(), 1u) << "once only";
 
     // It survives loads, also one in the very frame it was made.
     scene.RegisterScene(1, [] { return std::make_unique<FunctionSceneJob>([](Scene&) {}); });
     ASSERT_TRUE(scene.LoadSceneNow(1));
-    EXPECT_EQ(&AD::ins(scene), &ad);
+    EXPECT_EQ(&AD::ins(), &ad);
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 

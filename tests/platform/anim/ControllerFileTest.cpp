@@ -62,37 +62,52 @@ TEST(ControllerFile, ParsesEveryPart) {
 
 TEST(ControllerFile, BadInputNamesFileAndField) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* error;
     };
     const Case cases[] = {
-        {"{", "bad.json: (file): not valid JSON"},
-        {"[]", "bad.json: (file): must be a JSON object"},
-        {R"({"states": []})", "bad.json: states: needs at least one state"},
-        {R"({"states": [{"clip": {}}]})", "bad.json: states[0].name: missing"},
-        {R"({"states": [{"name": "A", "clip": {"length": 0}}]})", "bad.json: states[0].clip.length: must be above 0"},
+        {"{", "bad.json: parse error at line 1, column 2: syntax error while parsing object key - unexpected end "
+              "of input; expected string literal"},
+        {"[]", "bad.json: expected an object, got an array of 0"},
+        {R"({"states": []})", "bad.json: /states: expected at least one state, got an array of 0"},
+        {R"({"states": [{"clip": {}}]})", "bad.json: /states/0: expected a member \"name\""},
+        {R"({"states": [{"name": "A", "clip": {"length": 0}}]})",
+         "bad.json: /states/0/clip/length: expected a length above 0 seconds, got 0"},
+        {R"({"states": [{"name": "A", "clip": {"lenght": 2}}]})",
+         "bad.json: /states/0/clip/lenght: unknown member (expected name, length, loop, speed or events)"},
+        {R"({"states": [{"name": "A", "clip": {"length": 1e999}}]})",
+         "bad.json: /states/0/clip/length: the number 1e999 is out of range"},
+        {R"({"states": [{"name": "A", "clip": {"length": 1e39}}]})",
+         "bad.json: /states/0/clip/length: expected a number in float range, got 1e+39"},
         {R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 2, "op": "X"}]}}]})",
-         "bad.json: states[0].clip.events[0].time: must lie within the clip's length"},
-        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "bad.json: states[1].name: duplicate 'A'"},
-        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "bad.json: defaultState: unknown state 'B'"},
+         "bad.json: /states/0/clip/events/0/time: expected a time within the clip's length, 0 to 1, got 2"},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "bad.json: /states/1/name: a second state \"A\""},
+        {R"({"states": [{"name": "A", "name": "B"}]})", "bad.json: /states/0/name: the member \"name\" is given twice"},
+        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "bad.json: /defaultState: no state \"B\""},
         {R"({"parameters": [{"name": "P", "type": "double"}], "states": [{"name": "A"}]})",
-         "bad.json: parameters[0].type: unknown type 'double' (int, float, bool)"},
+         "bad.json: /parameters/0/type: expected one of int, float or bool, got \"double\""},
         {R"({"parameters": [{"name": "P", "default": 1.5}], "states": [{"name": "A"}]})",
-         "bad.json: parameters[0].default: must be a whole number"},
+         "bad.json: /parameters/0/default: expected an integer, got 1.5"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})",
-         "bad.json: transitions[0].to: unknown state 'C'"},
+         "bad.json: /transitions/0/to: no state \"C\""},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A",
             "conditions": [{"parameter": "Q", "op": "equals", "value": 1}]}]})",
-         "bad.json: transitions[0].conditions[0].parameter: unknown parameter 'Q'"},
+         "bad.json: /transitions/0/conditions/0/parameter: no parameter \"Q\""},
         {R"({"parameters": [{"name": "P"}], "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A",
             "conditions": [{"parameter": "P", "op": "bigger", "value": 1}]}]})",
-         "bad.json: transitions[0].conditions[0].op: unknown op 'bigger' (equals, notEquals, greater, less)"},
+         "bad.json: /transitions/0/conditions/0/op: expected one of equals, notEquals, greater or less, got \"bigger\""},
         {R"({"parameters": [{"name": "F", "type": "float"}], "states": [{"name": "A"}], "transitions": [{"from": "A",
             "to": "A", "conditions": [{"parameter": "F", "op": "equals", "value": 1}]}]})",
-         "bad.json: transition 0: float parameter 'F' can only be compared with greater or less"},
+         "bad.json: /transitions/0/conditions/0/op: a float parameter can only be compared with greater or less"},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
-         "bad.json: transition 0: needs a condition or an exit time"},
-        {R"({"states": [{"name": "A", "hooks": [3]}]})", "bad.json: states[0].hooks[0]: must be a string"},
+         "bad.json: /transitions/0: expected conditions or an exit time: without either the transition fires every "
+         "frame"},
+        {R"({"states": [{"name": "A"}], "anyStateTransitions": [{"from": "A", "to": "A", "exitTime": 1}]})",
+         "bad.json: /anyStateTransitions/0/from: unknown member (expected to, exitTime, duration, "
+         "canTransitionToSelf or conditions)"},
+        {R"({"states": [{"name": "A", "hooks": [3]}]})", "bad.json: /states/0/hooks/0: expected a string, got 3"},
+        {R"({"states": )" + std::string(300, '[') + std::string(300, ']') + "}",
+         "bad.json: nested deeper than 200 levels at line 1, column 211"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -113,7 +128,7 @@ TEST(ControllerFile, LoadsAsAnAssetAndDrivesAnAnimator) {
     std::string error;
     ASSERT_TRUE(Assets::Load("controller", "anim/wolf.json", asset, error)) << error;
     EXPECT_FALSE(Assets::Load("controller", "anim/missing.json", asset, error));
-    EXPECT_NE(error.find("missing.json: cannot open the file"), std::string::npos) << error;
+    EXPECT_EQ(error, root.string() + "/anim/missing.json: no such file");
     ASSERT_TRUE(Assets::Load("controller", "anim/wolf.json", asset, error));
 
     Scene scene;

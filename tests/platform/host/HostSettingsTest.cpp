@@ -27,22 +27,23 @@ TEST(HostSettings, ReadsEveryEntry) {
 TEST(HostSettings, BadEntriesAreReportedAndLeftUnset) {
     struct Case {
         const char* json;
-        const char* error;
+        std::string error;
     } cases[] = {
         {R"({"mail": "support@example.org"})",
-         R"(host.json: mail: expected the mailbox name before the at sign, without blanks, got "support@example.org")"},
-        {R"({"mail": "two words"})", R"(host.json: mail: expected the mailbox name before the at sign, without blanks, got "two words")"},
-        {R"({"mail": 5})", R"(host.json: mail: expected a string, got 5)"},
+         R"(host.json: /mail: expected the mailbox name before the at sign, without blanks, got "support@example.org")"},
+        {R"({"mail": "two words"})", R"(host.json: /mail: expected the mailbox name before the at sign, without blanks, got "two words")"},
+        {R"({"mail": 5})", R"(host.json: /mail: expected a string, got 5)"},
         {R"({"moreGames": "file:///etc/passwd"})",
-         R"(host.json: moreGames: expected a web link starting with http:// or https://, got "file:///etc/passwd")"},
-        {R"({"policy": "https://"})", R"(host.json: policy: expected a web link starting with http:// or https://, got "https://")"},
+         R"(host.json: /moreGames: expected a web link starting with http:// or https://, got "file:///etc/passwd")"},
+        {R"({"policy": "https://"})", R"(host.json: /policy: expected a web link starting with http:// or https://, got "https://")"},
         {R"({"policy": "https://a.org/x y"})",
-         R"(host.json: policy: expected a web link starting with http:// or https://, got "https://a.org/x y")"},
-        {R"({"videoSeconds": 0})", R"(host.json: videoSeconds: expected a number of seconds from 1 to 60, got 0)"},
-        {R"({"videoSeconds": "5"})", R"(host.json: videoSeconds: expected a number of seconds from 1 to 60, got "5")"},
-        {R"({"mial": "support"})", R"(host.json: mial: unknown entry (known: mail, moreGames, policy, videoSeconds))"},
-        {R"(["support"])", R"(host.json: expected a JSON object such as {"mail": "support"})"},
-        {R"({"mail": )", R"(host.json: expected a JSON object such as {"mail": "support"})"},
+         R"(host.json: /policy: expected a web link starting with http:// or https://, got "https://a.org/x y")"},
+        {R"({"videoSeconds": 0})", R"(host.json: /videoSeconds: expected a number of seconds from 1 to 60, got 0)"},
+        {R"({"videoSeconds": "5"})", R"(host.json: /videoSeconds: expected a number of seconds from 1 to 60, got "5")"},
+        {R"({"mial": "support"})", R"(host.json: /mial: unknown member (expected mail, moreGames, policy or videoSeconds))"},
+        {R"(["support"])", R"(host.json: expected an object such as {"mail": "support"}, got an array of 1)"},
+        {R"({"mail": )", "host.json: parse error at line 1, column 10: syntax error while parsing value - unexpected "
+                         "end of input; expected '[', '{', or a literal"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
@@ -77,7 +78,7 @@ TEST(HostSettings, NoFileOffersNothingAndABadFileLogsItsErrors) {
     LogCapture log;
     HostSettings s = LoadHostSettings(path);
     EXPECT_EQ(s.mail, "help");
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": videoSeconds: expected a number of seconds from 1 to 60, got 99"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": /videoSeconds: expected a number of seconds from 1 to 60, got 99"});
     std::filesystem::remove_all(dir);
 }
 

@@ -200,16 +200,27 @@ TEST(Controls, FileReplacesNamedBindingsOnly) {
 
 TEST(Controls, BadFilesAreRefusedWithFileAndField) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* error;
     };
     const Case cases[] = {
-        {"{", "c.json: (file): not valid JSON"},
-        {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: buttons.Jump.keys[0]: unknown key 'Spacebar'"},
-        {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: axes.Horizontal.pad: unknown gamepad axis 'leftz'"},
-        {R"({"axes": {"Horizontal": {"mouse": "z"}}})", "c.json: axes.Horizontal.mouse: must be \"x\", \"y\" or \"\""},
-        {R"({"axes": {"Horizontal": {"speed": 2}}})", "c.json: axes.Horizontal.speed: unknown field"},
-        {R"({"keys": {}})", "c.json: keys: unknown field"},
+        {"{", "c.json: parse error at line 1, column 2: syntax error while parsing object key - unexpected end of "
+              "input; expected string literal"},
+        {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: /buttons/Jump/keys/0: unknown key \"Spacebar\""},
+        {R"({"buttons": {"Jmup": {"keys": ["J"]}}})",
+         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Jump)"},
+        {R"({"axes": {"Horizontl": {}}})",
+         "c.json: /axes/Horizontl: unknown axis \"Horizontl\" (expected Horizontal, Mouse X, Mouse Y or Vertical)"},
+        {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: /axes/Horizontal/pad: unknown gamepad axis \"leftz\""},
+        {R"({"axes": {"Horizontal": {"mouse": "z"}}})",
+         "c.json: /axes/Horizontal/mouse: expected \"x\", \"y\" or \"\", got \"z\""},
+        {R"({"axes": {"Horizontal": {"padDeadZone": "low"}}})",
+         "c.json: /axes/Horizontal/padDeadZone: expected a number, got \"low\""},
+        {R"({"axes": {"Horizontal": {"speed": 2}}})",
+         "c.json: /axes/Horizontal/speed: unknown member (expected positive, negative, pad, padInvert, padDeadZone, "
+         "padPerSecond, mouse, mouseScale or whileMouseButton)"},
+        {R"({"keys": {}})", "c.json: /keys: unknown member (expected axes, buttons or wheelPinch)"},
+        {"[" + std::string(300, '[') + std::string(301, ']'), "c.json: nested deeper than 200 levels at line 1, column 201"},
     };
     for (const Case& c : cases) {
         InputBindings b = InputBindings::Defaults();

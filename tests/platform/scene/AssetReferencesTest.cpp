@@ -121,7 +121,7 @@ struct BadReference {
 TEST_F(AssetReferences, EachProblemNamesTheSceneFieldAndTheAssetFile) {
     const BadReference cases[] = {
         {"missing preset", {}, R"({"$type": "ParticleEffect", "preset": "effects/none.json"})",
-         "preset: <root>/effects/none.json: cannot read the file"},
+         "preset: <root>/effects/none.json: no such file"},
         {"bad value in a preset", {{"effects/bad.json", R"({"rate": "fast"})"}},
          R"({"$type": "ParticleEffect", "preset": "effects/bad.json"})",
          "preset: <root>/effects/bad.json: /rate: expected a number, got \"fast\""},
@@ -135,9 +135,10 @@ TEST_F(AssetReferences, EachProblemNamesTheSceneFieldAndTheAssetFile) {
          R"({"$type": "Text", "font": "fonts/bad.json"})",
          "font: <root>/fonts/bad.json: /faces/0/file: expected a string, got 3"},
         {"font not JSON", {{"fonts/bad.json", "{"}}, R"({"$type": "Text", "font": "fonts/bad.json"})",
-         "font: <root>/fonts/bad.json: not valid JSON"},
+         "font: <root>/fonts/bad.json: parse error at line 1, column 2: syntax error while parsing object key - "
+         "unexpected end of input; expected string literal"},
         {"missing model", {}, R"({"$type": "AnimalRenderer", "model": "models/none.json"})",
-         "model: <root>/models/none.json: cannot open the file"},
+         "model: <root>/models/none.json: no such file"},
         {"model outside the content", {}, R"({"$type": "AnimalRenderer", "model": "../wolf.json"})",
          "model: asset path '../wolf.json' must be relative to the content folder and stay inside it"},
     };

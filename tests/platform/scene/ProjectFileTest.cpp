@@ -68,7 +68,8 @@ struct BadProject {
 
 TEST_F(ProjectFile, EachProblemHasItsMessage) {
     const BadProject cases[] = {
-        {"not JSON", "{", "not valid JSON"},
+        {"not JSON", "{", "parse error at line 1, column 2: syntax error while parsing object key - unexpected end of input; "
+                        "expected string literal"},
         {"not an object", "[]", "expected a project {\"layers\": {...}, \"collisionMatrix\": {...}, \"scenes\": [...]}, "
                                 "got an array of 0"},
         {"unknown member", R"({"layer": {}})", "/layer: unknown member of a project (expected layers, collisionMatrix or scenes)"},
@@ -147,7 +148,7 @@ TEST_F(ProjectFile, ContentCheckUsesItsLayersAndChecksItsSceneList) {
                      "\"Creature\"\n" +
               root + "/scenes/game.json: /buildIndex: expected 1, its place in the project's scene list, got 0\n" +
               root + "/scenes/menu.json: /buildIndex: expected 0, its place in the project's scene list, got 1\n" +
-              "checked 2 scenes and 0 templates: 5 problems\n");
+              "checked 2 scenes and 1 project file: 5 problems\n");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Every kind of bad file stops the load with one message naming the file, the
 // JSON pointer of the value and what was expected.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
@@ -19,6 +23,13 @@ struct BadFile {
     std::string message;   // after "<root>/scenes/bad.json: "
     bool prefixOnly = false;
 };
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * size_t(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 std::string Scene1(const std::string& objects) { return R"({"buildIndex": 1, "objects": )" + objects + "}"; }
 std::string One(const std::string& component) {
@@ -85,6 +96,18 @@ TEST(SceneFileErrors, EachProblemHasItsMessage) {
          "/objects/0/components/0/clip: asset path '../secret.txt' must be relative to the content folder and stay inside it"},
         {"missing asset", One(R"({"$type": "Everything", "clip": "sounds/none.txt"})"),
          "/objects/0/components/0/clip: cannot open ", true},
+        {"asset path with a control character", One(R"({"$type": "Everything", "clip": "sounds/a\nb.txt"})"),
+         "/objects/0/components/0/clip: asset path 'sounds/a\\nb.txt': the path has a control character in it"},
+        {"number out of double range", R"([{"name": "A", "position": [1, 1e999, 0]}])",
+         "/objects/0/position/1: the number 1e999 is out of range"},
+        {"number out of range in a record", One(R"({"$type": "Everything", "loot": [{"count": -1e400}]})"),
+         "/objects/0/components/0/loot/0/count: the number -1e400 is out of range"},
+        {"member given twice", R"([{"name": "A", "tag": "a", "tag": "b"}])",
+         "/objects/0/tag: the member \"tag\" is given twice"},
+        {"position", R"([{"name": "A", "position": [1, 2]}])",
+         "/objects/0/position: expected an array of 3 numbers [x, y, z], got an array of 2"},
+        {"rotation, as a field's", R"([{"name": "A", "rotation": [0, 0, 0, 0]}])",
+         "/objects/0/rotation: expected a quaternion of non-zero length, got an array of 4"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +149,15 @@ TEST(SceneFileErrors, DocumentProblems) {
         {R"({"buildIndex": -1, "objects": []})", ": /buildIndex: expected a build index 0 or more, got -1"},
         {R"({"buildIndex": 1, "objects": {}})", ": /objects: expected an array of objects, got an object"},
         {R"({"buildIndex": 1, "object": []})", ": /object: unknown member of a scene (expected buildIndex or objects)"},
-        {std::string(300, '[') + std::string(300, ']'), ": nested deeper than 200 levels"},
+        {std::string(300, '[') + std::string(300, ']'), ": nested deeper than 200 levels at line 1, column 201"},
+        {"{\n\"buildIndex\": 1,\n \"objects\": [" + std::string(300, '['),
+         ": nested deeper than 200 levels at line 3, column 212"},
+        {R"({"buildIndex": 1, "objects": [)" + Repeat("{},", 100000) + "{}]}",
+         ": holds 100001 objects, more than the 100000 one scene or template file may hold"},
+        {R"({"buildIndex": 1, "objects": [], "x": [)" + Repeat("[],", 1000000) + "[]]}",
+         ": /x/999997: more than 1000000 objects and arrays, the most one file may hold"},
+        {"{\"buildIndex\": 1, \"objects\": []} 5", ": parse error at line 1, column 34: syntax error while parsing "
+                                                       "value - unexpected number literal; expected end of input"},
     };
     for (auto& [text, message] : cases) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -135,10 +166,47 @@ TEST(SceneFileErrors, DocumentProblems) {
         EXPECT_FALSE(job.PrepareAll());
         EXPECT_EQ(job.Error(), content.Root() + "/scenes/bad.json" + message);
     }
-    TempContent empty;
-    SceneFileJob missing("scenes/none.json");
-    EXPECT_FALSE(missing.PrepareAll());
-    EXPECT_EQ(missing.Error(), empty.Root() + "/scenes/none.json: cannot read the file");
+}
+
+// What cannot be read at all is refused before parsing, with the path as it was given.
+TEST(SceneFileErrors, FilesThatAreNotRead) {
+    RegisterTestTypes();
+    TempContent content(Files{{"scenes/real.json", R"({"buildIndex": 1, "objects": [{"name": "A", "tag": 5}]})"}});
+    const std::string root = content.Root();
+    std::filesystem::create_directories(root + "/scenes/folder.json");
+    ASSERT_EQ(::mkfifo((root + "/scenes/pipe.json").c_str(), 0600), 0);
+    // A sparse file: over the limit without writing 64 MB.
+    content.Write("scenes/huge.json", "{");
+    ASSERT_EQ(::truncate((root + "/scenes/huge.json").c_str(), 65 << 20), 0);
+    std::filesystem::create_symlink(root + "/scenes/real.json", root + "/scenes/link.json");
+    const std::pair<std::string, std::string> cases[] = {
+        {"scenes/none.json", "/scenes/none.json: no such file"},
+        {"scenes/folder.json", "/scenes/folder.json: not a regular file (a folder)"},
+        {"scenes/pipe.json", "/scenes/pipe.json: not a regular file (a pipe)"},
+        {"scenes/huge.json", "/scenes/huge.json: the file is larger than 64 MB"},
+        {"scenes/a\tb.json", "/scenes/a\\tb.json: the path has a control character in it"},
+        {"scenes/link.json", "/scenes/link.json: /objects/0/tag: expected a string, got 5"},
+        {"../real.json", "/../real.json: the path must be relative to the content folder and stay inside it"},
+    };
+    for (auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        SceneFileJob job(path);
+        EXPECT_FALSE(job.PrepareAll());
+        EXPECT_EQ(job.Error(), root + message);
+    }
+}
+
+TEST(SceneFileErrors, ListsAHundredProblemsAndSaysThereAreMore) {
+    RegisterTestTypes();
+    std::string objects;
+    for (int i = 0; i < 150; ++i) objects += std::string(i ? "," : "") + R"({"name": "A", "layer": "Lava"})";
+    TempContent content(Files{{"scenes/bad.json", Scene1("[" + objects + "]")}});
+    SceneFileJob job("scenes/bad.json");
+    EXPECT_FALSE(job.PrepareAll());
+    ASSERT_EQ(job.Errors().size(), 101u);
+    std::string file = content.Root() + "/scenes/bad.json: ";
+    EXPECT_EQ(job.Errors()[99], file + "/objects/99/layer: expected a layer name, got \"Lava\"");
+    EXPECT_EQ(job.Errors()[100], file + "more than 100 problems; the rest are not listed");
 }
 
 TEST(SceneFileErrors, EveryProblemIsListed) {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/platform/core/FileSizeLimit.h"
 #include "tests/platform/scene/TempContent.h"
 #include "tests/platform/scene/TestComponents.h"
 
@@ -260,6 +261,60 @@ TEST_F(SceneFiles, TemplateFileMakesAStoredTemplate) {
     ASSERT_NE(again, nullptr) << error << "\n" << text;
     EXPECT_EQ(SaveTemplateText(*again), text);
     EXPECT_EQ(again->GetComponent<Everything>()->mood, Mood::Scared);
+}
+
+TEST_F(SceneFiles, OverridesChangeOnlyWhatTheyName) {
+    TempContent content(Files{
+        {"templates/box.json", R"({"name": "Box", "components": [{"$type": "Everything", "count": 5,
+            "main": {"item": "Key", "count": 2}, "list": ["/Box/Lid", "/Box"], "numbers": [1, 2, 3]}],
+            "children": [{"name": "Lid"}]})"},
+        {"scenes/s.json", R"({"buildIndex": 1, "objects": [{"name": "Other"},
+            {"template": "templates/box", "overrides": [{"$type": "Everything", "main": {"count": 9},
+             "list": [null, "/Other"], "numbers": []}]}]})"}});
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(scene, "scenes/s.json", error)) << error;
+    auto* e = At<Everything>(scene, "/Box");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->count, 5) << "from the template";
+    EXPECT_EQ(e->main.item, "Key") << "a record member the override leaves out";
+    EXPECT_EQ(e->main.count, 9);
+    EXPECT_EQ(e->list, (std::vector<SceneObject*>{nullptr, scene.FindPath("/Other")}));
+    EXPECT_TRUE(e->numbers.empty());
+}
+
+TEST_F(SceneFiles, EachComponentIsMadeOnce) {
+    std::string objects;
+    for (int i = 0; i < 50; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "O", "components": [{"$type": "Counted", "value": 1}]})";
+    TempContent content(Files{{"scenes/s.json", R"({"buildIndex": 1, "objects": [)" + objects + "]}"}});
+    Counted::Made() = 0;
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(scene, "scenes/s.json", error)) << error;
+    EXPECT_EQ(scene.FindPath("/O")->GetComponent<Counted>()->value, 1);
+    // Checking reads the fields into a plan, through one component of the type, not one per object.
+    EXPECT_LE(Counted::Made(), 51);
+}
+
+TEST_F(SceneFiles, SavingOnAFullDiskKeepsTheOldFile) {
+    TempContent content({}, kData);
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(scene, "scenes/sample.json", error)) << error;
+    std::string saved = SaveSceneText(scene, 1);
+    ASSERT_TRUE(WriteContentFile("scenes/saved.json", saved, error)) << error;
+    scene.CreateObject("One more");
+    {
+        wptest::FileSizeLimit full(256);
+        EXPECT_FALSE(WriteContentFile("scenes/saved.json", SaveSceneText(scene, 1), error));
+    }
+    EXPECT_EQ(error, content.Root() + "/scenes/saved.json: cannot write the file: File too large");
+    Scene again;
+    ASSERT_TRUE(LoadSceneFile(again, "scenes/saved.json", error)) << error;
+    EXPECT_EQ(SaveSceneText(again, 1), saved);
+    EXPECT_FALSE(WriteContentFile("scenes/a\nb.json", saved, error));
+    EXPECT_EQ(error, "scenes/a\\nb.json: the path has a control character in it");
 }
 
 }  // namespace

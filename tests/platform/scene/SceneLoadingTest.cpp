@@ -1,11 +1,15 @@
 // Scene loads by build index from files: immediate and across frames, failed
 // loads that leave the scene alone, registration and the content check.
 
+#include <filesystem>
+#include <new>
 #include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/ContentFiles.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ContentCheck.h"
 #include "platform/scene/SceneFiles.h"
@@ -103,7 +107,8 @@ TEST(SceneLoading, RegistersSceneFilesByBuildIndex) {
     std::string error;
     EXPECT_FALSE(RegisterSceneFiles(scene, error));
     std::string root = content.Root();
-    EXPECT_EQ(error, root + "/scenes/broken.json: /buildIndex: expected a build index 0 or more\n" + root +
+    EXPECT_EQ(error, root + "/scenes/broken.json: parse error at line 1, column 2: syntax error while parsing object "
+                           "key - unexpected end of input; expected string literal\n" + root +
                          "/scenes/game.json: /buildIndex: build index 1 is also used by " + root + "/scenes/copy.json");
     ASSERT_TRUE(scene.LoadSceneNow(1));
     EXPECT_EQ(scene.AllObjects().size(), 3u);  // copy.json, first by name
@@ -116,7 +121,7 @@ TEST(SceneLoading, ContentCheckReportsEveryProblem) {
     TempContent good({}, "tests/platform/scene/data");
     std::ostringstream report;
     EXPECT_EQ(CheckContent(good.Root(), report), 0) << report.str();
-    EXPECT_EQ(report.str(), "checked 1 scene and 1 template: 0 problems\n");
+    EXPECT_EQ(report.str(), "checked 1 scene, 1 template and 1 project file: 0 problems\n");
 
     TempContent bad(Files{{"scenes/a.json", R"({"buildIndex": 0, "objects": [{"name": "A", "layer": "Lava"},
                                            {"template": "templates/broken"}]})"},
@@ -132,6 +137,36 @@ TEST(SceneLoading, ContentCheckReportsEveryProblem) {
               root + "/templates/broken.json: /components/0/$type: unknown component type \"Nope\"\n" +
               root + "/scenes/b.json: /buildIndex: build index 0 is also used by " + root + "/scenes/a.json\n" +
               "checked 2 scenes and 1 template: 4 problems\n");
+}
+
+// Every JSON file under content/ is checked by the kind registered for it; one
+// that nothing reads is named; a check that throws is one line of its file.
+TEST(SceneLoading, ContentCheckReadsEveryKindOfFile) {
+    RegisterTestTypes();
+    ContentFiles::Register({"thing", "things", [](std::string_view p) { return p.starts_with("things/"); },
+                            [](const std::string& path, std::vector<std::string>& problems) {
+                                json::Value v;
+                                std::string error;
+                                if (!json::Load(Assets::Resolve(path), v, error)) problems.push_back(error);
+                            }});
+    ContentFiles::Register({"greedy file", "greedy files", [](std::string_view p) { return p == "greedy.json"; },
+                            [](const std::string&, std::vector<std::string>&) { throw std::bad_alloc(); }});
+    TempContent content(Files{{"things/a.json", "{}"},
+                              {"things/b.json", "[1, 2e999]"},
+                              {"greedy.json", "{}"},
+                              {"notes.json", "{}"},
+                              {"elsewhere/t.json", R"({"name": "T", "tag": 5})"}});
+    std::string root = content.Root();
+    std::filesystem::create_directories(root + "/templates");
+    std::filesystem::create_symlink(root + "/elsewhere/t.json", root + "/templates/linked.json");
+    std::ostringstream report;
+    EXPECT_EQ(CheckContent(root, report), 3);
+    EXPECT_EQ(report.str(), root + "/templates/linked.json: /tag: expected a string, got 5\n" +
+                                root + "/greedy.json: not enough memory to check the file\n" +
+                                root + "/things/b.json: /1: the number 2e999 is out of range\n" +
+                                root + "/elsewhere/t.json: not checked: nothing in the program reads it\n" +
+                                root + "/notes.json: not checked: nothing in the program reads it\n" +
+                                "checked 1 template, 1 greedy file and 2 things: 3 problems\n");
 }
 
 }  // namespace

@@ -99,8 +99,21 @@ protected:
     }
 };
 
+// Counts how many are made, to show a file's components are made once.
+class Counted : public wp::Component {
+    WP_COMPONENT(Counted)
+    int value = 0;
+    static int& Made() {
+        static int n = 0;
+        return n;
+    }
+    Counted() { ++Made(); }
+    static void Describe(wp::TypeBuilder<Counted>& t) { t.Field("value", &Counted::value); }
+};
+
 inline void RegisterTestTypes() {
     wp::TypeOf<Target>();
+    wp::TypeOf<Counted>();
     wp::TypeOf<Other>();
     wp::TypeOf<Everything>();
     wp::TypeOf<Probe>();

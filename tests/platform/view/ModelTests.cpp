@@ -23,37 +23,48 @@ const char* kMinimal = R"({
 
 TEST(AnimalDescription, BadInputNamesFileAndField) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* expected;
     };
+    const std::string part = R"({"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], )";
     const Case cases[] = {
-        {"{", "zoo.json: (file): not valid JSON"},
-        {R"({"parts": []})", "zoo.json: bones:"},
-        {R"({"bones": {"body": [0,1,0], "wing": [0,0,0]}, "parts": []})", "zoo.json: bones.wing: unknown bone"},
-        {R"({"bones": {"body": [0,1]}, "parts": []})", "zoo.json: bones.body: expected an array of 3 numbers"},
-        {R"({"bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: parts: expected a non-empty array"},
+        {"{", "zoo.json: parse error at line 1, column 2: syntax error while parsing object key - unexpected end of "
+              "input; expected string literal"},
+        {R"({"parts": []})", "zoo.json: expected a member \"bones\""},
+        {R"({"bones": {"body": [0,1,0], "wing": [0,0,0]}, "parts": []})",
+         "zoo.json: /bones/wing: unknown bone (expected root, body, neck, head, tail, legFL, legFR, legBL, legBR, earL "
+         "or earR)"},
+        {R"({"bones": {"body": [0,1]}, "parts": []})",
+         "zoo.json: /bones/body: expected an array of 3 numbers [x, y, z], got an array of 2"},
+        {R"({"bones": {"neck": [0,1,0]}, "parts": []})", "zoo.json: /bones: expected a member \"body\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /parts: expected at least one part, got an array of 0"},
         {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "torus", "position": [0,0,0], "size": [1,1,1], "color": "#000000"}]})",
-         "zoo.json: parts[0].shape: unknown shape \"torus\""},
+         "zoo.json: /parts/0/shape: expected one of box, ellipsoid, capsule, cylinder or cone, got \"torus\""},
         {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,0,1], "color": "#000000"}]})",
-         "zoo.json: parts[0].size: every extent must be > 0"},
-        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "#12345"}]})",
-         "zoo.json: parts[0].color: expected \"#rrggbb\""},
-        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "fur"}]})",
-         "zoo.json: parts[0].color: unknown colour \"fur\""},
-        {R"({"bones": {"body": [0,1,0]}, "parts": [{"bone": "body", "shape": "box", "position": [0,0,0], "size": [1,1,1], "color": "#000000", "repeat": 3}]})",
-         "zoo.json: parts[0].step: missing"},
-        {R"({"stride": 0, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: stride: must be greater than 0"},
+         "zoo.json: /parts/0/size: expected every extent above 0, got an array of 3"},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [)" + part + R"("color": "#12345"}]})",
+         "zoo.json: /parts/0/color: expected a colour [r, g, b, a] or \"#RRGGBBAA\", got \"#12345\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [)" + part + R"("color": "fur"}]})",
+         "zoo.json: /parts/0/color: unknown colour \"fur\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [)" + part + R"("color": "#000000", "repeat": 3}]})",
+         "zoo.json: /parts/0: expected a member \"step\""},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [)" + part + R"("color": "#000000", "colour": "#000000"}]})",
+         "zoo.json: /parts/0/colour: unknown member (expected bone, shape, position, size, rotation, color, repeat, "
+         "step or mirror)"},
+        {R"({"stride": 0, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /stride: expected a stride above 0, got 0"},
+        {R"({"bones": {"body": [0,1,0]}, "parts": [)" + std::string(250, '[') + std::string(250, ']') + "]}",
+         "zoo.json: nested deeper than 200 levels at line 1, column 238"},
     };
     for (const Case& c : cases) {
         AnimalDescription d;
         std::string error;
         EXPECT_FALSE(ParseAnimalDescription(c.json, "zoo.json", d, error)) << c.json;
-        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error;
+        EXPECT_EQ(error, c.expected);
     }
     std::string error;
     AnimalDescription d;
     EXPECT_FALSE(LoadAnimalDescription("content/models/no-such-animal.json", d, error));
-    EXPECT_NE(error.find("no-such-animal.json"), std::string::npos);
+    EXPECT_EQ(error, "content/models/no-such-animal.json: no such file");
 }
 
 TEST(AnimalDescription, MirrorAddsRightSideOnTheMirroredBone) {

@@ -1,0 +1,301 @@
+// The game benchmark: the shipped game scene (its terrain, props, managers,
+// companions and player stand-in) filled up to N registered creatures of the
+// real templates, stepped frame by frame at 0.02 s through Scene::Step.
+//
+// Two rows per count: every creature switched on (the distance switch's range
+// set past the world), and the game's own range of 150 with the stand-in
+// roaming, which leaves about a tenth of them on. The frame is split by two
+// clock systems that run first and last in each hook of the frame.
+//
+//   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/GameContent.h"
+#include "app/Project.h"
+#include "app/RegisterEngine.h"
+#include "game/creatures/Creature.h"
+#include "game/creatures/DeathManager.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/physics/Terrain.h"
+#include "platform/scene/ProjectFile.h"
+#include "platform/scene/SceneFiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Where one frame's time went, milliseconds.
+struct Split {
+    double total = 0, physics = 0, components = 0, agentsAnimators = 0, callsLate = 0, layout = 0;
+    void Add(const Split& o) {
+        total += o.total, physics += o.physics, components += o.components;
+        agentsAnimators += o.agentsAnimators, callsLate += o.callsLate, layout += o.layout;
+    }
+};
+
+struct Marks {
+    Clock::time_point start, physicsStart, componentsEnd, systemsEnd, lateEnd, layoutEnd;
+    double physics = 0;
+};
+
+class FirstClock : public wp::SceneSystem {
+public:
+    explicit FirstClock(wp::Scene&) {}
+    Marks* m = nullptr;
+    int Order() const override { return -1000000; }
+    void OnFrameStart(wp::Scene&) override { m->physics = 0; }
+    void OnPhysicsStep(wp::Scene&, float) override { m->physicsStart = Clock::now(); }
+    // Components' each-frame callbacks have all run; systems' follow.
+    void OnFrame(wp::Scene&, float) override { m->componentsEnd = Clock::now(); }
+    // Scheduled calls, timed sequences and components' after-frame callbacks have run.
+    void OnLateFrame(wp::Scene&) override { m->lateEnd = Clock::now(); }
+};
+
+class LastClock : public wp::SceneSystem {
+public:
+    explicit LastClock(wp::Scene&) {}
+    Marks* m = nullptr;
+    int Order() const override { return 1000000; }
+    void OnPhysicsStep(wp::Scene&, float) override { m->physics += Ms(m->physicsStart, Clock::now()); }
+    void OnFrame(wp::Scene&, float) override { m->systemsEnd = Clock::now(); }
+    void OnLateFrame(wp::Scene&) override { m->layoutEnd = Clock::now(); }
+};
+
+struct Row {
+    int creatures;
+    bool allOn;
+    double targetMs;
+};
+
+struct Result {
+    double mean = 0, p95 = 0, cpuOverWall = 0, activeMean = 0;
+    Split share;  // mean per frame
+    int kills = 0, belowGround = 0;
+};
+
+// The game scene, topped up to `count` registered creatures: copies of the
+// scene's own kinds in turn, spread over the same area as its herds (within
+// 380 units of the player's start, on dry and gentle ground), as a spawner
+// filling the land would place them.
+bool Build(wp::Scene& scene, int count, std::string& error) {
+    if (!wp::LoadSceneFile(scene, "scenes/game.json", error)) return false;
+    // One mesh cache for all runs, in the build tree.
+    if (auto* surface = scene.FindComponent<wp::NavSurface>()) surface->cacheFile = WP_GAME_NAVCACHE;
+    auto* deaths = scene.FindComponent<game::DeathManager>();
+    auto* terrain = scene.FindComponent<wp::Terrain>();
+    wp::SceneObject* player = scene.FindWithTag("Player");
+    if (!deaths || !terrain || !player || deaths->creatures.empty()) {
+        error = "scenes/game.json: no DeathManager, Terrain, Player or creatures";
+        return false;
+    }
+    const wp::vec3 start = player->transform.Position();
+    auto good = [&](float x, float z) {
+        return std::abs(x) < 600 && std::abs(z) < 600 && terrain->HeightAt(x, z) > 6.5f && terrain->NormalAt(x, z).y > 0.85f;
+    };
+    std::vector<game::Creature*> own = deaths->creatures;
+    std::map<std::string, wp::SceneObject*> templates;
+    wp::SceneObject* enemies = scene.Find("Enemies");
+    for (int i = int(own.size()); i < count; ++i) {
+        const std::string& name = own[size_t(i) % own.size()]->Object()->Name();
+        wp::SceneObject*& t = templates[name];
+        if (!t && !(t = wp::LoadTemplateFile(scene, "templates/creatures/" + name, error))) return false;
+        wp::vec3 at = start;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            wp::vec2 d = scene.random.InsideUnitCircle() * 380.0f;
+            at = start + wp::vec3(d.x, 0, d.y);
+            if (good(at.x, at.z)) break;
+        }
+        at.y = terrain->HeightAt(at.x, at.z);
+        wp::SceneObject* copy = scene.Instantiate(*t, at, wp::Euler(0, scene.random.Range(0.0f, 360.0f), 0), enemies);
+        deaths->creatures.push_back(copy->GetComponent<game::Creature>());
+    }
+    return true;
+}
+
+Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupSeconds) {
+    Result r;
+    auto t0 = Clock::now();
+    wp::Scene scene(seed);
+    std::string error;
+    if (!Build(scene, row.creatures, error)) {
+        std::fprintf(stderr, "bench_game: %s\n", error.c_str());
+        std::exit(1);
+    }
+    Marks marks;
+    scene.GetSystem<FirstClock>().m = &marks;
+    scene.GetSystem<LastClock>().m = &marks;
+    auto* deaths = scene.FindComponent<game::DeathManager>();
+    auto* terrain = scene.FindComponent<wp::Terrain>();
+    if (row.allOn) deaths->range = 1e6f;
+    for (int i = 0; i < warmup; ++i) scene.Step(0.02f);
+    setupSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    Split sum;
+    double active = 0;
+    std::vector<bool> wasDead(deaths->creatures.size(), false);
+    double cpu0 = CpuSeconds();
+    auto wall0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        marks.start = Clock::now();
+        scene.Step(0.02f);
+        auto end = Clock::now();
+        Split s;
+        s.total = Ms(marks.start, end);
+        s.physics = marks.physics;
+        s.components = Ms(marks.start, marks.componentsEnd) - marks.physics;
+        s.agentsAnimators = Ms(marks.componentsEnd, marks.systemsEnd);
+        s.callsLate = Ms(marks.systemsEnd, marks.lateEnd);
+        s.layout = Ms(marks.lateEnd, marks.layoutEnd);
+        sum.Add(s);
+        ms.push_back(s.total);
+        if (i % 50 == 0) {
+            for (size_t k = 0; k < deaths->creatures.size(); ++k) {
+                game::Creature* c = deaths->creatures[k];
+                bool on = c->Object()->ActiveInHierarchy();
+                active += on;
+                if (c->dead && !wasDead[k]) ++r.kills;
+                wasDead[k] = c->dead;
+                wp::vec3 p = c->GetTransform().Position();
+                if (on && !c->dead && p.y < terrain->HeightAt(p.x, p.z) - 0.5f) {
+                    if (r.belowGround++ == 0)
+                        std::fprintf(stderr, "  under the ground: %s at (%.1f, %.1f, %.1f), ground %.1f, state %d%s\n",
+                                     c->Object()->Name().c_str(), p.x, p.y, p.z, terrain->HeightAt(p.x, p.z),
+                                     int(c->state), c->agent && c->agent->IsOnNavMesh() ? "" : ", off the mesh");
+                }
+            }
+        }
+    }
+    double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    r.cpuOverWall = (CpuSeconds() - cpu0) / std::max(wall, 1e-9);
+    double n = double(frames);
+    for (double v : ms) r.mean += v / n;
+    std::sort(ms.begin(), ms.end());
+    r.p95 = ms[std::min(ms.size() - 1, size_t(std::ceil(0.95 * n)) - 1)];
+    r.share = {sum.total / n, sum.physics / n, sum.components / n, sum.agentsAnimators / n, sum.callsLate / n,
+               sum.layout / n};
+    r.activeMean = active / std::ceil(n / 50) / double(deaths->creatures.size());
+    return r;
+}
+
+std::vector<int> ParseList(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        out.push_back(int(v));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> seeds{1, 2}, counts{1000};
+    int warmup = 500, frames = 3000;
+    bool quiet = false;
+    std::string only;  // "on" or "roaming": just that row
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [a](const char* name) -> const char* {
+            size_t n = std::strlen(name);
+            return std::strncmp(a, name, n) == 0 && a[n] == '=' ? a + n + 1 : nullptr;
+        };
+        if (const char* v = value("--seeds")) seeds = ParseList(v);
+        else if (const char* v = value("--creatures")) counts = ParseList(v);
+        else if (const char* v = value("--warmup")) warmup = std::atoi(v);
+        else if (const char* v = value("--frames")) frames = std::atoi(v);
+        else if (const char* v = value("--only")) only = v;
+        else if (std::strcmp(a, "--quiet") == 0) quiet = true;
+        else {
+            std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]");
+            return std::strcmp(a, "--help") == 0 ? 0 : 2;
+        }
+    }
+    if (seeds.empty() || counts.empty() || frames <= 0) return 2;
+    app::RegisterEngine();
+    app::RegisterGame();
+    wp::Assets::SetContentRoot(WP_GAME_CONTENT);
+    wp::ProjectSettings project;
+    std::vector<std::string> problems;
+    if (!wp::ReadProjectFile(WP_GAME_CONTENT, project, problems)) {
+        for (const std::string& p : problems) std::fprintf(stderr, "bench_game: %s\n", p.c_str());
+        return 1;
+    }
+    app::ApplyProjectTables(project);
+    // Errors only (a creature's debug lines would flood the run).
+    int sink = wp::Log::AddSink([](const wp::LogLine& l) {
+        if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());
+    });
+
+    std::vector<Row> rows;
+    for (int n : counts) {
+        if (only != "roaming") rows.push_back({n, true, n == 1000 ? 2.0 : 0});
+        if (only != "on") rows.push_back({n, false, n == 1000 ? 0.5 : 0});
+    }
+    std::printf("game scene, frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
+    for (int s : seeds) std::printf(" %d", s);
+    std::printf("\n\n%-18s %8s %8s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %s\n", "creatures", "mean ms", "p95",
+                "on", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "target");
+    for (const Row& row : rows) {
+        std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu;
+        int kills = 0, under = 0;
+        for (int seed : seeds) {
+            double setup = 0;
+            Result r = Run(row, uint64_t(seed), warmup, frames, setup);
+            mean.push_back(r.mean), p95.push_back(r.p95), on.push_back(r.activeMean);
+            phys.push_back(r.share.physics), comp.push_back(r.share.components);
+            nav.push_back(r.share.agentsAnimators), calls.push_back(r.share.callsLate);
+            layout.push_back(r.share.layout), cpu.push_back(r.cpuOverWall);
+            kills += r.kills, under += r.belowGround;
+            if (!quiet)
+                std::fprintf(stderr, "  %d %s seed %d: mean %.3f ms, p95 %.3f, %.0f%% on, setup %.1f s\n", row.creatures,
+                             row.allOn ? "all on" : "roaming", seed, r.mean, r.p95, r.activeMean * 100, setup);
+        }
+        char label[40], target[32] = "";
+        std::snprintf(label, sizeof label, "%d %s", row.creatures, row.allOn ? "all on" : "roaming");
+        double m = Median(mean);
+        if (row.targetMs > 0) std::snprintf(target, sizeof target, "<= %g %s", row.targetMs, m <= row.targetMs ? "met" : "MISSED");
+        std::printf("%-18s %8.3f %8.3f %5.0f%% | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %s\n", label, m,
+                    Median(p95), Median(on) * 100, Median(phys), Median(comp), Median(nav), Median(calls),
+                    Median(layout), kills, under, Median(cpu), target);
+        std::fflush(stdout);
+    }
+    std::printf("\nphys: physics steps with trigger events and their handlers (sensing, bars); comp: components'\n"
+                "each-frame callbacks (creatures, stand-in, sinking) and first-frame calls; nav+an: agents, animators\n"
+                "and particles; calls: scheduled calls (the distance switch), timed sequences and after-frame\n"
+                "callbacks (bars following); layout: the interface (world-space bars). kills and under: deaths seen\n"
+                "and living creatures found under the ground, over all seeds.\n");
+    wp::Log::RemoveSink(sink);
+    return 0;
+}

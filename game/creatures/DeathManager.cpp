@@ -1,0 +1,126 @@
+#include "game/creatures/DeathManager.h"
+
+#include "game/creatures/Creature.h"
+#include "game/shared/BonusReceiver.h"
+#include "game/shared/EnemyDeadListener.h"
+#include "game/shared/HealthBar.h"
+#include "game/shared/KillCounter.h"
+#include "game/shared/NameLocalizer.h"
+#include "game/shared/ObjectPool.h"
+#include "game/state/Profile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace game {
+
+void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
+    t.Field("creatures", &DeathManager::creatures).Field("companions", &DeathManager::companions);
+    t.Field("localizer", &DeathManager::localizer).Field("player", &DeathManager::player);
+    t.Field("range", &DeathManager::range).Field("pooledSlider", &DeathManager::pooledSlider);
+    t.Field("pool", &DeathManager::pool).Field("canvas", &DeathManager::canvas);
+    t.Field("quester", &DeathManager::quester).Field("prefser", &DeathManager::prefser);
+    t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
+    t.Field("sliderEnabler", &DeathManager::sliderEnabler);
+    t.Op("Check", &DeathManager::Check);
+}
+
+void DeathManager::OnCreate() {
+    wp::Scene& scene = GetScene();
+    // Neither exists before the quests and the progression come to the game
+    // scene; until then credited kills are reported to no one.
+    quester = GetComponent<KillCounter>();
+    prefser = GetComponent<BonusReceiver>();
+    if (wp::SceneObject* c = scene.Find("World Canvas")) canvas = c;
+    if (pooledSlider) {
+        sliderTag_ = pooledSlider->Tag();
+        pool.push_back(pooledSlider);
+    }
+    localizer = GetComponent<NameLocalizer>();
+    player = scene.FindWithTag("Player");
+    if (player) sliderEnabler = player->GetComponentInChildren<EnemyDeadListener>(true);
+    Schedule("Check", 0, 1);
+    // Bars are tagged "Companion" too: only objects that are creatures count.
+    size_t n = 0;
+    for (wp::SceneObject* o : scene.FindAllWithTag("Companion"))
+        if (Creature* c = o->GetComponent<Creature>(); c && n < companions.size()) companions[n++] = c;
+    if (ProfileOf(scene).Get(keys::Language) >= 1) RenameCreatures();
+}
+
+void DeathManager::RenameCreatures() {
+    if (!localizer) {
+        wp::Log::Error(Object()->Name() + ": DeathManager: no name localizer on this object, names stay as authored");
+        return;
+    }
+    for (Creature* c : creatures)
+        if (c) c->Object()->SetName(localizer->SetName(c->Object()->Name()));
+}
+
+void DeathManager::Check() {
+    if (!player) return;
+    wp::vec3 p = player->transform.Position();
+    for (Creature* c : creatures) {
+        if (!c || c->sinkingEnabled) continue;
+        wp::SceneObject* o = c->Object();
+        bool on = c->alive && glm::distance(o->transform.Position(), p) < range;
+        if (o->ActiveSelf() != on) o->SetActive(on);
+    }
+}
+
+void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) {
+    for (Creature* c : creatures)
+        if (c) c->TargetDead(t);
+    for (Creature* c : companions)
+        if (c) c->TargetDead(t);
+    if (sliderEnabler) sliderEnabler->EnemyDead(t);
+    if (!killedPlayer || !t) return;
+    // The quest manager and the progression arrive with their own issues; a
+    // game scene without them reports credited kills to no one.
+    if (quester) quester->KilledEnemy(t->Name());
+    if (prefser) prefser->AddBonuses(h, t);
+}
+
+// ---- health bars -----------------------------------------------------------
+
+wp::SceneObject* DeathManager::GetPooledSlider() {
+    if (!pooledSlider) return nullptr;
+    size_t before = pool.size();
+    wp::SceneObject* bar = TakeFromPool(pool, *pooledSlider, canvas,
+                                        [](const wp::SceneObject& o) { return !o.CompareTag("Companion"); });
+    // A copy takes the tag of what it was copied from: once a companion holds
+    // the first bar, every new copy would be tagged "Companion" and never come
+    // back to the pool, so the pool would grow by one bar per creature met.
+    if (pool.size() > before) bar->SetTag(sliderTag_);
+    return bar;
+}
+
+HealthBar* DeathManager::AddSlider() {
+    wp::SceneObject* bar = GetPooledSlider();
+    if (!bar) return nullptr;
+    bar->SetParent(canvas, false);
+    bar->SetActive(true);
+    return bar->GetComponent<HealthBar>();
+}
+
+// ---- blood splats ----------------------------------------------------------
+
+wp::vec3 DeathManager::GetBloodPosition() {
+    wp::Random& r = GetScene().random;
+    float x = r.Range(-0.5f, 0.5f);
+    float y = r.Range(-0.5f, 0.5f);
+    float z = r.Range(-0.5f, 0.5f);
+    return {x, y, z};
+}
+
+wp::SceneObject* DeathManager::GetPooledSplat() {
+    if (!splatTemplate) return nullptr;
+    return TakeFromPool(splats, *splatTemplate, nullptr);
+}
+
+void DeathManager::SendBloodSplat(wp::vec3 pos) {
+    wp::SceneObject* splat = GetPooledSplat();
+    if (!splat) return;
+    splat->transform.SetPosition(pos + GetBloodPosition());
+    splat->SetActive(true);
+}
+
+}  // namespace game

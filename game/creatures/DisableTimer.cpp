@@ -1,0 +1,16 @@
+#include "game/creatures/DisableTimer.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace game {
+
+void DisableTimer::Describe(wp::TypeBuilder<DisableTimer>& t) {
+    t.Field("tm", &DisableTimer::tm);
+    t.Op("DisableObject", &DisableTimer::DisableObject);
+}
+
+void DisableTimer::OnEnable() { Schedule("DisableObject", tm); }
+
+void DisableTimer::DisableObject() { Object()->SetActive(false); }
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/creatures/Disabler.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace game {
+
+void Disabler::Describe(wp::TypeBuilder<Disabler>& t) { t.Op("DisableObject", &Disabler::DisableObject); }
+
+void Disabler::DisableObject() { Object()->SetActive(false); }
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/creatures/Sinking.h"
+
+#include "platform/core/Scene.h"
+
+namespace game {
+
+void Sinking::Describe(wp::TypeBuilder<Sinking>& t) {
+    t.Field("speed", &Sinking::speed);
+    t.Op("DisableObject", &Sinking::DisableObject);
+}
+
+void Sinking::OnEnable() { Schedule("DisableObject", 1); }
+
+void Sinking::OnFrame() { GetTransform().Translate(speed * GetScene().time.frameTime, true); }
+
+void Sinking::DisableObject() {
+    SetEnabled(false);
+    Object()->SetActive(false);
+}
+
+}  // namespace game

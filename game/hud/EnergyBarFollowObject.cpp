@@ -1,0 +1,84 @@
+#include "game/hud/EnergyBarFollowObject.h"
+
+#include "game/shared/NumberText.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/view/Camera.h"
+
+namespace game {
+
+void EnergyBarFollowObject::Describe(wp::TypeBuilder<EnergyBarFollowObject>& t) {
+    t.Field("followObject", &EnergyBarFollowObject::followObject).Field("offset", &EnergyBarFollowObject::offset);
+    t.Field("worldCamera", &EnergyBarFollowObject::worldCamera);
+    t.Field("cameraReference", &EnergyBarFollowObject::cameraReference);
+    t.Field("slider", &EnergyBarFollowObject::slider).Field("nameText", &EnergyBarFollowObject::nameText);
+    t.Field("levelText", &EnergyBarFollowObject::levelText).Field("healthText", &EnergyBarFollowObject::healthText);
+    t.Field("value", &EnergyBarFollowObject::value).Field("currentValue", &EnergyBarFollowObject::currentValue);
+    t.Field("targetValue", &EnergyBarFollowObject::targetValue).Field("burnSpeed", &EnergyBarFollowObject::burnSpeed);
+    t.Op("SetHealthText", &EnergyBarFollowObject::SetHealthText);
+    t.Op("CompanionName", &EnergyBarFollowObject::CompanionName);
+    t.Op("CompanionLevel", &EnergyBarFollowObject::CompanionLevel);
+}
+
+void EnergyBarFollowObject::OnCreate() {
+    if (!cameraReference) cameraReference = worldCamera.Find(GetScene());
+}
+
+void EnergyBarFollowObject::OnLateFrame() {
+    if (!followObject) return;
+    wp::Transform& tr = GetTransform();
+    wp::vec3 p = followObject->transform.Position() + offset;
+    wp::quat r = tr.Rotation();
+    if (cameraReference) {
+        // Forward points away from the camera: a canvas is read from its -z side.
+        wp::vec3 away = p - cameraReference->GetTransform().Position();
+        if (glm::length2(away) > 1e-12f) r = wp::LookRotation(away);
+    }
+    tr.SetPositionAndRotation(p, r);
+    if (slider)
+        slider->fillAmount = wp::MoveTowards(slider->fillAmount, targetValue, burnSpeed * GetScene().time.frameTime);
+}
+
+void EnergyBarFollowObject::SetUp(float c, float t, wp::SceneObject* fllw) {
+    value = t;
+    currentValue = c;
+    followObject = fllw;
+    targetValue = c / t;
+    if (slider) slider->fillAmount = targetValue;
+}
+
+void EnergyBarFollowObject::SetFirstValue(float c, float t, float o, int lvl, wp::SceneObject* fllw) {
+    SetUp(c, t, fllw);
+    if (nameText && fllw) nameText->SetText(fllw->Name());
+    if (levelText) levelText->SetText(FormatNumber(lvl));
+    SetHealthText();
+    offset.y = o + 0.5f;
+}
+
+void EnergyBarFollowObject::CompanionFirstValue(float c, float t, float o, wp::SceneObject* fllw) {
+    SetUp(c, t, fllw);
+    SetHealthText();
+    offset.y = o + 0.5f;
+}
+
+void EnergyBarFollowObject::ChangeValue(float c, float t) {
+    value = t;
+    currentValue = c;
+    targetValue = c / t;
+    SetHealthText();
+}
+
+void EnergyBarFollowObject::CompanionName(const std::string& s) {
+    if (nameText) nameText->SetText(s);
+}
+
+void EnergyBarFollowObject::CompanionLevel(const std::string& lvl) {
+    if (levelText) levelText->SetText(lvl);
+}
+
+void EnergyBarFollowObject::SetHealthText() {
+    if (healthText) healthText->SetText(FormatNumber(currentValue) + " / " + FormatNumber(value));
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+// Registers the HUD components by name for scene files.
+
+namespace game {
+
+void RegisterHudComponents();
+
+}  // namespace game

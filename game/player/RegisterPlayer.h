@@ -1,0 +1,8 @@
+#pragma once
+// Registers the player's components by name for scene files.
+
+namespace game {
+
+void RegisterPlayerComponents();
+
+}  // namespace game

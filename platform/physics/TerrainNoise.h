@@ -1,0 +1,40 @@
+#pragma once
+// Fills the Terrain on its object with rolling hills when created: two
+// layers of Perlin noise (broad hills and small detail) over a base height,
+// with a round basin sunk into it, clamped at 0. A scene file carries these
+// few numbers instead of every height. With the defaults it makes the demo
+// world's 1280 x 1280 landscape (a lake basin a little off the middle).
+//
+// The heights are made once, before physics or navigation read the terrain;
+// changing the fields later changes nothing until Generate is called.
+
+#include "platform/core/Component.h"
+
+namespace wp {
+
+class TerrainNoise : public Component {
+    WP_COMPONENT(TerrainNoise)
+
+    static void Describe(TypeBuilder<TerrainNoise>& t);
+
+    int seed = 20240611;       // shifts the noise; the same seed makes the same land
+    int resolution = 257;      // vertices per side of the terrain (2-2049)
+    float baseHeight = 12;     // metres under the hills
+    float hillHeight = 55;     // metres from the lowest to the highest hill
+    float hillScale = 340;     // metres across one hill
+    float detailHeight = 6;    // metres of the small bumps
+    float detailScale = 60;    // metres across one bump
+    float basinDepth = 22;     // metres the basin sinks the land
+    float basinRadius = 90;    // metres, the basin's spread
+    vec2 basinCenter{0.45f, 0.55f};  // fractions of the terrain's size from its corner
+
+    // The height at (x, z) measured from the terrain's corner, before clamping at 0.
+    float HeightAt(float x, float z, float sizeX, float sizeZ) const;
+    // Fills the Terrain on this object now (nothing without one).
+    void Generate();
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace wp

@@ -1,0 +1,34 @@
+// The committed game scene and templates are what the generator makes: a
+// changed table without `make game-content` (or a hand edit) shows up here.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tools/gamecontent/GameContent.h"
+
+namespace {
+
+TEST(GameContent, CommittedFilesMatchTheGenerator) {
+    std::vector<gamecontent::GeneratedFile> files;
+    std::string error;
+    ASSERT_TRUE(gamecontent::MakeGameContent("content", files, error)) << error;
+    ASSERT_FALSE(files.empty());
+    for (const auto& f : files) {
+        std::ifstream in("content/" + f.path, std::ios::binary);
+        ASSERT_TRUE(in) << "content/" << f.path << " is missing: run make game-content";
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_TRUE(ss.str() == f.text) << "content/" << f.path << " differs from the generator: run make game-content";
+    }
+}
+
+TEST(GameContent, MissingModelIsOneClearError) {
+    std::vector<gamecontent::GeneratedFile> files;
+    std::string error;
+    EXPECT_FALSE(gamecontent::MakeGameContent("no-such-content", files, error));
+    EXPECT_NE(error.find("no-such-content/models/"), std::string::npos) << error;
+}
+
+}  // namespace

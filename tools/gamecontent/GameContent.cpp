@@ -1,0 +1,467 @@
+#include "tools/gamecontent/GameContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/RegisterPhysics.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainNoise.h"
+#include "platform/view/AnimalModel.h"
+
+namespace gamecontent {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+// ---- the tables ------------------------------------------------------------
+
+struct Kind {
+    const char* name;  // object and template name, the names table key
+    const char* model;
+    const char* controller;
+    const char* type;  // Creature.Type
+    const char* kind;  // Level.Kind
+    int level;
+    int health;
+    int damage;
+    float walkSpeed, runSpeed, walkRange, attackSpeed, attackRange, detection;
+    const char* tag;
+    std::vector<const char*> targets;
+    int count;  // in the game scene
+    int groupMin, groupMax;
+    const char* icon;  // minimap colour
+};
+
+const char* kSmall = "animators/quadruped_small.controller.json";
+const char* kLarge = "animators/quadruped_large.controller.json";
+const char* kPredator = "animators/predator.controller.json";
+
+// Plant-eaters run from meat-eaters and companions (and the player, always);
+// meat-eaters hunt plant-eaters and companions (and the player); companions
+// hunt everything wild. Level and health rise with size.
+const std::vector<Kind> kKinds = {
+    {"Rabbit", "models/rabbit.json", kSmall, "Cowardly", "OtculSmall", 1, 30, 0, 1.2f, 5.0f, 25, 1, 1.0f, 14,
+     "Herbivore", {"Predator", "Companion"}, 50, 4, 8, "#9be37a"},
+    {"Boar", "models/boar.json", kSmall, "Cowardly", "OtculSmall", 4, 90, 0, 1.5f, 6.5f, 30, 1, 1.6f, 16,
+     "Herbivore", {"Predator", "Companion"}, 35, 3, 6, "#9be37a"},
+    {"Deer", "models/deer.json", kLarge, "Cowardly", "OtculBig", 3, 70, 0, 1.8f, 8.5f, 35, 1, 1.8f, 22,
+     "Herbivore", {"Predator", "Companion"}, 45, 4, 7, "#9be37a"},
+    {"Zebra", "models/zebra.json", kLarge, "Cowardly", "OtculBig", 6, 140, 0, 1.8f, 8.5f, 35, 1, 2.0f, 20,
+     "Herbivore", {"Predator", "Companion"}, 40, 4, 8, "#9be37a"},
+    {"Elephant", "models/elephant.json", kLarge, "Cowardly", "OtculBig", 12, 420, 0, 1.5f, 4.5f, 40, 1, 3.0f, 18,
+     "Herbivore", {"Predator", "Companion"}, 16, 2, 4, "#9be37a"},
+    {"Hyena", "models/hyena.json", kPredator, "Hostile", "EtcilSmall", 5, 80, 8, 1.8f, 7.5f, 40, 1.2f, 1.8f, 20,
+     "Predator", {"Herbivore", "Companion"}, 32, 2, 4, "#e3674f"},
+    {"Wolf", "models/wolf.json", kPredator, "Hostile", "EtcilSmall", 7, 100, 10, 2.0f, 8.0f, 45, 1.1f, 1.8f, 22,
+     "Predator", {"Herbivore", "Companion"}, 32, 2, 4, "#e3674f"},
+    {"Crocodile", "models/crocodile.json", kPredator, "Hostile", "EtcilBig", 10, 200, 15, 1.0f, 4.0f, 25, 1.4f, 2.4f,
+     16, "Predator", {"Herbivore", "Companion"}, 18, 1, 2, "#e3674f"},
+    {"Lion", "models/lion.json", kPredator, "Hostile", "EtcilBig", 12, 240, 18, 2.0f, 8.5f, 50, 1.3f, 2.4f, 25,
+     "Predator", {"Herbivore", "Companion"}, 22, 1, 3, "#e3674f"},
+};
+
+// The player's two lions. Their health and bite are the progression's to set;
+// these are a fresh profile's.
+const Kind kCompanion = {"Companion", "models/lion.json", kPredator, "Companion", "EtcilBig", 1, 100, 10, 2.0f, 8.5f,
+                         30, 1.0f, 2.4f, 20, "Companion", {"Herbivore", "Predator"}, 2, 0, 0, ""};
+
+struct Sounds {
+    std::vector<const char*> attack, chase, death;
+};
+const Sounds kPreySounds = {{"sounds/creature/bite1.wav", "sounds/creature/bite2.wav"},
+                            {"sounds/creature/chase1.wav", "sounds/creature/chase2.wav"},
+                            {"sounds/creature/death1.wav", "sounds/creature/death2.wav"}};
+const Sounds kHunterSounds = {{"sounds/creature/bite1.wav", "sounds/creature/bite2.wav"},
+                              {"sounds/creature/growl1.wav", "sounds/creature/growl2.wav"},
+                              {"sounds/creature/death1.wav", "sounds/creature/death2.wav"}};
+
+// The world: the demo's land.
+constexpr float kWorldSize = 1280;
+constexpr float kWaterLevel = 4;
+const wp::vec2 kPlayerStart{20, -30};
+constexpr float kHerdArea = 380;   // herds live within this distance of the player's start
+constexpr float kPropArea = 480;
+constexpr uint64_t kPlacementSeed = 14;
+
+// ---- helpers ---------------------------------------------------------------
+
+float Round(float v, float step = 0.01f) { return std::round(v / step) * step; }
+Json Vec(wp::vec3 v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+Json Strings(const std::vector<const char*>& list) {
+    Json a = Json::array();
+    for (const char* s : list) a.push_back(s);
+    return a;
+}
+
+// Indented, except that anything short enough stays on one line: one line per
+// creature, prop or component keeps the files readable and their diffs small.
+void Dump(const Json& v, int indent, std::string& out) {
+    std::string flat = v.dump();
+    if (flat.size() + size_t(indent) <= 150 || !v.is_structured() || v.empty()) {
+        out += flat;
+        return;
+    }
+    bool object = v.is_object();
+    out += object ? "{\n" : "[\n";
+    size_t i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+        out.append(size_t(indent + 1), ' ');
+        if (object) out += Json(it.key()).dump() + ": ";
+        Dump(*it, indent + 1, out);
+        out += i + 1 < v.size() ? ",\n" : "\n";
+    }
+    out.append(size_t(indent), ' ');
+    out += object ? "}" : "]";
+}
+
+std::string Text(const Json& doc) {
+    std::string text;
+    Dump(doc, 0, text);
+    return text + "\n";
+}
+
+// Sizes of the drawn animal, for its body, agent and sensing volume.
+struct Body {
+    float height, halfWidth, length;
+};
+
+bool BodyOf(const std::string& contentRoot, const std::string& model, Body& out, std::string& error) {
+    wp::AnimalDescription d;
+    if (!wp::LoadAnimalDescription(contentRoot + "/" + model, d, error)) return false;
+    out = {d.Height(), d.HalfWidth(), d.Length()};
+    return true;
+}
+
+// ---- templates -------------------------------------------------------------
+
+Json CreatureTemplate(const Kind& k, const Body& b) {
+    const Sounds& s = std::string(k.type) == "Cowardly" ? kPreySounds : kHunterSounds;
+    bool companion = std::string(k.type) == "Companion";
+    float agentRadius = std::clamp(b.halfWidth, 0.2f, 1.0f);
+    // The body lies along the animal (z): as long as the animal, as thick as its trunk.
+    float bodyRadius = std::clamp(std::max(b.halfWidth, b.height * 0.3f), 0.12f, 1.4f);
+    float bodyLength = std::max(b.length, 2 * bodyRadius);
+
+    Json creature = {{"$type", "Creature"}, {"type", k.type}, {"level", k.level}, {"walkSpeed", k.walkSpeed},
+                     {"runSpeed", k.runSpeed}, {"walkRange", k.walkRange}, {"attackRange", k.attackRange},
+                     {"attackSpeed", k.attackSpeed}, {"chaseSounds", Strings(s.chase)},
+                     {"attackSounds", Strings(s.attack)}, {"deathSounds", Strings(s.death)}};
+    Json level = {{"$type", "Level"}, {"type", k.type}, {"kind", k.kind}, {"objeName", k.name},
+                  {"level", k.level}, {"health", k.health}, {"damage", k.damage},
+                  {"walkSpeed", k.walkSpeed}, {"runSpeed", k.runSpeed}, {"walkRange", k.walkRange},
+                  {"attackSpeed", k.attackSpeed}, {"attackRange", k.attackRange}, {"detection", k.detection},
+                  {"attackSounds", Strings(s.attack)}, {"chaseSounds", Strings(s.chase)},
+                  {"deathSounds", Strings(s.death)}};
+    Json components = Json::array({
+        creature,
+        {{"$type", "CreatureHealther"}, {"health", k.health}},
+        {{"$type", "Sinking"}, {"$enabled", false}},
+        {{"$type", "NavAgent"}, {"speed", k.walkSpeed}, {"acceleration", 12}, {"angularSpeed", 300},
+         {"radius", Round(agentRadius)}, {"height", Round(b.height)}},
+        {{"$type", "CapsuleCollider"}, {"center", Vec({0, b.height * 0.5f, 0})}, {"radius", Round(bodyRadius)},
+         {"height", Round(bodyLength)}, {"direction", 2}},
+        {{"$type", "RigidBody"}, {"isKinematic", true}},
+        {{"$type", "AudioSource"}, {"spatial", true}, {"minDistance", 4}, {"maxDistance", 90}},
+        level,
+    });
+    Json children = Json::array({
+        {{"name", "Model"},
+         {"components", Json::array({{{"$type", "Animator"}, {"controller", k.controller}},
+                                     {{"$type", "AnimalRenderer"}, {"model", k.model}},
+                                     {{"$type", "CreatureDamager"}, {"damage", k.damage}}})}},
+        {{"name", "Senses"}, {"layer", "Sensor"}, {"position", Vec({0, b.height * 0.5f, 0})},
+         {"components", Json::array({{{"$type", "SphereCollider"}, {"isTrigger", true}, {"radius", k.detection}},
+                                     {{"$type", "CreatureDetection"}, {"targets", Strings(k.targets)}}})}},
+    });
+    if (!companion)
+        children.push_back({{"name", "Minimap Icon"}, {"layer", "Minimap"}, {"position", Vec({0, b.height + 1, 0})},
+                            {"components", Json::array({{{"$type", "WorldSprite"}, {"color", k.icon}, {"size", {4, 4}},
+                                                         {"faceUp", true}}})}});
+    return {{"name", k.name}, {"tag", k.tag}, {"layer", "Creature"}, {"components", components}, {"children", children}};
+}
+
+Json Rect(wp::vec2 anchorMin, wp::vec2 anchorMax, wp::vec2 pivot, wp::vec2 pos, wp::vec2 size) {
+    return {{"$type", "UIRect"}, {"anchorMin", {anchorMin.x, anchorMin.y}}, {"anchorMax", {anchorMax.x, anchorMax.y}},
+            {"pivot", {pivot.x, pivot.y}}, {"anchoredPosition", {pos.x, pos.y}}, {"sizeDelta", {size.x, size.y}}};
+}
+
+Json Label(const char* name, Json rect, int size, const char* align, const char* color) {
+    return {{"name", name},
+            {"components", Json::array({rect, {{"$type", "Text"}, {"color", color}, {"fontSize", size},
+                                               {"alignment", align}, {"wrap", false}}})}};
+}
+
+// 120 x 14 canvas units at 2 cm each: a bar 2.4 units wide, its name above, level to the left.
+Json HealthBarTemplate() {
+    Json fill = {{"name", "Fill"},
+                 {"components", Json::array({Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-4, -4}),
+                                             {{"$type", "Image"}, {"color", "#D9261CFF"}, {"type", "Filled"},
+                                              {"fillMethod", "Horizontal"}}})}};
+    Json children = Json::array({
+        fill,
+        Label("Health", Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), 10, "MiddleCenter", "#FFFFFFFF"),
+        Label("Name", Rect({0, 1}, {1, 1}, {0.5f, 0}, {0, 2}, {40, 20}), 16, "MiddleCenter", "#FFFFFFFF"),
+        Label("Level", Rect({0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-4, 0}, {30, 18}), 14, "MiddleRight", "#FFD94AFF"),
+    });
+    Json bar = {{"$type", "EnergyBarFollowObject"},
+                {"slider", "/Health Bar/Fill:Image"},
+                {"nameText", "/Health Bar/Name:Text"},
+                {"levelText", "/Health Bar/Level:Text"},
+                {"healthText", "/Health Bar/Health:Text"},
+                {"burnSpeed", 1.5}};
+    return {{"name", "Health Bar"},
+            {"layer", "UI"},
+            {"scale", {0.02, 0.02, 0.02}},
+            {"components", Json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 14}),
+                                        {{"$type", "Image"}, {"color", "#141414D9"}}, bar})},
+            {"children", children}};
+}
+
+Json BloodSplatTemplate() {
+    return {{"name", "Blood Splat"},
+            {"active", false},
+            {"components",
+             Json::array({
+                 {{"$type", "ParticleEffect"}, {"duration", 0.1}, {"playOnEnable", true}, {"burst", 16}, {"rate", 0},
+                  {"maxParticles", 40}, {"lifetime", {0.35, 0.8}}, {"startSpeed", {1.2, 2.8}}, {"coneAngle", 70},
+                  {"radius", 0.1}, {"gravity", 0.9}, {"startSize", 0.13}, {"endSize", 0.03},
+                  {"startColor", "#8C0A0AFF"}, {"endColor", "#4D000000"}},
+                 {{"$type", "AudioSource"}, {"spatial", true}, {"minDistance", 3}, {"maxDistance", 60}},
+                 {{"$type", "RandomHitSound"},
+                  {"hitSounds", Strings({"sounds/creature/hit1.wav", "sounds/creature/hit2.wav",
+                                         "sounds/creature/hit3.wav"})}},
+                 // Freed for the pool after its burst has settled.
+                 {{"$type", "DisableTimer"}, {"tm", 3}},
+             })}};
+}
+
+// ---- the scene -------------------------------------------------------------
+
+struct World {
+    wp::Scene scene;
+    wp::Terrain* terrain = nullptr;
+    Json noise;
+
+    World() {
+        wp::RegisterPhysicsComponents();
+        wp::SceneObject* o = scene.CreateObject("Terrain");
+        o->transform.SetPosition({-kWorldSize / 2, 0, -kWorldSize / 2});
+        terrain = o->AddComponent<wp::Terrain>();
+        terrain->sizeX = terrain->sizeZ = kWorldSize;
+        wp::TerrainNoise* n = o->AddComponent<wp::TerrainNoise>();
+        n->Generate();
+        noise = {{"$type", "TerrainNoise"}, {"seed", n->seed}, {"resolution", n->resolution}};
+    }
+    float Height(float x, float z) const { return terrain->HeightAt(x, z); }
+    bool GoodGround(float x, float z, float margin) const {
+        if (std::abs(x) > kWorldSize / 2 - margin || std::abs(z) > kWorldSize / 2 - margin) return false;
+        return Height(x, z) > kWaterLevel + 2.5f && terrain->NormalAt(x, z).y > 0.85f;
+    }
+};
+
+Json SceneObject(const std::string& name, Json components, Json extra = Json::object()) {
+    Json o = {{"name", name}};
+    for (auto& [k, v] : extra.items()) o[k] = v;
+    o["components"] = std::move(components);
+    return o;
+}
+
+Json TerrainObject(const World& w) {
+    Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 3}, {"detailSampleMaxError", 0.25}};
+    return SceneObject("Terrain",
+                       Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
+                                     {"resolution", w.noise["resolution"]}},
+                                    w.noise,
+                                    {{"$type", "TerrainCollider"}},
+                                    {{"$type", "NavSurface"}, {"settings", nav}}}),
+                       {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
+}
+
+Json PlayerObject(const World& w) {
+    wp::vec3 start(kPlayerStart.x, w.Height(kPlayerStart.x, kPlayerStart.y), kPlayerStart.y);
+    Json trigger = SceneObject(
+        "Bar Trigger",
+        Json::array({{{"$type", "SphereCollider"}, {"isTrigger", true}, {"radius", 30}},
+                     {{"$type", "AudioSource"}, {"volume", 0}, {"loop", true}},
+                     {{"$type", "SliderEnabler"},
+                      {"fightMusics", Strings({"sounds/music/fight1.wav", "sounds/music/fight2.wav"})}}}),
+        {{"layer", "Attack"}, {"position", Vec({0, 1, 0})}});
+    Json o = SceneObject("Player",
+                         Json::array({{{"$type", "AnimalRenderer"}, {"model", "models/lion.json"}, {"autoGait", true}},
+                                      {{"$type", "CapsuleCollider"}, {"center", Vec({0, 0.8f, 0})}, {"radius", 0.5},
+                                       {"height", 2.0}, {"direction", 2}},
+                                      {{"$type", "RigidBody"}, {"isKinematic", true}},
+                                      {{"$type", "PlayerStandIn"}, {"followCamera", "/Main Camera"}}}),
+                         {{"tag", "Player"}, {"layer", "Player"}, {"position", Vec(start)}});
+    o["children"] = Json::array({trigger});
+    return o;
+}
+
+Json GameController(const Json& registered) {
+    return SceneObject("GameController",
+                       Json::array({{{"$type", "DeathManager"},
+                                     {"creatures", registered},
+                                     {"pooledSlider", "/World Canvas/Health Bar"},
+                                     {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
+                                    {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
+                                    {{"$type", "AudioSource"}}}),
+                       {{"tag", "GameController"}});
+}
+
+// Herds of one plant-eating kind around a centre, packs of meat-eaters near some herds.
+void PlaceCreatures(const World& w, wp::Random& rnd, Json& enemies, Json& registered) {
+    std::vector<wp::vec2> herdCentres;
+    int spot = 0;
+    auto randomGround = [&](wp::vec2 around, float radius, float margin) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            wp::vec2 p = around + rnd.InsideUnitCircle() * radius;
+            if (w.GoodGround(p.x, p.y, margin)) return p;
+        }
+        return around;
+    };
+    auto add = [&](const Kind& k, wp::vec2 p) {
+        char holder[32];
+        std::snprintf(holder, sizeof holder, "Spot %03d", ++spot);
+        wp::vec3 at(p.x, w.Height(p.x, p.y), p.y);
+        Json c = {{"name", k.name}, {"template", std::string("templates/creatures/") + k.name},
+                  {"position", Vec(at)}, {"rotation", {0, Round(rnd.Range(0.0f, 360.0f), 1), 0}}};
+        enemies["children"].push_back({{"name", holder}, {"children", Json::array({c})}});
+        registered.push_back(std::string("/Enemies/") + holder + "/" + k.name + ":Creature");
+    };
+    for (const Kind& k : kKinds) {
+        bool prey = std::string(k.type) == "Cowardly";
+        for (int left = k.count; left > 0;) {
+            int group = std::min(left, rnd.Range(k.groupMin, k.groupMax + 1));
+            wp::vec2 centre;
+            if (prey || herdCentres.empty()) {
+                centre = randomGround(kPlayerStart, kHerdArea, 40);
+                if (prey) herdCentres.push_back(centre);
+            } else {
+                // A pack lives a little way off a herd it hunts.
+                wp::vec2 herd = herdCentres[rnd.Index(herdCentres.size())];
+                wp::vec2 dir = glm::normalize(rnd.InsideUnitCircle() + wp::vec2(1e-3f, 0));
+                centre = randomGround(herd + dir * rnd.Range(25.0f, 45.0f), 10, 40);
+            }
+            for (int i = 0; i < group; ++i) add(k, randomGround(centre, prey ? 14.0f : 6.0f, 40));
+            left -= group;
+        }
+    }
+}
+
+Json Companions(const World& w) {
+    Json list = Json::array();
+    const wp::vec2 offsets[2] = {{-4, -3}, {4, -3}};
+    for (const wp::vec2& o : offsets) {
+        wp::vec2 p = kPlayerStart + o;
+        list.push_back({{"name", "Companion"}, {"template", "templates/creatures/Companion"},
+                        {"position", Vec({p.x, w.Height(p.x, p.y), p.y})}});
+    }
+    return list;
+}
+
+Json Props(const World& w, wp::Random& rnd) {
+    struct Prop {
+        const char* mesh;
+        int count;
+        float minScale, maxScale;
+        const char* collider;  // "capsule", "sphere" or ""
+    };
+    const Prop props[] = {{"tree", 320, 0.8f, 1.4f, "capsule"},
+                          {"pine", 260, 0.8f, 1.5f, "capsule"},
+                          {"rock", 200, 0.5f, 2.2f, "sphere"},
+                          {"bush", 220, 0.7f, 1.3f, ""}};
+    Json groups = Json::array();
+    for (const Prop& p : props) {
+        Json group = {{"name", std::string(p.mesh) + "s"}, {"children", Json::array()}};
+        for (int i = 0; i < p.count; ++i) {
+            wp::vec2 at = kPlayerStart + rnd.InsideUnitCircle() * kPropArea;
+            if (!w.GoodGround(at.x, at.y, 8)) continue;
+            float scale = Round(rnd.Range(p.minScale, p.maxScale));
+            Json comps = Json::array({{{"$type", "PropRenderer"}, {"mesh", p.mesh}}});
+            // Trunks and rocks block paths (and never touch the creatures' senses).
+            if (std::string(p.collider) == "capsule")
+                comps.push_back({{"$type", "CapsuleCollider"}, {"center", Vec({0, 1.5f, 0})}, {"radius", 0.3},
+                                 {"height", 3}, {"navObstacle", true}});
+            else if (std::string(p.collider) == "sphere")
+                comps.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 0.15f, 0})}, {"radius", 0.45},
+                                 {"navObstacle", true}});
+            group["children"].push_back({{"name", p.mesh},
+                                         {"layer", "Obstacle"},
+                                         {"position", Vec({at.x, w.Height(at.x, at.y) - 0.1f, at.y})},
+                                         {"rotation", {0, Round(rnd.Range(0.0f, 360.0f), 1), 0}},
+                                         {"scale", {scale, scale, scale}},
+                                         {"components", comps}});
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+Json GameScene(const World& w) {
+    wp::Random rnd(kPlacementSeed);
+    Json enemies = {{"name", "Enemies"}, {"children", Json::array()}};
+    Json registered = Json::array();
+    PlaceCreatures(w, rnd, enemies, registered);
+
+    Json objects = Json::array();
+    objects.push_back(TerrainObject(w));
+    objects.push_back(SceneObject("Water", Json::array({{{"$type", "WaterPlane"}, {"sizeX", kWorldSize},
+                                                         {"sizeZ", kWorldSize}}}),
+                                  {{"position", Vec({0, kWaterLevel, 0})}}));
+    objects.push_back(SceneObject("Directional Light", Json::array({{{"$type", "Light"}, {"shadows", "Soft"}}}),
+                                  {{"rotation", {48, 35, 0}}}));
+    objects.push_back(SceneObject("Main Camera",
+                                  // Every layer but "Minimap": the map icons are for the map camera.
+                                  Json::array({{{"$type", "Camera"}, {"farClip", 700}, {"fogStart", 180},
+                                                {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"},
+                                                {"cullingMask", ~int(wp::Layers::Bit(wp::Layers::Index("Minimap")))}},
+                                               {{"$type", "AudioListener"}}}),
+                                  {{"tag", "MainCamera"}}));
+    Json canvas = SceneObject("World Canvas", Json::array({{{"$type", "Canvas"}, {"renderMode", "WorldSpace"}}}),
+                              {{"layer", "UI"}});
+    canvas["children"] = Json::array({{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}});
+    objects.push_back(canvas);
+    // Before the creatures: the companions take their bars from it as they come up.
+    objects.push_back(GameController(registered));
+    objects.push_back(PlayerObject(w));
+    for (Json& c : Companions(w)) objects.push_back(c);
+    objects.push_back(enemies);
+    for (Json& g : Props(w, rnd)) objects.push_back(g);
+    return {{"buildIndex", 1}, {"objects", objects}};
+}
+
+}  // namespace
+
+bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
+    out.clear();
+    for (const Kind* k : [] {
+             std::vector<const Kind*> all;
+             for (const Kind& kind : kKinds) all.push_back(&kind);
+             all.push_back(&kCompanion);
+             return all;
+         }()) {
+        Body body;
+        if (!BodyOf(contentRoot, k->model, body, error)) return false;
+        out.push_back({"templates/creatures/" + std::string(k->name) + ".json", Text(CreatureTemplate(*k, body))});
+    }
+    out.push_back({"templates/hud/HealthBar.json", Text(HealthBarTemplate())});
+    out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
+    World world;
+    out.push_back({"scenes/game.json", Text(GameScene(world))});
+    return true;
+}
+
+}  // namespace gamecontent

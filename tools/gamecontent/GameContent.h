@@ -1,0 +1,26 @@
+#pragma once
+// The game scene's generated files, made from the tables in GameContent.cpp:
+// the creature templates (one per animal kind the renderer draws, and the
+// companion lion), the health bar and blood splat templates, and
+// scenes/game.json with its terrain, creatures placed in herds and packs over
+// the land, props, the player stand-in and the managers. The land comes from
+// the TerrainNoise numbers the scene carries, so every creature stands on the
+// ground at its home. Same tables, same files, byte for byte.
+//
+// `make game-content` writes them under content/; a test regenerates them
+// and compares with the committed files.
+
+#include <string>
+#include <vector>
+
+namespace gamecontent {
+
+struct GeneratedFile {
+    std::string path;  // under the content folder, e.g. "scenes/game.json"
+    std::string text;
+};
+
+// Reads the animal models under `contentRoot`; false with `error` if one cannot be read.
+bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error);
+
+}  // namespace gamecontent
