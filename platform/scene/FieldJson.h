@@ -2,7 +2,8 @@
 // Field values to and from JSON: the reader and writer that scene and template
 // files use. Both walk a component's (or record's) field list as FieldVisitors.
 // Values are read with the readers of platform/core/Json.h, so a number, a
-// vector or a colour reads the same here as in every other file.
+// vector or a colour reads the same here as in every other file, and each
+// number (each component) is then held to the range its field declares.
 // Internal to the scene-file service; the public API is SceneFiles.h.
 
 #include <cstdint>
