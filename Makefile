@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene bench-game sounds game-content asan fuzz clean
+.PHONY: setup play test bench bench-scene bench-game sounds pictures game-content fight-replay asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -41,6 +41,16 @@ bench-game: setup build/release/build.ninja
 sounds: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target sfxgen
 	./build/debug/tools/sfxgen/sfxgen content
+
+# Regenerates the interface pictures under content/pictures; commit them together with the recipe change.
+pictures: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target picgen
+	./build/debug/tools/picgen/picgen content
+
+# Records the replay test's fight anew; commit it and its hash with the reason for the change.
+fight-replay: setup build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS) --target make_fight_replay
+	./build/debug/tests/app/make_fight_replay tests/app/replays/fight.replay tests/app/replays/fight.hash
 
 # Regenerates the game scene and its templates; commit them together with the table change.
 game-content: setup build/debug/build.ninja

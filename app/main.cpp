@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
+#include "app/Replay.h"
 #include "app/SceneDump.h"
 #include "app/SoundLibraryLog.h"
 #include "app/StartScene.h"
@@ -69,16 +70,16 @@ int main(int argc, char** argv) {
         int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
-    // Recording and replaying input come next; until then they are refused rather than ignored.
-    if (!options->record.empty()) return Fail("--record is not available yet", 2);
-    if (!options->replay.empty()) return Fail("--replay is not available yet", 2);
-
     app::SceneDump dump;
     std::vector<app::RunObserver*> observers;
     if (!options->dump.empty()) {
         if (!dump.Open(options->dump, options->dumpEvery, error)) return Fail(error, 2);
         observers.push_back(&dump);
     }
+    app::InputRecorder recorder;
+    if (!options->record.empty() && !recorder.Open(options->record, *options, error)) return Fail(error, 2);
+    if (!options->record.empty()) observers.push_back(&recorder);
+    if (!options->replay.empty()) return app::RunReplay(*options, observers);
 
     app::SettleHeadless(*options);
     wp::AudioSystem::SetDefaultOutput(options->headless ? wp::AudioOutputMode::None : wp::AudioOutputMode::Device);

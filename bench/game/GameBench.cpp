@@ -1,10 +1,11 @@
 // The game benchmark: the shipped game scene (its terrain, props, managers,
-// companions and player stand-in) filled up to N registered creatures of the
+// companions and player) filled up to N registered creatures of the
 // real templates, stepped frame by frame at 0.02 s through Scene::Step.
 //
 // Two rows per count: every creature switched on (the distance switch's range
-// set past the world), and the game's own range of 150 with the stand-in
-// roaming, which leaves about a tenth of them on. The frame is split by two
+// set past the world), and the game's own range of 150 with the player
+// roaming (driven through its input, and too sturdy to die), which leaves
+// about a tenth of them on. The frame is split by two
 // clock systems that run first and last in each hook of the frame.
 //
 //   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]
@@ -25,6 +26,7 @@
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/DeathManager.h"
+#include "game/player/PlayerHealther.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -34,6 +36,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/game/support/PlayerDriver.h"
 
 namespace {
 
@@ -143,6 +146,9 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
         std::fprintf(stderr, "bench_game: %s\n", error.c_str());
         std::exit(1);
     }
+    wp::SceneObject* player = scene.FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+    gametest::PlayerDriver::Attach(scene).Roam(player->transform.Position(), 120);
     Marks marks;
     scene.GetSystem<FirstClock>().m = &marks;
     scene.GetSystem<LastClock>().m = &marks;
@@ -292,7 +298,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("\nphys: physics steps with trigger events and their handlers (sensing, bars); comp: components'\n"
-                "each-frame callbacks (creatures, stand-in, sinking) and first-frame calls; nav+an: agents, animators\n"
+                "each-frame callbacks (creatures, the player, sinking) and first-frame calls; nav+an: agents, animators\n"
                 "and particles; calls: scheduled calls (the distance switch), timed sequences and after-frame\n"
                 "callbacks (bars following); layout: the interface (world-space bars). kills and under: deaths seen\n"
                 "and living creatures found under the ground, over all seeds.\n");

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the player's components by name for scene files.
+// Registers the player's components and its animator hook by name for scene
+// and controller files.
 
 namespace game {
 

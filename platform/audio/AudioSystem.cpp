@@ -78,6 +78,13 @@ bool AudioSystem::IsPlaying(const AudioSource& owner, bool mainOnly) const {
                        [&](const Voice& v) { return v.owner == &owner && (!mainOnly || v.main); });
 }
 
+std::vector<const AudioClip*> AudioSystem::ClipsPlaying(const AudioSource& owner) const {
+    std::vector<const AudioClip*> out;
+    for (const Voice& v : voices_)
+        if (v.owner == &owner) out.push_back(v.clip.get());
+    return out;
+}
+
 void AudioSystem::OnFrameEnd(Scene& scene) {
     const double dt = scene.time.unscaledFrameTime;
     for (size_t i = voices_.size(); i-- > 0;) {

@@ -53,6 +53,8 @@ public:
     void StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip, float volumeScale, bool main);
     void StopVoices(AudioSource& owner, bool mainOnly);
     bool IsPlaying(const AudioSource& owner, bool mainOnly) const;
+    // The clips a source is sounding now, oldest first (its own clip and its one-shots).
+    std::vector<const AudioClip*> ClipsPlaying(const AudioSource& owner) const;
     void SetListener(AudioListener* listener);
     AudioListener* Listener() const { return listener_; }
     size_t VoiceCount() const { return voices_.size(); }

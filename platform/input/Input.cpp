@@ -53,11 +53,14 @@ float Input::AxisValue(const AxisBinding& b, float dt) const {
     return value;
 }
 
-void Input::AddWheelPinch() {
-    if (raw_.wheel == 0 || bindings_.wheelPinchGap <= 0) return;
-    // Two fingers either side of the pointer; their gap grew by `spread` since the last frame.
-    float spread = raw_.wheel * bindings_.wheelPinchStep;
-    float half = bindings_.wheelPinchGap * 0.5f;
+void Input::AddPretendPinch(float dt) {
+    float zoom = (GetButton("Zoom In") ? 1.0f : 0.0f) - (GetButton("Zoom Out") ? 1.0f : 0.0f);
+    float spread = raw_.wheel * bindings_.wheelPinchStep + zoom * bindings_.zoomButtonSpeed * dt;
+    if (spread == 0 || bindings_.wheelPinchGap <= 0) return;
+    // Two fingers either side of the pointer; their gap grew by `spread` since
+    // the last frame. Neither gap is narrower than wheelPinchGap, so a spread
+    // wider than it never has the fingers cross.
+    float half = (bindings_.wheelPinchGap + std::max(spread, 0.0f)) * 0.5f;
     vec2 at = raw_.mousePosition;
     touches_.push_back({-1, at - vec2(half, 0), vec2(-spread * 0.5f, 0)});
     touches_.push_back({-2, at + vec2(half, 0), vec2(spread * 0.5f, 0)});
@@ -67,6 +70,7 @@ void Input::OnFrameStart(Scene& scene) {
     const float dt = scene.time.unscaledFrameTime;
     raw_ = RawInput{};
     for (auto& source : sources_) source->Read(raw_, dt);
+    if (tap_) tap_(raw_, dt);
 
     std::bitset<kKeyCount> before = keys_;
     keys_ = raw_.keys;
@@ -75,7 +79,6 @@ void Input::OnFrameStart(Scene& scene) {
     mouseDown_ = raw_.mousePressed;
 
     touches_ = raw_.touches;
-    AddWheelPinch();
 
     axes_.clear();
     for (auto& [name, binding] : bindings_.axes) axes_[name] = AxisValue(binding, dt);
@@ -116,6 +119,7 @@ void Input::OnFrameStart(Scene& scene) {
         s.up = (was && !held) || (pressed && !held);
         s.held = held;
     }
+    AddPretendPinch(dt);
 }
 
 float Input::GetAxis(std::string_view name) const {

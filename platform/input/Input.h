@@ -10,6 +10,7 @@
 // look axis; the one of largest magnitude wins. Buttons are held when any
 // contribution holds them; "down" and "up" are true for one frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +57,13 @@ public:
     bool GetKeyDown(Key key) const { return keysDown_.test(Index(key)); }
     bool GetKeyUp(Key key) const { return keysUp_.test(Index(key)); }
 
-    // Fingers on the screen this frame (the wheel's pinch adds two with ids -1 and -2).
+    // Sees each frame's raw input as the sources gave it, before it becomes
+    // named values, with the frame's real seconds: the recorder of a run.
+    using FrameTap = std::function<void(const RawInput&, float realSeconds)>;
+    void SetFrameTap(FrameTap tap) { tap_ = std::move(tap); }
+
+    // Fingers on the screen this frame (the wheel's and the zoom buttons'
+    // pinch adds two with ids -1 and -2).
     const std::vector<Touch>& Touches() const { return touches_; }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
 
@@ -84,7 +91,7 @@ private:
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     static bool Bit(uint8_t bits, int i) { return i >= 0 && i < 8 && (bits >> i) & 1; }
     float AxisValue(const AxisBinding& b, float dt) const;
-    void AddWheelPinch();
+    void AddPretendPinch(float dt);
 
     InputBindings bindings_;
     std::vector<std::unique_ptr<InputSource>> sources_;
@@ -97,6 +104,7 @@ private:
     std::unordered_map<std::string, float> virtualAxes_;
     std::unordered_map<std::string, bool> virtualButtons_;
     std::vector<std::string> virtualPressed_;  // pressed since the last frame
+    FrameTap tap_;
 };
 
 }  // namespace wp

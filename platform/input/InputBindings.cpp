@@ -34,6 +34,10 @@ InputBindings InputBindings::Defaults() {
     my.pad = PadAxis::RightY;
     b.axes["Mouse Y"] = my;
     b.buttons["Jump"] = ButtonBinding{{Key::Space}, {PadButton::A}, {}};
+    b.buttons["Attack"] = ButtonBinding{{Key::F}, {PadButton::X}, {0}};
+    b.buttons["Walk"] = ButtonBinding{{Key::LeftShift, Key::RightShift}, {PadButton::LeftStick}, {}};
+    b.buttons["Zoom In"] = ButtonBinding{{}, {PadButton::RightShoulder}, {}};
+    b.buttons["Zoom Out"] = ButtonBinding{{}, {PadButton::LeftShoulder}, {}};
     return b;
 }
 
@@ -142,8 +146,9 @@ bool ReadControls(const Node& root, InputBindings& out) {
         !ReadSection(root["buttons"], out.buttons, "button", ReadButton))
         return false;
     Node pinch = root["wheelPinch"];
-    return pinch.ExpectObject() && pinch.OnlyMembers({"gap", "step"}) && pinch["gap"].Read(out.wheelPinchGap) &&
-           pinch["step"].Read(out.wheelPinchStep);
+    return pinch.ExpectObject() && pinch.OnlyMembers({"gap", "step", "buttonSpeed"}) &&
+           pinch["gap"].Read(out.wheelPinchGap) && pinch["step"].Read(out.wheelPinchStep) &&
+           pinch["buttonSpeed"].Read(out.zoomButtonSpeed);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 //                   "pad": "rightx", "padPerSecond": 600}
 //     },
 //     "buttons": {"Jump": {"keys": ["Space"], "pad": ["a"], "mouse": []}},
-//     "wheelPinch": {"gap": 40, "step": 20}
+//     "wheelPinch": {"gap": 40, "step": 120, "buttonSpeed": 600}
 //   }
 //
 // An axis or button named in the file replaces its default binding as a
@@ -52,12 +52,18 @@ struct InputBindings {
     std::map<std::string, AxisBinding, std::less<>> axes;
     std::map<std::string, ButtonBinding, std::less<>> buttons;
     // The mouse wheel becomes a two-finger pinch around the mouse pointer: the
-    // fingers are `wheelPinchGap` pixels apart, and each notch spreads them by
-    // `wheelPinchStep` pixels (towards the user: closes them). 0 turns it off.
+    // fingers are at least `wheelPinchGap` pixels apart, and each notch spreads
+    // them by `wheelPinchStep` pixels (towards the user: closes them). A gap of
+    // 0 turns it off.
+    // While the button "Zoom In" (or "Zoom Out") is held the fingers spread
+    // (or close) by `zoomButtonSpeed` pixels per second the same way.
     float wheelPinchGap = 40;
-    float wheelPinchStep = 20;
+    float wheelPinchStep = 120;
+    float zoomButtonSpeed = 600;
 
-    // WASD and arrows, mouse with the right button, Space, mouse wheel, gamepad sticks and A.
+    // WASD and arrows, mouse with the right button, Space, mouse wheel, F and
+    // the left button to attack, Shift to walk or run, gamepad sticks, A, X,
+    // the left stick's press and the shoulder buttons.
     static InputBindings Defaults();
 };
 

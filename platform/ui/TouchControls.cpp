@@ -50,6 +50,7 @@ void TouchPad::Describe(TypeBuilder<TouchPad>& t) {
     t.Field("horizontalAxis", &TouchPad::horizontalAxis);
     t.Field("verticalAxis", &TouchPad::verticalAxis);
     t.Field("sensitivity", &TouchPad::sensitivity, Between(-1000, 1000, "axis units per pixel"));
+    t.Field("mouse", &TouchPad::mouse);
 }
 
 void TouchPad::OnEnable() {
@@ -65,7 +66,10 @@ void TouchPad::OnDisable() {
     }
 }
 
-void TouchPad::OnDrag(const PointerEvent& e) { motion_ += e.delta; }
+void TouchPad::OnDrag(const PointerEvent& e) {
+    if (!mouse && e.pointerId == kMousePointer) return;
+    motion_ += e.delta;
+}
 
 void TouchPad::Publish() {
     // Every frame, 0 when the finger rests, so the camera stops at once.

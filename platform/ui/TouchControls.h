@@ -6,7 +6,8 @@
 //   (-1..1 each, the pair kept inside the unit circle, so a full diagonal
 //   reads about 0.707 on each). Releasing returns both to 0.
 // - TouchPad: finger motion over it becomes "Mouse X" / "Mouse Y", the
-//   pixels moved since the last frame times `sensitivity` (0 when still).
+//   pixels moved since the last frame times `sensitivity` (0 when still);
+//   with `mouse` off it leaves the mouse pointer to the desktop bindings.
 // - TouchButton: holds a named button ("Jump") while pressed and may also
 //   call named operations when pressed (Attack, ChangeWalk).
 //
@@ -57,6 +58,7 @@ class TouchPad : public Component, public PointerHandler {
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";
     float sensitivity = 1;  // axis units per pixel dragged
+    bool mouse = true;  // false: only fingers drag it (the mouse turns the camera through its own binding)
 
     static void Describe(TypeBuilder<TouchPad>& t);
 

@@ -342,6 +342,12 @@ PointerHandler* UISystem::HandlerFor(Graphic* g, Component** asComponent) {
     return nullptr;
 }
 
+Component* UISystem::HandlerAt(vec2 position) {
+    Component* component = nullptr;
+    HandlerFor(HitTest(position), &component);
+    return component;
+}
+
 bool UISystem::PointerDown(int id, vec2 position) {
     Graphic* g = HitTest(position);
     Component* component = nullptr;

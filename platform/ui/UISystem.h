@@ -54,6 +54,9 @@ public:
     // Whether a pointer that is down went down on the interface.
     bool PointerCaptured(int pointerId) const;
     bool IsPointerOverUI(vec2 position);
+    // The widget a press at this screen point would go to (the handler on the
+    // topmost graphic there or above it); nullptr over no widget.
+    Component* HandlerAt(vec2 position);
 
     // Keyboard, for the focused input field.
     void TextInput(std::string_view utf8);

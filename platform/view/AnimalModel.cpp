@@ -248,12 +248,13 @@ AnimalMotion MotionForState(const std::string& s) {
     if (s == "Death1" || s == "Death" || s == "DeathLeft") return AnimalMotion::FallLeft;
     if (s == "Death2" || s == "DeathRight") return AnimalMotion::FallRight;
     if (s == "Jump") return AnimalMotion::Jump;
+    if (s == "Spin") return AnimalMotion::Spin;
     return AnimalMotion::Idle;
 }
 
 bool MotionLoops(AnimalMotion m) {
     return m == AnimalMotion::Idle || m == AnimalMotion::IdleVariant || m == AnimalMotion::Walk ||
-           m == AnimalMotion::Run || m == AnimalMotion::Stance;
+           m == AnimalMotion::Run || m == AnimalMotion::Stance || m == AnimalMotion::Spin;
 }
 
 float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed) {
@@ -270,6 +271,7 @@ float MotionDuration(const AnimalDescription& d, AnimalMotion m, float speed) {
         case AnimalMotion::FallLeft:
         case AnimalMotion::FallRight: return 1.5f;
         case AnimalMotion::Jump: return 0.8f;
+        case AnimalMotion::Spin: return 3.0f;
     }
     return 1.0f;
 }
@@ -340,6 +342,10 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
             a.tailYaw = 8 * std::sin(2 * w);
             break;
         }
+        case AnimalMotion::Spin:
+            // One turn a cycle, rising and sinking a tenth of the body's height twice.
+            a.root = glm::translate(mat4(1), vec3(0, 0.1f * height * std::sin(2 * w), 0)) * Rot(0, 360 * t, 0);
+            break;
         default: break;
     }
 }

@@ -72,15 +72,16 @@ bool LoadAnimalDescription(const std::string& path, AnimalDescription& out, std:
 // What the animator says the model should be doing. State names:
 // "Idle", "Idle2" (idle variant, grazing), "Ready" (crouched between
 // strikes), "Walk", "Run", "Attack1" (lunge), "Attack2" (swipe),
-// "Attack3" (pounce), "Death1" (fall left), "Death2" (fall right), "Jump".
-// Unknown names pose like "Idle".
+// "Attack3" (pounce), "Death1" (fall left), "Death2" (fall right), "Jump",
+// and "Spin" (a pick-up turning about its upright axis and bobbing, the
+// whole model about its origin). Unknown names pose like "Idle".
 struct AnimalPose {
     std::string state = "Idle";
     float normalizedTime = 0;  // loops repeat every 1; one-shots run 0-1 and hold
     float speed = 0;           // world units per second, scales walk and run swings
 };
 
-enum class AnimalMotion { Idle, IdleVariant, Stance, Walk, Run, Lunge, Swipe, Pounce, FallLeft, FallRight, Jump };
+enum class AnimalMotion { Idle, IdleVariant, Stance, Walk, Run, Lunge, Swipe, Pounce, FallLeft, FallRight, Jump, Spin };
 AnimalMotion MotionForState(const std::string& state);
 bool MotionLoops(AnimalMotion m);
 // Seconds one cycle (loops) or the whole motion (one-shots) takes at `speed`.

@@ -16,6 +16,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/view/AnimalModel.h"
 
 namespace gamecontent {
@@ -290,24 +291,67 @@ Json TerrainObject(const World& w) {
                        {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
 }
 
+// The player's lion from its template, wired to the touch-control kit: the
+// death panel, the walk/run picture and the health bar. Its bite starts at a
+// fresh profile's 10 until the progression writes it from the profile.
 Json PlayerObject(const World& w) {
     wp::vec3 start(kPlayerStart.x, w.Height(kPlayerStart.x, kPlayerStart.y), kPlayerStart.y);
-    Json trigger = SceneObject(
-        "Bar Trigger",
-        Json::array({{{"$type", "SphereCollider"}, {"isTrigger", true}, {"radius", 30}},
-                     {{"$type", "AudioSource"}, {"volume", 0}, {"loop", true}},
-                     {{"$type", "SliderEnabler"},
-                      {"fightMusics", Strings({"sounds/music/fight1.wav", "sounds/music/fight2.wav"})}}}),
-        {{"layer", "Attack"}, {"position", Vec({0, 1, 0})}});
-    Json o = SceneObject("Player",
-                         Json::array({{{"$type", "AnimalRenderer"}, {"model", "models/lion.json"}, {"autoGait", true}},
-                                      {{"$type", "CapsuleCollider"}, {"center", Vec({0, 0.8f, 0})}, {"radius", 0.5},
-                                       {"height", 2.0}, {"direction", 2}},
-                                      {{"$type", "RigidBody"}, {"isKinematic", true}},
-                                      {{"$type", "PlayerStandIn"}, {"followCamera", "/Main Camera"}}}),
-                         {{"tag", "Player"}, {"layer", "Player"}, {"position", Vec(start)}});
-    o["children"] = Json::array({trigger});
-    return o;
+    Json controller = {{"$type", "CustomCharacterController"},
+                       {"deathPanel", "/Touch Controls/Death Panel"},
+                       {"runWalkImage", "/Touch Controls/Walk Run Button/Icon:Image"},
+                       {"walkSprite", "pictures/ui/walk.png"},
+                       {"runSprite", "pictures/ui/run.png"},
+                       {"damage", 10}};
+    Json health = {{"$type", "PlayerHealther"},
+                   {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
+                   {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
+    return {{"name", "Player"}, {"template", "templates/player/Player"}, {"position", Vec(start)},
+            {"overrides", Json::array({controller, health})}};
+}
+
+// The on-screen controls; the attack and walk/run buttons call the player.
+Json TouchControls() {
+    Json attack = {{"$object", "Attack Button"}, {"$type", "TouchButton"},
+                   {"onPress", Json::array({{{"target", "/Player"}, {"operation", "Attack"}}})}};
+    Json walkRun = {{"$object", "Walk Run Button"}, {"$type", "Button"},
+                    {"onClick", Json::array({{{"target", "/Player"}, {"operation", "ChangeWalk"}}})}};
+    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"},
+            {"overrides", Json::array({attack, walkRun})}};
+}
+
+// The orbit camera over the player: blocked by the land and by trunks and
+// rocks, never below the water, and pinching (the wheel on the desktop) from
+// the start, with the range the graphics settings give a 720-pixel screen.
+Json CameraObject() {
+    int blocking = int(wp::Layers::Bit(wp::Layers::kGround) | wp::Layers::Bit(wp::Layers::Index("Obstacle")));
+    return SceneObject("Main Camera",
+                       // Every layer but "Minimap": the map icons are for the map camera.
+                       Json::array({{{"$type", "Camera"}, {"farClip", 700}, {"fogStart", 180},
+                                     {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"},
+                                     {"cullingMask", ~int(wp::Layers::Bit(wp::Layers::Index("Minimap")))}},
+                                    {{"$type", "AudioListener"}},
+                                    {{"$type", "RpgCamera"}, {"minPos", kWaterLevel + 1}, {"collisionLayers", blocking},
+                                     {"minRange", 400}}}),
+                       {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
+}
+
+// One of each quest item a short walk from the start, on the ground.
+Json Items(const World& w) {
+    struct Item {
+        const char* name;
+        const char* file;
+        wp::vec2 offset;
+    };
+    const Item items[] = {{"Diamond", "Diamond", {9, 14}},  {"Heart", "Heart", {-12, 18}},
+                          {"Skull", "Skull", {22, 4}},      {"Star", "Star", {-20, -6}},
+                          {"Treasure Chest", "TreasureChest", {4, 30}}};
+    Json group = {{"name", "Items"}, {"children", Json::array()}};
+    for (const Item& i : items) {
+        wp::vec2 p = kPlayerStart + i.offset;
+        group["children"].push_back({{"name", i.name}, {"template", std::string("templates/items/") + i.file},
+                                     {"position", Vec({p.x, w.Height(p.x, p.y), p.y})}});
+    }
+    return group;
 }
 
 Json GameController(const Json& registered) {
@@ -317,6 +361,10 @@ Json GameController(const Json& registered) {
                                      {"pooledSlider", "/World Canvas/Health Bar"},
                                      {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
                                     {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
+                                    // The quest items carry their names in the chosen language.
+                                    {{"$type", "CollectLocalizer"},
+                                     {"questObjects", Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull",
+                                                                   "/Items/Star", "/Items/Treasure Chest"})}},
                                     {{"$type", "AudioSource"}}}),
                        {{"tag", "GameController"}});
 }
@@ -423,20 +471,16 @@ Json GameScene(const World& w) {
                                   {{"position", Vec({0, kWaterLevel, 0})}}));
     objects.push_back(SceneObject("Directional Light", Json::array({{{"$type", "Light"}, {"shadows", "Soft"}}}),
                                   {{"rotation", {48, 35, 0}}}));
-    objects.push_back(SceneObject("Main Camera",
-                                  // Every layer but "Minimap": the map icons are for the map camera.
-                                  Json::array({{{"$type", "Camera"}, {"farClip", 700}, {"fogStart", 180},
-                                                {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"},
-                                                {"cullingMask", ~int(wp::Layers::Bit(wp::Layers::Index("Minimap")))}},
-                                               {{"$type", "AudioListener"}}}),
-                                  {{"tag", "MainCamera"}}));
+    objects.push_back(CameraObject());
     Json canvas = SceneObject("World Canvas", Json::array({{{"$type", "Canvas"}, {"renderMode", "WorldSpace"}}}),
                               {{"layer", "UI"}});
     canvas["children"] = Json::array({{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}});
     objects.push_back(canvas);
     // Before the creatures: the companions take their bars from it as they come up.
     objects.push_back(GameController(registered));
+    objects.push_back(TouchControls());
     objects.push_back(PlayerObject(w));
+    objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
     objects.push_back(enemies);
     for (Json& g : Props(w, rnd)) objects.push_back(g);
@@ -447,6 +491,14 @@ Json GameScene(const World& w) {
 
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
     out.clear();
+    // Layer masks in the scene (the camera's obstacles) use the project's layer names.
+    wp::ProjectSettings project;
+    std::vector<std::string> problems;
+    if (!wp::ReadProjectFile(contentRoot, project, problems)) {
+        error = problems.front();
+        return false;
+    }
+    wp::DefineProjectLayers(project);
     for (const Kind* k : [] {
              std::vector<const Kind*> all;
              for (const Kind& kind : kKinds) all.push_back(&kind);

@@ -3,7 +3,8 @@
 // the creature templates (one per animal kind the renderer draws, and the
 // companion lion), the health bar and blood splat templates, and
 // scenes/game.json with its terrain, creatures placed in herds and packs over
-// the land, props, the player stand-in and the managers. The land comes from
+// the land, props, the player's lion with its touch controls and orbit
+// camera, one of each quest item near the start, and the managers. The land comes from
 // the TerrainNoise numbers the scene carries, so every creature stands on the
 // ground at its home. Same tables, same files, byte for byte.
 //

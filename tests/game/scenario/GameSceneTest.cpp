@@ -10,17 +10,27 @@
 #include "game/creatures/DeathManager.h"
 #include "game/hud/SliderEnabler.h"
 #include "game/shared/HealthBar.h"
-#include "game/player/PlayerStandIn.h"
+#include "game/player/PlayerHealther.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Terrain.h"
 #include "platform/scene/ContentCheck.h"
 #include "tests/game/support/GameWorld.h"
+#include "tests/game/support/PlayerDriver.h"
 
 namespace gametest {
 namespace {
 
 using game::Creature;
+
+// The player's lion walks from random point to random point within 120 of
+// its start, as the roaming creatures' tests want it, and outlasts the bites
+// of the meat-eaters it meets on the way.
+void RoamTheSturdyPlayer(GameWorld& w) {
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+    PlayerDriver::Attach(w.scene()).Roam(player->transform.Position(), 120);
+}
 
 std::vector<Creature*> Herbivores(GameWorld& w) {
     std::vector<Creature*> out;
@@ -67,7 +77,7 @@ TEST(GameScene, IsGoodContentAndComesUpWithItsManagers) {
     EXPECT_LT(on, int(deaths->creatures.size()) / 3);
 }
 
-// Ten minutes with the stand-in roaming and the companions away, so every
+// Ten minutes with the player roaming and the companions away, so every
 // plant-eater that dies was killed by a meat-eater. Nobody sinks through the
 // ground or leaves the mesh, and the pools stay bounded.
 TEST(GameScene, TenMinutesOfHuntingWithNobodyFallingThroughTheGround) {
@@ -75,6 +85,7 @@ TEST(GameScene, TenMinutesOfHuntingWithNobodyFallingThroughTheGround) {
     ASSERT_TRUE(world.Loaded()) << world.Error();
     auto* deaths = world.Get<game::DeathManager>("GameController");
     for (Creature* c : deaths->companions) c->Object()->SetActive(false);
+    RoamTheSturdyPlayer(world);
     auto* terrain = world.scene().FindComponent<wp::Terrain>();
     std::vector<Creature*> prey = Herbivores(world);
     std::vector<bool> wasDead(prey.size(), false);
@@ -124,8 +135,6 @@ TEST(GameScene, ABodySinksAndTheCreatureComesBackHomeAfterAHundredSeconds) {
     double t0 = world.Time();
     wp::vec3 home = victim->firstPos;
     wp::SceneObject* player = world.scene().FindWithTag("Player");
-    auto* standIn = player->GetComponent<game::PlayerStandIn>();
-    standIn->roam = false;
     auto* terrain = world.scene().FindComponent<wp::Terrain>();
     wp::vec3 near(home.x + 15, 0, home.z);
     near.y = terrain->HeightAt(near.x, near.z);
@@ -155,6 +164,7 @@ TEST(GameScene, CompanionsFollowTheRoamingPlayer) {
     ASSERT_TRUE(world.Loaded()) << world.Error();
     auto* deaths = world.Get<game::DeathManager>("GameController");
     wp::SceneObject* player = world.scene().FindWithTag("Player");
+    RoamTheSturdyPlayer(world);
     wp::vec3 start = player->transform.Position();
     float farthest = 0, roamed = 0;
     while (world.Time() < 95) {

@@ -101,6 +101,10 @@ TEST_F(LoopbackFixture, OneShotLayersOverThePlayingClip) {
     source->Play();
     source->PlayOneShot(source->clip);  // the same tone, started in step: twice the amplitude
     EXPECT_NEAR(Level() / single, 2, 0.05f);
+    auto other = Tone(1);
+    source->PlayOneShot(other);
+    EXPECT_EQ(audio->ClipsPlaying(*source),
+              (std::vector<const AudioClip*>{source->clip.Get(), source->clip.Get(), other.get()}));
     source->Stop();
     EXPECT_LT(Level(), 1e-4f) << "Stop ends one-shots too";
 }

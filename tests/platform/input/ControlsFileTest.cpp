@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +69,31 @@ TEST(ControlsFile, APathProblemIsOneLineAndTheDefaults) {
         }
         chmod((dir / "locked").c_str(), 0700);
     }
+}
+
+}  // namespace
+}  // namespace wp
+
+namespace wp {
+namespace {
+
+// The README's example controls file is one the game takes as written.
+TEST(ControlsFile, TheReadmeExampleApplies) {
+    std::ifstream in("README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string readme = text.str();
+    size_t section = readme.find("## Controls");
+    ASSERT_NE(section, std::string::npos);
+    size_t start = readme.find("```json\n", section);
+    size_t end = readme.find("```", start + 8);
+    ASSERT_NE(start, std::string::npos);
+    InputBindings b = InputBindings::Defaults();
+    std::string error;
+    ASSERT_TRUE(ApplyControls(b, readme.substr(start + 8, end - start - 8), "README.md", error)) << error;
+    EXPECT_EQ(b.buttons["Attack"].keys, std::vector<Key>{Key::E});
+    EXPECT_EQ(b.axes["Mouse X"].whileMouseButton, -1) << "turning without a held button";
+    EXPECT_EQ(b.buttons["Walk"].keys, (std::vector<Key>{Key::LeftShift, Key::RightShift})) << "untouched";
 }
 
 }  // namespace

@@ -128,11 +128,47 @@ TEST_F(InputFixture, WheelBecomesATwoFingerPinch) {
     const Touch& b = input.Touches()[1];
     float gapNow = glm::distance(a.position, b.position);
     float gapBefore = glm::distance(a.position - a.delta, b.position - b.delta);
-    EXPECT_FLOAT_EQ(gapNow, 40);
-    EXPECT_FLOAT_EQ(gapNow - gapBefore, 20) << "wheel away from the user spreads the fingers (zoom in)";
+    EXPECT_FLOAT_EQ(gapBefore, 40);
+    EXPECT_FLOAT_EQ(gapNow - gapBefore, 120) << "wheel away from the user spreads the fingers (zoom in)";
     EXPECT_EQ((a.position + b.position) * 0.5f, vec2(400, 300));
     Frame();
     EXPECT_EQ(input.TouchCount(), 0);
+    script.At(0.04f).Wheel(-2);
+    Frame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    EXPECT_FLOAT_EQ(glm::distance(input.Touches()[0].position, input.Touches()[1].position), 40)
+        << "closing: the fingers end the gap apart";
+    EXPECT_FLOAT_EQ(glm::distance(input.Touches()[0].position - input.Touches()[0].delta,
+                                  input.Touches()[1].position - input.Touches()[1].delta),
+                    280);
+}
+
+TEST_F(InputFixture, ZoomButtonsPinchWhileHeld) {
+    script.At(0).MouseMove({400, 300}).Button("Zoom In", true).At(0.04f).Button("Zoom In", false).Button(
+        "Zoom Out", true);
+    auto spread = [&] {
+        if (input.TouchCount() != 2) return 0.0f;
+        const Touch& a = input.Touches()[0];
+        const Touch& b = input.Touches()[1];
+        return glm::distance(a.position, b.position) - glm::distance(a.position - a.delta, b.position - b.delta);
+    };
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), 600 * 0.02f) << "held zoom-in spreads the fingers each frame";
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), 600 * 0.02f);
+    Frame();
+    EXPECT_FLOAT_EQ(spread(), -600 * 0.02f) << "zoom-out closes them";
+}
+
+TEST(DesktopControls, DefaultsNameTheGameButtons) {
+    InputBindings b = InputBindings::Defaults();
+    EXPECT_EQ(b.buttons["Attack"].keys, std::vector<Key>{Key::F});
+    EXPECT_EQ(b.buttons["Attack"].mouse, std::vector<int>{0});
+    EXPECT_EQ(b.buttons["Attack"].pad, std::vector<PadButton>{PadButton::X});
+    EXPECT_EQ(b.buttons["Walk"].keys, (std::vector<Key>{Key::LeftShift, Key::RightShift}));
+    EXPECT_EQ(b.buttons["Walk"].pad, std::vector<PadButton>{PadButton::LeftStick});
+    EXPECT_EQ(b.buttons["Zoom In"].pad, std::vector<PadButton>{PadButton::RightShoulder});
+    EXPECT_EQ(b.buttons["Zoom Out"].pad, std::vector<PadButton>{PadButton::LeftShoulder});
 }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0) {
@@ -185,7 +221,7 @@ TEST(Controls, FileReplacesNamedBindingsOnly) {
     std::string error;
     ASSERT_TRUE(ApplyControls(b, R"({"buttons": {"Jump": {"keys": ["J", "Return"], "pad": "b"}},
                                      "axes": {"Mouse X": {"mouse": "x", "whileMouseButton": null, "mouseScale": 0.5}},
-                                     "wheelPinch": {"gap": 30}})",
+                                     "wheelPinch": {"gap": 30, "buttonSpeed": 900}})",
                               "controls.json", error))
         << error;
     EXPECT_EQ(b.buttons["Jump"].keys, (std::vector<Key>{Key::J, Key::Return}));
@@ -195,7 +231,8 @@ TEST(Controls, FileReplacesNamedBindingsOnly) {
     EXPECT_FALSE(b.axes["Mouse X"].pad) << "the file's entry replaces the whole binding";
     EXPECT_EQ(b.axes["Horizontal"].positive, (std::vector<Key>{Key::D, Key::Right})) << "untouched";
     EXPECT_EQ(b.wheelPinchGap, 30);
-    EXPECT_EQ(b.wheelPinchStep, 20);
+    EXPECT_EQ(b.wheelPinchStep, 120);
+    EXPECT_EQ(b.zoomButtonSpeed, 900);
 }
 
 TEST(Controls, BadFilesAreRefusedWithFileAndField) {
@@ -208,7 +245,7 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
               "input; expected string literal"},
         {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: /buttons/Jump/keys/0: unknown key \"Spacebar\""},
         {R"({"buttons": {"Jmup": {"keys": ["J"]}}})",
-         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Jump)"},
+         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Attack, Jump, Walk, Zoom In or Zoom Out)"},
         {R"({"axes": {"Horizontl": {}}})",
          "c.json: /axes/Horizontl: unknown axis \"Horizontl\" (expected Horizontal, Mouse X, Mouse Y or Vertical)"},
         {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: /axes/Horizontal/pad: unknown gamepad axis \"leftz\""},
@@ -220,6 +257,7 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
          "c.json: /axes/Horizontal/speed: unknown member (expected positive, negative, pad, padInvert, padDeadZone, "
          "padPerSecond, mouse, mouseScale or whileMouseButton)"},
         {R"({"keys": {}})", "c.json: /keys: unknown member (expected axes, buttons or wheelPinch)"},
+        {R"({"wheelPinch": {"steps": 3}})", "c.json: /wheelPinch/steps: unknown member (expected gap, step or buttonSpeed)"},
         {"[" + std::string(300, '[') + std::string(301, ']'), "c.json: nested deeper than 200 levels at line 1, column 201"},
     };
     for (const Case& c : cases) {

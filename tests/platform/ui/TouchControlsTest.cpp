@@ -93,6 +93,28 @@ TEST(UITouchControls, TouchPadGivesFingerMotionPerFrame) {
     t.ui.PointerUp(2, {615, 297});
 }
 
+TEST(UITouchControls, TouchPadCanLeaveTheMouseToTheDesktopBindings) {
+    Controls t;
+    t.pad->mouse = false;
+    t.ui.PointerDown(kMousePointer, {600, 300});
+    t.ui.PointerMove(kMousePointer, {640, 300});
+    t.ui.PointerDown(2, {700, 300});
+    t.ui.PointerMove(2, {705, 300});
+    t.Frame();
+    t.Frame();
+    EXPECT_NEAR(t.input.GetAxis("Mouse X"), 5, 1e-4f) << "the finger turns, the mouse drag does not";
+    t.ui.PointerUp(kMousePointer, {640, 300});
+    t.ui.PointerUp(2, {705, 300});
+}
+
+TEST(UITouchControls, HandlerAtNamesTheWidgetAPressWouldReach) {
+    Controls t;
+    EXPECT_EQ(t.ui.HandlerAt({740, 60}), t.jump) << "the jump button lies over the touch pad";
+    EXPECT_EQ(t.ui.HandlerAt({600, 300}), t.pad);
+    EXPECT_EQ(t.ui.HandlerAt({100, 100}), t.stick);
+    EXPECT_EQ(t.ui.HandlerAt({300, 500}), nullptr) << "no widget there";
+}
+
 TEST(UITouchControls, ButtonsHoldTheirNameAndCallOperations) {
     Controls t;
     SceneObject* player = t.scene.CreateObject("Player");

@@ -158,6 +158,19 @@ TEST(AnimalPose, PounceCrouchesSpringsForwardAndLands) {
     for (float t : {0.0f, 0.3f, 0.7f, 1.6f}) EXPECT_LT(body("Ready", t).y, body("Idle", t).y - 0.04f) << t;
 }
 
+TEST(AnimalPose, SpinTurnsTheWholeModelAboutItsOriginAndBobs) {
+    AnimalDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseAnimalDescription(kMinimal, "m.json", d, error)) << error;
+    auto root = [&](float t) { return PoseBones(d, {"Spin", t, 0})[int(AnimalBone::Root)]; };
+    vec3 forward = vec3(root(0.25f) * vec4(0, 0, 1, 0));
+    EXPECT_NEAR(forward.x, 1, 1e-4f) << "a quarter turn at a quarter cycle";
+    EXPECT_GT(vec3(root(0.125f)[3]).y, 0) << "rises";
+    EXPECT_LT(vec3(root(0.375f)[3]).y, 0) << "and sinks";
+    EXPECT_NEAR(vec3(root(0.25f)[3]).x, 0, 1e-6f) << "in place";
+    EXPECT_LT(glm::distance(vec3(root(1.0f) * vec4(0, 0, 1, 0)), vec3(0, 0, 1)), 1e-4f) << "a whole turn a cycle";
+}
+
 TEST(AnimalPose, StateNamesMapToMotions) {
     struct Case {
         const char* state;
@@ -171,6 +184,7 @@ TEST(AnimalPose, StateNamesMapToMotions) {
         {"Death1", AnimalMotion::FallLeft, false},  {"Death2", AnimalMotion::FallRight, false},
         {"Jump", AnimalMotion::Jump, false},        {"Somersault", AnimalMotion::Idle, true},
         {"Attack3", AnimalMotion::Pounce, false},   {"Ready", AnimalMotion::Stance, true},
+        {"Spin", AnimalMotion::Spin, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MotionForState(c.state), c.motion) << c.state;

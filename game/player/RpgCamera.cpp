@@ -1,0 +1,132 @@
+#include "game/player/RpgCamera.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace game {
+
+namespace {
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Normalised linear interpolation, along the shorter way round.
+wp::quat Nlerp(wp::quat a, wp::quat b, float t) {
+    if (glm::dot(a, b) < 0) b = -b;
+    return glm::normalize(a * (1 - t) + b * t);
+}
+
+wp::quat Orientation(wp::vec2 angle) { return wp::Euler(angle.y, angle.x, 0); }
+}  // namespace
+
+void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
+    t.Field("minPos", &RpgCamera::minPos).Field("collisionLayers", &RpgCamera::collisionLayers);
+    t.Field("collisionBuffer", &RpgCamera::collisionBuffer).Field("target", &RpgCamera::target);
+    t.Field("targetOffset", &RpgCamera::targetOffset).Field("smoothOffsetSpeed", &RpgCamera::smoothOffsetSpeed);
+    t.Field("originRotation", &RpgCamera::originRotation).Field("minAngle", &RpgCamera::minAngle);
+    t.Field("maxAngle", &RpgCamera::maxAngle).Field("rotationSensitivity", &RpgCamera::rotationSensitivity);
+    t.Field("mouseHorizontalAxis", &RpgCamera::mouseHorizontalAxis);
+    t.Field("mouseVerticalAxis", &RpgCamera::mouseVerticalAxis);
+    t.Field("rotationSmoothing", &RpgCamera::rotationSmoothing).Field("zoomSpeed", &RpgCamera::zoomSpeed);
+    t.Field("minDistance", &RpgCamera::minDistance).Field("maxDistance", &RpgCamera::maxDistance);
+    t.Field("distance", &RpgCamera::distance).Field("zoomSmoothing", &RpgCamera::zoomSmoothing);
+    t.Field("_oldDistance", &RpgCamera::_oldDistance).Field("_currentOffset", &RpgCamera::_currentOffset);
+    t.Field("_oldRotation", &RpgCamera::_oldRotation).Field("_angle", &RpgCamera::_angle);
+    t.Field("_t", &RpgCamera::_t).Field("_focalPoint", &RpgCamera::_focalPoint);
+    t.Field("minRange", &RpgCamera::minRange);
+    t.Op("SetMinRange", &RpgCamera::SetMinRange);
+}
+
+void RpgCamera::SetMinRange(float f) { minRange = f / 1.8f; }
+
+void RpgCamera::ClampAngle(wp::vec2& angle) {
+    for (int i = 0; i < 2; ++i) {
+        if (angle[i] < -180) angle[i] += 360;
+        if (angle[i] > 180) angle[i] -= 360;
+    }
+}
+
+void RpgCamera::CreateFocalPoint() {
+    _focalPoint = GetScene().CreateObject("_CameraFocalPoint");
+    wp::Transform& tr = target->transform;
+    _focalPoint->transform.SetPosition(tr.Position() + tr.Rotation() * targetOffset);
+}
+
+void RpgCamera::OnFirstFrame() {
+    target = GetScene().FindWithTag("Player");
+    _t = Object();
+    if (!target) return;  // nothing to follow: the camera stays where the scene put it
+    _oldDistance = distance;
+    _angle = originRotation;
+    _currentOffset = targetOffset;
+    CreateFocalPoint();
+    wp::quat r = Orientation(_angle);
+    wp::vec3 focal = _focalPoint->transform.Position();
+    GetTransform().SetPosition((focal + targetOffset) - (r * wp::kForward) * distance);
+    GetTransform().LookAt(focal, wp::kUp);
+    _oldRotation = r;
+}
+
+float RpgCamera::GetAxis(const std::string& name) const {
+    const wp::Input* input = GetScene().FindSystem<wp::Input>();
+    return input ? input->GetAxis(name) : 0.0f;
+}
+
+bool RpgCamera::Pinch() {
+    const wp::Input* input = GetScene().FindSystem<wp::Input>();
+    if (!input || input->TouchCount() != 2) return false;
+    const wp::Touch& a = input->Touches()[0];
+    const wp::Touch& b = input->Touches()[1];
+    float gapNow = glm::distance(a.position, b.position);
+    if (!(gapNow < minRange)) return false;
+    float gapBefore = glm::distance(a.position - a.delta, b.position - b.delta);
+    float dt = GetScene().time.frameTime;
+    distance = std::clamp(distance + (gapBefore - gapNow) * zoomSpeed * dt, minDistance, maxDistance);
+    return true;
+}
+
+void RpgCamera::Rotate() {
+    _angle.x += GetAxis(mouseHorizontalAxis) * rotationSensitivity.x;
+    _angle.y = std::clamp(_angle.y - GetAxis(mouseVerticalAxis) * rotationSensitivity.y, minAngle, maxAngle);
+    ClampAngle(_angle);
+}
+
+void RpgCamera::OnFrame() {
+    if (!target || !_focalPoint) return;
+    if (!Pinch()) Rotate();
+    float dt = GetScene().time.frameTime;
+    wp::Transform& tr = target->transform;
+    wp::vec3 wanted = tr.Rotation() * targetOffset;
+    _currentOffset = glm::mix(_currentOffset, wanted, Clamp01(smoothOffsetSpeed * dt));
+    _focalPoint->transform.SetPosition(tr.Position() + _currentOffset);
+}
+
+void RpgCamera::OnLateFrame() {
+    if (!target || !_focalPoint) return;
+    float dt = GetScene().time.frameTime;
+    rotationSmoothing = std::max(rotationSensitivity.x, rotationSensitivity.y) + 3;
+    _oldRotation = Nlerp(_oldRotation, Orientation(_angle), Clamp01(dt * rotationSmoothing));
+    float d = glm::mix(_oldDistance, distance, Clamp01(dt * zoomSmoothing));
+
+    // The test reaches past the chosen distance, so the camera is pulled in before it gets there.
+    wp::vec3 focal = _focalPoint->transform.Position();
+    wp::vec3 back = _oldRotation * wp::kForward;
+    wp::RaycastHit hit;
+    wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
+    if (collisionLayers != 0 &&
+        physics.SegmentCast(focal, focal - back * (distance + collisionBuffer), wp::LayerMask(collisionLayers), &hit))
+        d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
+    // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.
+    d = std::max(d, 0.0f);
+    _oldDistance = d;
+
+    wp::Transform& own = GetTransform();
+    own.SetPosition(focal - back * d);
+    if (d > 1e-4f) own.LookAt(focal, wp::kUp);
+    else own.SetRotation(_oldRotation);  // at the focal point itself: keep the heading
+    wp::vec3 p = own.Position();
+    if (p.y < minPos) own.SetPosition({p.x, minPos, p.z});
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+// RpgCamera: the orbit camera on the game scene's main camera. It circles a
+// focal point ("_CameraFocalPoint", made on the first frame) that floats 2
+// above and 1 ahead of the object tagged "Player" and follows its turning
+// smoothly. The touch pad's two axes turn it (pitch held to 0-80 degrees), a
+// two-finger pinch zooms it (the mouse wheel and the zoom buttons pinch on the
+// desktop), and after every frame's updates it places itself, pulled in short
+// of anything on `collisionLayers` between it and the focal point and never
+// below `minPos`.
+//
+// It only moves its own object and the focal point; the player's controller
+// reads its heading. It never moves nearer than the focal point itself: an
+// obstacle closer than `collisionBuffer` leaves it at the focal point rather
+// than behind it.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace game {
+
+class RpgCamera : public wp::Component {
+    WP_COMPONENT(RpgCamera)
+
+public:
+    static void Describe(wp::TypeBuilder<RpgCamera>& t);
+
+    float minPos = 9;             // lowest world height the camera takes
+    int collisionLayers = 0;      // layer mask of what blocks the view
+    float collisionBuffer = 2;    // kept between the camera and a blocking collider
+    wp::SceneObject* target = nullptr;  // the object tagged "Player", found on the first frame
+    wp::vec3 targetOffset{0, 2, 1};     // focal point from the target, in the target's frame
+    float smoothOffsetSpeed = 5;        // per second
+    wp::vec2 originRotation{0, 15};     // initial yaw (x) and pitch (y), degrees
+    float minAngle = 0;                 // pitch limits, degrees
+    float maxAngle = 80;
+    wp::vec2 rotationSensitivity{0.3f, 0.3f};  // degrees per unit of the axes
+    std::string mouseHorizontalAxis = "Mouse X";
+    std::string mouseVerticalAxis = "Mouse Y";
+    float rotationSmoothing = 0;  // recomputed every frame from the sensitivity
+    float zoomSpeed = 0.3f;       // distance per pixel of finger gap per second
+    float minDistance = 4;
+    float maxDistance = 10;
+    float distance = 5;           // the zoom the player chose
+    float zoomSmoothing = 10;     // per second
+    float _oldDistance = 0;
+    wp::vec3 _currentOffset{0};
+    wp::quat _oldRotation{1, 0, 0, 0};
+    wp::vec2 _angle{0};
+    wp::SceneObject* _t = nullptr;
+    wp::SceneObject* _focalPoint = nullptr;
+    float minRange = 0;           // pixels: the widest two-finger gap that still pinches
+
+    void SetMinRange(float f);
+    void Rotate();
+    static void ClampAngle(wp::vec2& angle);
+    void CreateFocalPoint();
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
+
+private:
+    // True when a pinch took this frame (and zoomed).
+    bool Pinch();
+    float GetAxis(const std::string& name) const;
+};
+
+}  // namespace game

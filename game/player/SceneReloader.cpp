@@ -1,0 +1,11 @@
+#include "game/player/SceneReloader.h"
+
+#include "platform/core/Scene.h"
+
+namespace game {
+
+void SceneReloader::Describe(wp::TypeBuilder<SceneReloader>& t) { t.Op("ReloadScene", &SceneReloader::ReloadScene); }
+
+void SceneReloader::ReloadScene() { GetScene().LoadScene(GetScene().ActiveSceneIndex()); }
+
+}  // namespace game

@@ -1,0 +1,191 @@
+#include "tools/picgen/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace wp::pics {
+
+namespace {
+
+struct P {
+    double x, y;
+};
+P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
+P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
+P operator*(P a, double s) { return {a.x * s, a.y * s}; }
+double Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
+double Length(P a) { return std::sqrt(Dot(a, a)); }
+
+using Shape = std::function<double(P)>;  // signed distance in pixels
+
+Shape Circle(P c, double r) {
+    return [=](P p) { return Length(p - c) - r; };
+}
+Shape Ellipse(P c, double rx, double ry) {
+    // Distance scaled by the smaller radius: close enough for a soft one-pixel edge.
+    return [=](P p) {
+        P q{(p.x - c.x) / rx, (p.y - c.y) / ry};
+        return (Length(q) - 1) * std::min(rx, ry);
+    };
+}
+Shape Segment(P a, P b, double r) {
+    return [=](P p) {
+        P ab = b - a;
+        double t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0, 1.0);
+        return Length(p - (a + ab * t)) - r;
+    };
+}
+Shape Ring(P c, double r, double width) {
+    return [=](P p) { return std::abs(Length(p - c) - r) - width / 2; };
+}
+// A quadratic curve from a through control k to b, drawn as a thick line that
+// tapers from r0 to r1.
+Shape Curve(P a, P k, P b, double r0, double r1) {
+    return [=](P p) {
+        double best = 1e9;
+        const int n = 24;
+        P prev = a;
+        for (int i = 1; i <= n; ++i) {
+            double t = double(i) / n;
+            P q = a * ((1 - t) * (1 - t)) + k * (2 * (1 - t) * t) + b * (t * t);
+            double r = r0 + (r1 - r0) * (double(i) - 0.5) / n;
+            best = std::min(best, Segment(prev, q, r)(p));
+            prev = q;
+        }
+        return best;
+    };
+}
+Shape Union(std::vector<Shape> parts) {
+    return [parts](P p) {
+        double d = 1e9;
+        for (const Shape& s : parts) d = std::min(d, s(p));
+        return d;
+    };
+}
+Shape Grow(Shape s, double by) {
+    return [s, by](P p) { return s(p) - by; };
+}
+
+struct Layer {
+    Shape shape;
+    double r, g, b, a;  // 0-1
+};
+
+// Straight-alpha "over", pixel centres sampled.
+std::vector<Rgba> Draw(const std::vector<Layer>& layers) {
+    std::vector<Rgba> out(size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            P p{x + 0.5, y + 0.5};
+            double r = 0, g = 0, b = 0, a = 0;
+            for (const Layer& l : layers) {
+                double cover = std::clamp(0.5 - l.shape(p), 0.0, 1.0) * l.a;
+                double na = cover + a * (1 - cover);
+                if (na <= 0) continue;
+                r = (l.r * cover + r * a * (1 - cover)) / na;
+                g = (l.g * cover + g * a * (1 - cover)) / na;
+                b = (l.b * cover + b * a * (1 - cover)) / na;
+                a = na;
+            }
+            auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            out[size_t(y) * kSize + size_t(x)] = {byte(r), byte(g), byte(b), byte(a)};
+        }
+    }
+    return out;
+}
+
+// A white icon with a dark rim.
+std::vector<Rgba> Icon(const Shape& s) {
+    return Draw({{Grow(s, 4), 0.1, 0.08, 0.06, 0.75}, {s, 1, 1, 1, 1}});
+}
+
+Shape Paw(P c, double scale) {
+    auto at = [&](double dx, double dy) { return P{c.x + dx * scale, c.y + dy * scale}; };
+    return Union({Ellipse(at(0, 12), 20 * scale, 16 * scale), Ellipse(at(-23, -8), 8 * scale, 10 * scale),
+                  Ellipse(at(-8, -20), 8 * scale, 10.5 * scale), Ellipse(at(8, -20), 8 * scale, 10.5 * scale),
+                  Ellipse(at(23, -8), 8 * scale, 10 * scale)});
+}
+
+std::vector<Rgba> WalkIcon() { return Icon(Paw({64, 66}, 1.35)); }
+
+std::vector<Rgba> RunIcon() {
+    return Icon(Union({Paw({78, 64}, 1.15), Segment({14, 44}, {40, 44}, 4), Segment({8, 64}, {38, 64}, 4),
+                       Segment({14, 84}, {40, 84}, 4)}));
+}
+
+std::vector<Rgba> AttackIcon() {
+    return Icon(Union({Curve({34, 20}, {56, 60}, {40, 108}, 7, 2), Curve({58, 14}, {80, 58}, {64, 110}, 8, 2),
+                       Curve({82, 20}, {104, 60}, {88, 108}, 7, 2)}));
+}
+
+std::vector<Rgba> JumpIcon() {
+    return Icon(Union({Segment({64, 26}, {30, 60}, 8), Segment({64, 26}, {98, 60}, 8), Segment({64, 30}, {64, 100}, 8)}));
+}
+
+std::vector<Rgba> StickRing() {
+    return Draw({{Circle({64, 64}, 62), 0.08, 0.08, 0.08, 0.35}, {Ring({64, 64}, 58, 5), 1, 1, 1, 0.7}});
+}
+
+std::vector<Rgba> StickKnob() {
+    return Draw({{Circle({64, 64}, 60), 0.1, 0.1, 0.1, 0.5}, {Circle({64, 64}, 54), 0.92, 0.92, 0.9, 0.9},
+                 {Circle({58, 56}, 30), 1, 1, 1, 0.35}});
+}
+
+std::vector<Rgba> ButtonDisc() {
+    return Draw({{Circle({64, 64}, 62), 0.05, 0.05, 0.05, 0.45}, {Ring({64, 64}, 59, 3), 1, 1, 1, 0.55}});
+}
+
+}  // namespace
+
+const std::vector<PictureRecipe>& Catalogue() {
+    static const std::vector<PictureRecipe> all = {
+        {"pictures/ui/walk.png", WalkIcon},        {"pictures/ui/run.png", RunIcon},
+        {"pictures/ui/attack.png", AttackIcon},    {"pictures/ui/jump.png", JumpIcon},
+        {"pictures/ui/stick_ring.png", StickRing}, {"pictures/ui/stick_knob.png", StickKnob},
+        {"pictures/ui/button.png", ButtonDisc},
+    };
+    return all;
+}
+
+std::string EncodePng(const std::vector<Rgba>& pixels) {
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    stbi_write_png_to_func(append, &bytes, kSize, kSize, 4, pixels.data(), kSize * 4);
+    return bytes;
+}
+
+bool WriteAll(const std::string& contentDir, std::string& error) {
+    namespace fs = std::filesystem;
+    for (const PictureRecipe& r : Catalogue()) {
+        fs::path file = fs::path(contentDir) / r.path;
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary);
+        std::string bytes = EncodePng(r.draw());
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) {
+            error = file.string() + ": cannot write the file";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace wp::pics
