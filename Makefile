@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene bench-game sounds pictures game-content fight-replay asan clean
+.PHONY: setup play test bench bench-scene bench-game sounds pictures game-content fight-replay asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -61,6 +61,24 @@ asan: setup
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Fuzzes scene files of every engine component type (built and stepped) for
+# FUZZ_SECONDS with clang's libFuzzer. Seeds: content/'s scenes and templates, one
+# scene per component type and tests/fuzz/corpus/engine_scene; what it learns stays
+# in build/fuzz/corpus, and a crash leaves its input in build/fuzz/.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build/fuzz
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DWILDPAW_FUZZ=ON -DWILDPAW_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_engine_scene
+	rm -rf $(FUZZ_DIR)/seeds && mkdir -p $(FUZZ_DIR)/seeds $(FUZZ_DIR)/corpus
+	find content -name '*.json' -path '*/scenes/*' -exec cp {} $(FUZZ_DIR)/seeds/ \;
+	find content -name '*.json' -path '*/templates/*' -exec sh -c \
+		'printf "{\"objects\": [%s]}" "$$(cat "$$1")" > "$(FUZZ_DIR)/seeds/template_$$(basename "$$1")"' _ {} \;
+	WILDPAW_FUZZ_SEEDS=$(FUZZ_DIR)/seeds $(FUZZ_DIR)/tests/fuzz/fuzz_engine_scene -max_total_time=$(FUZZ_SECONDS) \
+		-timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(ARGS) \
+		$(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds tests/fuzz/corpus/engine_scene
 
 clean:
 	rm -rf build

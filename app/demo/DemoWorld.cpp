@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
@@ -52,8 +53,11 @@ float Steer(float current, float wanted, float maxStep) {
 }  // namespace
 
 void DemoWanderer::Describe(TypeBuilder<DemoWanderer>& t) {
-    t.Field("walkSpeed", &DemoWanderer::walkSpeed).Field("runSpeed", &DemoWanderer::runSpeed);
-    t.Field("range", &DemoWanderer::range).Field("waterLevel", &DemoWanderer::waterLevel).Field("home", &DemoWanderer::home);
+    t.Field("walkSpeed", &DemoWanderer::walkSpeed, Between(0, 1000, "m/s"));
+    t.Field("runSpeed", &DemoWanderer::runSpeed, Between(0, 1000, "m/s"));
+    t.Field("range", &DemoWanderer::range, Between(0, 1e5, "metres"));
+    t.Field("waterLevel", &DemoWanderer::waterLevel, AnyValue("metres"));
+    t.Field("home", &DemoWanderer::home, Between(-1e6, 1e6, "metres"));
 }
 
 void DemoWanderer::OnFirstFrame() {
@@ -102,7 +106,7 @@ void DemoWanderer::WalkStraight(float dt) {
 }
 
 void DemoWanderer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     if (dt <= 0) return;
     bool onMesh = agent_ && agent_->IsActiveAndEnabled() && agent_->IsOnNavMesh();
     if (idle_ > 0) {
@@ -130,14 +134,15 @@ void DemoWanderer::OnFrame() {
 
 void DemoHealthBar::Describe(TypeBuilder<DemoHealthBar>& t) {
     t.Field("target", &DemoHealthBar::target).Field("fill", &DemoHealthBar::fill);
-    t.Field("above", &DemoHealthBar::above).Field("health", &DemoHealthBar::health);
+    t.Field("above", &DemoHealthBar::above, Between(-1000, 1000, "metres"));
+    t.Field("health", &DemoHealthBar::health, Between(0, 1, "share of full health"));
 }
 
 void DemoHealthBar::OnLateFrame() {
     if (!target) return;
     if (!model_) model_ = target->GetComponent<AnimalRenderer>();
     if (phase_ < 0) phase_ = GetScene().random.Range(0.0f, 6.28f);
-    phase_ += GetScene().time.frameTime * 0.4f;
+    phase_ += GetScene().time.DeltaTime() * 0.4f;
     health = 0.55f + 0.4f * std::sin(phase_);
     if (fill) fill->fillAmount = health;
     float top = model_ ? model_->Height() : 1.0f;
@@ -145,8 +150,10 @@ void DemoHealthBar::OnLateFrame() {
 }
 
 void DemoPlayer::Describe(TypeBuilder<DemoPlayer>& t) {
-    t.Field("walkSpeed", &DemoPlayer::walkSpeed).Field("runSpeed", &DemoPlayer::runSpeed);
-    t.Field("turnSpeed", &DemoPlayer::turnSpeed).Field("autopilot", &DemoPlayer::autopilot);
+    t.Field("walkSpeed", &DemoPlayer::walkSpeed, Between(0, 1000, "m/s"));
+    t.Field("runSpeed", &DemoPlayer::runSpeed, Between(0, 1000, "m/s"));
+    t.Field("turnSpeed", &DemoPlayer::turnSpeed, Between(0, 100000, "degrees per second"));
+    t.Field("autopilot", &DemoPlayer::autopilot);
 }
 
 void DemoPlayer::OnFirstFrame() {
@@ -155,7 +162,7 @@ void DemoPlayer::OnFirstFrame() {
 }
 
 void DemoPlayer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     vec2 move(0);
     bool run = false, jump = false;
     if (const Input* input = GetScene().FindSystem<Input>()) {
@@ -201,9 +208,12 @@ void DemoPlayer::OnFrame() {
 }
 
 void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
-    t.Field("target", &FollowCamera::target).Field("distance", &FollowCamera::distance);
-    t.Field("height", &FollowCamera::height).Field("lookHeight", &FollowCamera::lookHeight);
-    t.Field("smoothing", &FollowCamera::smoothing).Field("minAboveGround", &FollowCamera::minAboveGround);
+    t.Field("target", &FollowCamera::target);
+    t.Field("distance", &FollowCamera::distance, Between(0, 1e4, "metres"));
+    t.Field("height", &FollowCamera::height, Between(-1e4, 1e4, "metres"));
+    t.Field("lookHeight", &FollowCamera::lookHeight, Between(-1e4, 1e4, "metres"));
+    t.Field("smoothing", &FollowCamera::smoothing, Between(0, 1000, "per second"));
+    t.Field("minAboveGround", &FollowCamera::minAboveGround, Between(-1e4, 1e4, "metres"));
 }
 
 void FollowCamera::OnFirstFrame() {
@@ -217,7 +227,7 @@ void FollowCamera::OnFirstFrame() {
 
 void FollowCamera::OnLateFrame() {
     if (!target) return;
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     const Transform& t = target->transform;
     vec3 wanted = t.Position() - t.Forward() * distance + vec3(0, height, 0);
     vec3 p = glm::mix(GetTransform().Position(), wanted, std::clamp(smoothing * dt, 0.0f, 1.0f));
@@ -459,7 +469,9 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     // The navigation mesh over the whole terrain.
     NavSurface* nav = ground->AddComponent<NavSurface>();
     nav->settings = spec.nav;
-    nav->cacheFile = DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
+    // The user's cache folder lies outside the content folder: set by code, not by a NavSurface.
+    scene.GetSystem<NavWorld>().cachePath =
+        DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
 
     if (terrain->MinHeight() < waterLevel) {
         SceneObject* water = scene.CreateObject("Water");

@@ -109,9 +109,9 @@ WanderWorld::WanderWorld(const WanderConfig& config)
     surface->settings.agentHeight = 2.0f;
     surface->settings.agentClimb = 0.9f;
     surface->settings.agentMaxSlope = 45.0f;
-    surface->cacheFile = config.navCache;
 
     NavWorld& nav = scene.GetSystem<NavWorld>();
+    nav.cachePath = config.navCache;  // outside the content folder: the world's code names it
     nav.buildThreads = config.buildThreads;
     auto t0 = Clock::now();
     NavBuildReport report = nav.BuildFromScene();

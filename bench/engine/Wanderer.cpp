@@ -50,7 +50,7 @@ void Wanderer::StartTrip() {
 
 void Wanderer::OnFrame() {
     if (!agent_) return;
-    const float dt = GetScene().time.frameTime;
+    const float dt = GetScene().time.DeltaTime();
     vec3 p = GetTransform().Position();
     walked += glm::distance(p, last_);
     last_ = p;

@@ -115,7 +115,7 @@ void RpgCamera::OnLateFrame() {
     wp::RaycastHit hit;
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
     if (collisionLayers != 0 &&
-        physics.Linecast(focal, focal - back * (distance + collisionBuffer), wp::LayerMask(collisionLayers), &hit))
+        physics.SegmentCast(focal, focal - back * (distance + collisionBuffer), wp::LayerMask(collisionLayers), &hit))
         d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
     // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.
     d = std::max(d, 0.0f);

@@ -37,11 +37,11 @@ class Animator : public Component {
     WP_COMPONENT(Animator)
 
     Asset<AnimatorController> controller;
-    float speed = 1;  // playback rate of the whole machine
+    float speed = 1;  // playback rate of the whole machine, times the clips' own
 
     static void Describe(TypeBuilder<Animator>& t) {
         t.Field("controller", &Animator::controller);
-        t.Field("speed", &Animator::speed);
+        t.Field("speed", &Animator::speed, Between(0, 100, "times the clips' rate"));
     }
 
     // Uses a controller built in code (instead of one named by path).

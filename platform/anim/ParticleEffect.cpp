@@ -17,14 +17,20 @@ Color LerpColor(const Color& a, const Color& b, float t) {
 }  // namespace
 
 void ParticleSettings::Describe(FieldBuilder<ParticleSettings>& b) {
-    b.Field("duration", &ParticleSettings::duration).Field("loop", &ParticleSettings::loop);
-    b.Field("playOnEnable", &ParticleSettings::playOnEnable).Field("burst", &ParticleSettings::burst);
-    b.Field("rate", &ParticleSettings::rate).Field("maxParticles", &ParticleSettings::maxParticles);
-    b.Field("lifetime", &ParticleSettings::lifetime).Field("startSpeed", &ParticleSettings::startSpeed);
-    b.Field("coneAngle", &ParticleSettings::coneAngle).Field("radius", &ParticleSettings::radius);
-    b.Field("gravity", &ParticleSettings::gravity).Field("startSize", &ParticleSettings::startSize);
-    b.Field("endSize", &ParticleSettings::endSize).Field("startColor", &ParticleSettings::startColor);
-    b.Field("endColor", &ParticleSettings::endColor);
+    // A looping play of a sliver of a second would loop thousands of times a frame.
+    b.Field("duration", &ParticleSettings::duration, Between(0.01, 3600, "seconds"));
+    b.Field("loop", &ParticleSettings::loop).Field("playOnEnable", &ParticleSettings::playOnEnable);
+    b.Field("burst", &ParticleSettings::burst, Between(0, 100000, "particles"));
+    b.Field("rate", &ParticleSettings::rate, Between(0, 100000, "particles per second"));
+    b.Field("maxParticles", &ParticleSettings::maxParticles, Between(0, 100000, "particles"));
+    b.Field("lifetime", &ParticleSettings::lifetime, Between(0, 3600, "seconds"));
+    b.Field("startSpeed", &ParticleSettings::startSpeed, Between(-10000, 10000, "m/s"));
+    b.Field("coneAngle", &ParticleSettings::coneAngle, Between(0, 180, "degrees"));
+    b.Field("radius", &ParticleSettings::radius, Between(0, 10000, "metres"));
+    b.Field("gravity", &ParticleSettings::gravity, Between(-100, 100, "times 9.81 m/s²"));
+    b.Field("startSize", &ParticleSettings::startSize, Between(0, 10000, "metres"));
+    b.Field("endSize", &ParticleSettings::endSize, Between(0, 10000, "metres"));
+    b.Field("startColor", &ParticleSettings::startColor).Field("endColor", &ParticleSettings::endColor);
 }
 
 void ParticleEffect::UsePreset(const Asset<ParticleSettings>& p) {
@@ -113,9 +119,11 @@ void ParticleEffect::Simulate(float dt) {
             float slice = std::min(step, std::max(duration - time_, 0.f));
             emitCarry_ += slice * rate;
             // The small allowance keeps 20/s x 0.05 s from rounding down to nothing.
-            int n = static_cast<int>(emitCarry_ + 1e-4f);
-            emitCarry_ = std::max(0.f, emitCarry_ - static_cast<float>(n));
-            Emit(n);
+            const float whole = std::trunc(emitCarry_ + 1e-4f);
+            emitCarry_ = std::max(0.f, emitCarry_ - whole);
+            // Never more than can live at once (a long frame times a high rate need not fit an int).
+            if (whole > 0)
+                Emit(whole < static_cast<float>(maxParticles) ? static_cast<int>(whole) : maxParticles);
             time_ += slice;
             step -= slice;
             if (duration - time_ <= 1e-6f) time_ = duration;  // never stall on a rounding sliver

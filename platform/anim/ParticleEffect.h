@@ -40,12 +40,12 @@ struct ParticleSettings {
     float rate = 10;            // particles per second during the duration
     int maxParticles = 200;     // emission stops while this many are alive
     vec2 lifetime{1, 1};        // seconds, drawn in [x, y]
-    vec2 startSpeed{1, 2};      // units per second, drawn in [x, y]
+    vec2 startSpeed{1, 2};      // m/s, drawn in [x, y]
     float coneAngle = 25;       // degrees around the object's up direction; 180 emits in every direction
-    float radius = 0;           // particles start anywhere in a sphere of this radius
-    float gravity = 0;          // multiple of 9.81 units/s² pulling down
-    float startSize = 0.2f;
-    float endSize = 0;
+    float radius = 0;           // metres: particles start anywhere in a sphere of this radius
+    float gravity = 0;          // multiple of 9.81 m/s² pulling down
+    float startSize = 0.2f;     // metres
+    float endSize = 0;          // metres
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
 
@@ -63,7 +63,7 @@ class ParticleEffect : public Component, public ParticleSettings {
     static void Describe(TypeBuilder<ParticleEffect>& t) {
         t.Field("preset", &ParticleEffect::preset);
         t.RecordBase<ParticleSettings>();
-        t.Field("seed", &ParticleEffect::seed);
+        t.Field("seed", &ParticleEffect::seed, AnyValue("random seed"));
         t.Op("Play", &ParticleEffect::Play);
         t.Op("Stop", &ParticleEffect::Stop);
         t.Op("Clear", &ParticleEffect::Clear);

@@ -19,17 +19,17 @@ class AudioSource : public Component {
     bool loop = false;           // the clip played with Play repeats until stopped
     bool playOnEnable = false;   // Play each time the source becomes live
     bool spatial = false;        // false: 2D interface sound; true: 3D at the object
-    float minDistance = 1;       // units
-    float maxDistance = 500;     // units
+    float minDistance = 1;       // metres
+    float maxDistance = 500;     // metres
 
     static void Describe(TypeBuilder<AudioSource>& t) {
         t.Field("clip", &AudioSource::clip);
-        t.Field("volume", &AudioSource::volume);
+        t.Field("volume", &AudioSource::volume, Between(0, 1, "share of full volume"));
         t.Field("loop", &AudioSource::loop);
         t.Field("playOnEnable", &AudioSource::playOnEnable);
         t.Field("spatial", &AudioSource::spatial);
-        t.Field("minDistance", &AudioSource::minDistance);
-        t.Field("maxDistance", &AudioSource::maxDistance);
+        t.Field("minDistance", &AudioSource::minDistance, Between(0, 1e6, "metres"));
+        t.Field("maxDistance", &AudioSource::maxDistance, Between(0, 1e6, "metres"));
         t.Op("Play", &AudioSource::Play);
         t.Op("Stop", &AudioSource::Stop);
     }

@@ -72,9 +72,12 @@ bool Assets::Load(std::string_view kind, const std::string& path, AssetRef& out,
         return false;
     }
     std::string key = std::string(kind) + '\n' + path;
-    if (auto cached = r.cache[key].lock()) {
-        out.data = cached;
-        return true;
+    // Looked up without inserting: a path that fails to load leaves nothing behind.
+    if (auto it = r.cache.find(key); it != r.cache.end()) {
+        if (auto cached = it->second.lock()) {
+            out.data = cached;
+            return true;
+        }
     }
     std::shared_ptr<const void> data;
     // A loader that throws (out of memory on a huge file) fails this asset, not the program.

@@ -71,10 +71,6 @@ public:
     // What a WeakRef watches: it expires when the component is destroyed.
     std::weak_ptr<const void> LifeToken() const;
 
-    // For the physics service: delivers a trigger event to this component.
-    void DeliverTriggerEnter(Component& otherCollider) { OnTriggerEnter(otherCollider); }
-    void DeliverTriggerExit(Component& otherCollider) { OnTriggerExit(otherCollider); }
-
 protected:
     // Lifecycle callbacks (see docs/architecture.md for the exact rules).
     virtual void OnCreate() {}
@@ -84,7 +80,7 @@ protected:
     virtual void OnFrame() { unusedCallbacks_ |= kFrameBit; }
     virtual void OnLateFrame() { unusedCallbacks_ |= kLateFrameBit; }
     virtual void OnPhysicsStep() { unusedCallbacks_ |= kPhysicsBit; }
-    // `other` is the other collider of the overlap.
+    // `other` is the other collider of the overlap. Only the physics world calls these.
     virtual void OnTriggerEnter(Component& other) { (void)other; }
     virtual void OnTriggerExit(Component& other) { (void)other; }
     virtual void OnDestroy() {}
@@ -95,6 +91,7 @@ private:
     friend class Dispatch;
     friend class Scheduler;
     friend class SequenceRunner;
+    friend class PhysicsWorld;  // the one sender of trigger events
 
     static constexpr uint8_t kFrameBit = 1, kLateFrameBit = 2, kPhysicsBit = 4;
 

@@ -92,9 +92,11 @@ public:
     TypeBuilder& RecordBase() {
         static_assert(std::is_base_of_v<R, T> && !std::is_base_of_v<Component, R>);
         for (const FieldInfo& f : RecordFields<R>())
-            this->out_->push_back({f.name, [visit = f.visit](void* owner, FieldVisitor& v, const char* n) {
+            this->out_->push_back({f.name,
+                                   [visit = f.visit](void* owner, FieldVisitor& v, const char* n) {
                                        visit(static_cast<R*>(static_cast<T*>(owner)), v, n);
-                                   }});
+                                   },
+                                   f.range});
         return *this;
     }
 

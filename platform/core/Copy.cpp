@@ -18,14 +18,14 @@ class CaptureFields final : public FieldVisitor {
 public:
     explicit CaptureFields(std::vector<Slot>& out) : out_(out) {}
     void Value(const char*, bool& v) override { out_.emplace_back(v); }
-    void Value(const char*, int& v) override { out_.emplace_back(v); }
-    void Value(const char*, float& v) override { out_.emplace_back(v); }
+    void Value(const char*, int& v, const Range&) override { out_.emplace_back(v); }
+    void Value(const char*, float& v, const Range&) override { out_.emplace_back(v); }
     void Value(const char*, std::string& v) override { out_.emplace_back(v); }
-    void Value(const char*, vec2& v) override { out_.emplace_back(v); }
-    void Value(const char*, vec3& v) override { out_.emplace_back(v); }
-    void Value(const char*, vec4& v) override { out_.emplace_back(v); }
+    void Value(const char*, vec2& v, const Range&) override { out_.emplace_back(v); }
+    void Value(const char*, vec3& v, const Range&) override { out_.emplace_back(v); }
+    void Value(const char*, vec4& v, const Range&) override { out_.emplace_back(v); }
     void Value(const char*, quat& v) override { out_.emplace_back(v); }
-    void Value(const char*, Color& v) override { out_.emplace_back(v); }
+    void Value(const char*, Color& v, const Range&) override { out_.emplace_back(v); }
     void Object(const char*, SceneObject*& v) override { out_.emplace_back(v); }
     void ComponentRef(const char*, Component*& v, const RefTarget&) override { out_.emplace_back(v); }
     void AssetField(const char*, AssetRef& v, std::string_view) override { out_.emplace_back(v); }
@@ -49,14 +49,14 @@ class ApplyFields final : public FieldVisitor {
 public:
     ApplyFields(const std::vector<Slot>& in, const Remap& remap) : in_(in), remap_(remap) {}
     void Value(const char*, bool& v) override { v = Next<bool>(); }
-    void Value(const char*, int& v) override { v = Next<int>(); }
-    void Value(const char*, float& v) override { v = Next<float>(); }
+    void Value(const char*, int& v, const Range&) override { v = Next<int>(); }
+    void Value(const char*, float& v, const Range&) override { v = Next<float>(); }
     void Value(const char*, std::string& v) override { v = Next<std::string>(); }
-    void Value(const char*, vec2& v) override { v = Next<vec2>(); }
-    void Value(const char*, vec3& v) override { v = Next<vec3>(); }
-    void Value(const char*, vec4& v) override { v = Next<vec4>(); }
+    void Value(const char*, vec2& v, const Range&) override { v = Next<vec2>(); }
+    void Value(const char*, vec3& v, const Range&) override { v = Next<vec3>(); }
+    void Value(const char*, vec4& v, const Range&) override { v = Next<vec4>(); }
     void Value(const char*, quat& v) override { v = Next<quat>(); }
-    void Value(const char*, Color& v) override { v = Next<Color>(); }
+    void Value(const char*, Color& v, const Range&) override { v = Next<Color>(); }
     void Object(const char*, SceneObject*& v) override {
         SceneObject* o = Next<SceneObject*>();
         auto it = remap_.objects.find(o);

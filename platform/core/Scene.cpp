@@ -56,6 +56,10 @@ void Scene::MakeCurrent() {
     live.push_back(this);
 }
 
+Scene::Counts Scene::GetCounts() const {
+    return {scheduler_->Pending(), dispatch_->Count(Dispatch::kFrame), dispatch_->Count(Dispatch::kPhysics)};
+}
+
 // ---- objects ----
 
 SceneObject* Scene::NewObject(std::string name, SceneObject* parent) {

@@ -128,7 +128,19 @@ public:
     int ActiveSceneIndex() const { return activeScene_; }
     const std::string& ActiveSceneName() const { return SceneName(activeScene_); }
 
-    // Internal: for Component and SceneObject.
+    // What the frame holds, for tests and tools.
+    struct Counts {
+        size_t scheduledCalls = 0;    // waiting to come due
+        size_t frameCallbacks = 0;    // components OnFrame is called on (empty defaults drop out)
+        size_t physicsCallbacks = 0;  // components OnPhysicsStep is called on
+    };
+    Counts GetCounts() const;
+
+private:
+    friend class Component;
+    friend class SceneObject;
+
+    // For Component and SceneObject.
     Dispatch& GetDispatch() { return *dispatch_; }
     Scheduler& GetScheduler() { return *scheduler_; }
     SequenceRunner& GetSequences() { return *sequences_; }
@@ -140,7 +152,6 @@ public:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
 
-private:
     SceneObject* NewObject(std::string name, SceneObject* parent);
     void DestroyNow(SceneObject* object);
     void RemoveComponentNow(Component* component);

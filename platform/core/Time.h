@@ -1,6 +1,8 @@
 #pragma once
 // The scene's clock. Nothing reads the wall clock: the caller of Scene::Step
 // says how much real time passed, so tests and headless runs step it exactly.
+// A component reads the time its callback covers with DeltaTime(), in frame
+// and physics-step callbacks alike.
 
 #include <cstdint>
 
@@ -17,6 +19,9 @@ struct Time {
     uint64_t frameCount = 0;
     uint64_t physicsSteps = 0;
     bool inPhysicsStep = false;   // true while physics-step callbacks run
+
+    // Game seconds of the current step: fixedStep inside a physics step, else frameTime.
+    float DeltaTime() const { return inPhysicsStep ? fixedStep : frameTime; }
 };
 
 }  // namespace wp

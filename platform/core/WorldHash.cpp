@@ -41,17 +41,17 @@ public:
     void Ref(const SceneObject* o) { Int(o ? int64_t(o->Order()) : -1); }
 
     void Value(const char* name, bool& v) override { Named(name), Int(v); }
-    void Value(const char* name, int& v) override { Named(name), Int(v); }
-    void Value(const char* name, float& v) override { Named(name), Float(v); }
+    void Value(const char* name, int& v, const Range&) override { Named(name), Int(v); }
+    void Value(const char* name, float& v, const Range&) override { Named(name), Float(v); }
     void Value(const char* name, std::string& v) override { Named(name), Text(v); }
-    void Value(const char* name, vec2& v) override { Named(name), Floats(&v.x, 2); }
-    void Value(const char* name, vec3& v) override { Named(name), Floats(&v.x, 3); }
-    void Value(const char* name, vec4& v) override { Named(name), Floats(&v.x, 4); }
+    void Value(const char* name, vec2& v, const Range&) override { Named(name), Floats(&v.x, 2); }
+    void Value(const char* name, vec3& v, const Range&) override { Named(name), Floats(&v.x, 3); }
+    void Value(const char* name, vec4& v, const Range&) override { Named(name), Floats(&v.x, 4); }
     void Value(const char* name, quat& v) override {
         Named(name);
         Float(v.x), Float(v.y), Float(v.z), Float(v.w);
     }
-    void Value(const char* name, Color& v) override {
+    void Value(const char* name, Color& v, const Range&) override {
         Named(name);
         Float(v.r), Float(v.g), Float(v.b), Float(v.a);
     }

@@ -39,8 +39,8 @@ Text* AddLabel(Scene& scene, SceneObject* parent, const char* name, std::string 
 }  // namespace
 
 void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
-    t.Field("seconds", &VideoStandIn::seconds);
-    t.Field("remaining", &VideoStandIn::remaining);
+    t.Field("seconds", &VideoStandIn::seconds, Between(0, 3600, "seconds"));
+    t.Field("remaining", &VideoStandIn::remaining, Between(0, 3600, "seconds"));
     t.Op("Close", &VideoStandIn::Close);
 }
 

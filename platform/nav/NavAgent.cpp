@@ -6,9 +6,13 @@
 namespace wp {
 
 void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
-    t.Field("speed", &NavAgent::speed).Field("acceleration", &NavAgent::acceleration);
-    t.Field("angularSpeed", &NavAgent::angularSpeed).Field("stoppingDistance", &NavAgent::stoppingDistance);
-    t.Field("radius", &NavAgent::radius).Field("height", &NavAgent::height);
+    t.Field("speed", &NavAgent::speed, Between(0, 1000, "m/s"));
+    t.Field("acceleration", &NavAgent::acceleration, Between(0, 10000, "m/s²"));
+    t.Field("angularSpeed", &NavAgent::angularSpeed, Between(0, 100000, "degrees per second"));
+    t.Field("stoppingDistance", &NavAgent::stoppingDistance, Between(0, 10000, "metres"));
+    // The separation grid's cells grow with the widest agent.
+    t.Field("radius", &NavAgent::radius, Between(0, 100, "metres"));
+    t.Field("height", &NavAgent::height, Between(0, 100, "metres"));
     t.Op("ResetPath", &NavAgent::ResetPath);
 }
 

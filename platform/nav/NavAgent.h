@@ -23,12 +23,12 @@ class NavAgent : public Component {
     NavAgent();
     ~NavAgent() override;
 
-    float speed = 3.5f;              // top speed, units per second
-    float acceleration = 8.0f;       // units per second squared, also used to brake before the end
+    float speed = 3.5f;              // top speed, m/s
+    float acceleration = 8.0f;       // m/s², also used to brake before the end
     float angularSpeed = 120.0f;     // turn rate towards the walking direction, degrees per second
-    float stoppingDistance = 0.0f;   // stops this far before the end of the path
-    float radius = 0.5f;             // for keeping apart from other agents
-    float height = 2.0f;             // for callers that place things above it
+    float stoppingDistance = 0.0f;   // metres before the end of the path where it stops
+    float radius = 0.5f;             // metres, for keeping apart from other agents
+    float height = 2.0f;             // metres, for callers that place things above it
 
     // Sets where to walk. The path is planned by the NavWorld later this frame
     // (or a few frames on when many are asked for at once); until then

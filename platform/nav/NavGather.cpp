@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Collider.h"
@@ -26,7 +27,9 @@ bool GatherNavInput(Scene& scene, NavBuildInput& input, NavSettings& settings, s
     input = {};
     if (NavSurface* surface = scene.FindComponent<NavSurface>()) {
         settings = surface->settings;
-        cachePath = surface->cacheFile;
+        std::string why;
+        if (!surface->cacheFile.empty()) cachePath = surface->CachePath(why);
+        if (!why.empty()) Log::Error("nav: " + why);
     }
     Terrain* terrain = scene.FindComponent<Terrain>();
     if (!terrain) {

@@ -14,8 +14,9 @@ namespace wp {
 class Scene;
 class Terrain;
 
-// Fills `input` from the scene; `settings` and `cachePath` are replaced by a
-// NavSurface's when there is one. False (with `error`) when there is no ground.
+// Fills `input` from the scene; `settings` is replaced by a NavSurface's when
+// there is one, and `cachePath` when that names a cache file. False (with
+// `error`) when there is no ground.
 bool GatherNavInput(Scene& scene, NavBuildInput& input, NavSettings& settings, std::string& cachePath,
                     std::string& error);
 

@@ -15,9 +15,9 @@ NavMesh::NavMesh() {
     filter_.setExcludeFlags(0);
 }
 
-NavMesh::~NavMesh() { Free(); }
+NavMesh::~NavMesh() { Clear(); }
 
-void NavMesh::Free() {
+void NavMesh::Clear() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
@@ -26,7 +26,7 @@ void NavMesh::Free() {
 }
 
 bool NavMesh::Init(NavMeshData&& data, std::string& error) {
-    Free();
+    Clear();
     dtNavMesh* mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(&data.params))) {
         dtFreeNavMesh(mesh);

@@ -31,7 +31,8 @@ public:
     // Takes the tiles of `data` (it is left empty). False (with `error`) if Detour refuses them.
     bool Init(NavMeshData&& data, std::string& error);
     bool Ready() const { return mesh_ != nullptr; }
-    void Clear() { Free(); }
+    // Frees the mesh; Ready() is false until the next Init.
+    void Clear();
     int TileCount() const { return tiles_; }
     int PolyCount() const { return polys_; }
 
@@ -54,8 +55,6 @@ public:
     const dtQueryFilter& Filter() const { return filter_; }
 
 private:
-    void Free();
-
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;

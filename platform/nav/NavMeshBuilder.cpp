@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include <DetourAlloc.h>
@@ -36,6 +38,19 @@ namespace {
 
 // Polygon flag every walkable polygon carries; the query filter asks for it.
 constexpr unsigned short kWalkFlag = 1;
+// Tiles that 32-bit polygon references can number with at least 8 bits for
+// each tile's polygons and 10 for the salt.
+constexpr double kMaxTiles = double(1 << 14);
+// How far from the origin, in cells, the world may reach: floats there still
+// tell a sixteenth of a cell apart. Further out Recast's clipping of triangles
+// into cells overruns its buffers (a stack smashed at 333 km with half-metre cells).
+constexpr float kReachCells = float(1 << 19);
+// Metres between detail samples that stands for none (see MakeLayout).
+constexpr float kNoDetailSamples = 1e6f;
+// Voxel columns of all tiles together, borders included: a 1280 m world at
+// quarter-metre cells. Each costs about a microsecond of build; a world of fine
+// cells beyond this would hold the first frame for minutes.
+constexpr double kMaxColumns = double(1 << 25);
 
 // Recast's own objects, freed whichever way a tile build ends.
 struct TileScratch {
@@ -57,7 +72,9 @@ struct Layout {
     rcConfig cfg{};
     vec3 worldMin{0}, worldMax{0};
     float tileWorld = 0;
-    int tilesX = 0, tilesZ = 0;
+    // Counted in doubles: a wide world of small tiles must give "too many", not wrap around.
+    double tilesAcrossX = 1, tilesAcrossZ = 1;
+    int tilesX = 0, tilesZ = 0;  // set once TooLarge passed
 };
 
 Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
@@ -77,16 +94,50 @@ Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
     c.tileSize = std::max(s.tileCells, 8);
     c.borderSize = c.walkableRadius + 3;
     c.width = c.height = c.tileSize + c.borderSize * 2;
-    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? 0 : s.detailSampleDistance;
+    // Recast's own "no samples", a distance of 0, leaves the hull of each polygon
+    // empty and walks off its arrays (a segfault after gigabytes). A distance longer
+    // than any tile adds no samples either, and keeps the hull.
+    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? kNoDetailSamples : s.detailSampleDistance;
     c.detailSampleMaxError = s.detailSampleMaxError;
 
     input.Bounds(l.worldMin, l.worldMax);
     l.worldMin.y -= 1.0f;
     l.worldMax.y += s.agentHeight + 1.0f;
     l.tileWorld = float(c.tileSize) * c.cs;
-    l.tilesX = std::max(1, int(std::ceil((l.worldMax.x - l.worldMin.x) / l.tileWorld)));
-    l.tilesZ = std::max(1, int(std::ceil((l.worldMax.z - l.worldMin.z) / l.tileWorld)));
+    l.tilesAcrossX = std::max(1.0, std::ceil(double(l.worldMax.x - l.worldMin.x) / l.tileWorld));
+    l.tilesAcrossZ = std::max(1.0, std::ceil(double(l.worldMax.z - l.worldMin.z) / l.tileWorld));
     return l;
+}
+
+// "0.05 m", "262144 m": whole metres once they are many.
+std::string Metres(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f m" : "%g m", double(v));
+    return buf;
+}
+
+// Why this world cannot be built with these cells (in float arithmetic, in
+// tiles the references can number, in bounded time), or "" when it can.
+std::string TooLarge(const Layout& l) {
+    const rcConfig& c = l.cfg;
+    const float reach = std::max({std::abs(l.worldMin.x), std::abs(l.worldMax.x), std::abs(l.worldMin.z),
+                                  std::abs(l.worldMax.z)});
+    if (!(reach <= c.cs * kReachCells))
+        return "the world reaches " + Metres(reach) + " from the origin, too far for cells of " + Metres(c.cs) +
+               " (at most " + Metres(c.cs * kReachCells) + ")";
+    const float height = std::max(std::abs(l.worldMin.y), std::abs(l.worldMax.y));
+    if (!(height <= c.ch * kReachCells))
+        return "the world reaches " + Metres(height) + " above or below the origin, too far for cells " +
+               Metres(c.ch) + " high (at most " + Metres(c.ch * kReachCells) + ")";
+    const double tiles = l.tilesAcrossX * l.tilesAcrossZ;
+    if (tiles > kMaxTiles)
+        return "the world has too many tiles (" + std::to_string(int64_t(tiles)) +
+               ") for 32-bit polygon references; use larger tiles";
+    const double columns = tiles * double(c.width) * double(c.height);
+    if (columns > kMaxColumns)
+        return "the world needs " + std::to_string(int64_t(columns)) + " voxel columns (at most " +
+               std::to_string(int64_t(kMaxColumns)) + "); use larger cells or a smaller world";
+    return "";
 }
 
 int CeilLog2(unsigned v) {
@@ -294,7 +345,18 @@ NavMeshData BuildNavMeshData(const NavBuildInput& input, const NavSettings& sett
                              NavBuildStats* stats) {
     auto start = std::chrono::steady_clock::now();
     NavMeshData result;
+    // Settings from code are held to the ranges scene files are: Recast
+    // trusts them, and a negative radius or a sliver of a cell crashes it.
+    for (const std::string& bad : RecordOutOfRange(settings))
+        result.errors.push_back("settings: " + bad);
+    if (!result.errors.empty()) return result;
     Layout l = MakeLayout(input, settings);
+    if (std::string why = TooLarge(l); !why.empty()) {
+        result.errors.push_back(why);
+        return result;
+    }
+    l.tilesX = int(l.tilesAcrossX);
+    l.tilesZ = int(l.tilesAcrossZ);
     const int tileCount = l.tilesX * l.tilesZ;
 
     // 32-bit polygon references: tile bits + polygon bits + at least 10 salt bits.
@@ -307,12 +369,7 @@ NavMeshData BuildNavMeshData(const NavBuildInput& input, const NavSettings& sett
     mp.tileWidth = l.tileWorld;
     mp.tileHeight = l.tileWorld;
     mp.maxTiles = 1 << tileBits;
-    mp.maxPolys = polyBits > 0 ? 1 << polyBits : 0;
-    if (polyBits < 8) {
-        result.errors.push_back("the world has too many tiles (" + std::to_string(tileCount) +
-                                ") for 32-bit polygon references; use larger tiles");
-        return result;
-    }
+    mp.maxPolys = 1 << polyBits;  // at least 8 bits: TooLarge counted the tiles
 
     std::vector<NavTileData> built(static_cast<size_t>(tileCount));
     std::vector<std::string> errors(static_cast<size_t>(tileCount));

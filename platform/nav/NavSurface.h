@@ -1,7 +1,9 @@
 #pragma once
 // The scene's navigation settings, on any one object of the scene: how the
-// mesh is built and where its cache file lives (beside the scene file,
-// for example "content/scenes/Game.navcache"; empty for no cache).
+// mesh is built and where its cache file lives, as a path under the content
+// folder beside the scene file (for example "scenes/game.navcache"; empty for
+// no cache). A scene file can never name a file outside the content folder;
+// code that keeps its cache elsewhere sets NavWorld::cachePath instead.
 
 #include <string>
 
@@ -19,6 +21,14 @@ class NavSurface : public Component {
 
     NavSettings settings;
     std::string cacheFile;
+
+    // The cache file's path to open, "" for none; a cacheFile that leaves the
+    // content folder gives "" and `error`.
+    std::string CachePath(std::string& error) const;
+
+protected:
+    // Says at once (so the content check hears it) when cacheFile is not usable.
+    void OnEnable() override;
 };
 
 }  // namespace wp

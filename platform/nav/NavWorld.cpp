@@ -55,6 +55,16 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
     report.key = NavInputHash(input, settings);
     buildTried_ = true;
     UnplaceAll();
+    // Settings set by code that no scene file could hold build nothing, and
+    // leave the cache file alone.
+    if (std::vector<std::string> bad = RecordOutOfRange(settings); !bad.empty()) {
+        for (const std::string& b : bad) Log::Error("nav: settings " + b + "; no navigation mesh");
+        mesh_.Clear();
+        dtFreeNavMeshQuery(planner_);
+        planner_ = nullptr;
+        lastBuild_ = report;
+        return report;
+    }
 
     NavMeshData data;
     std::string error;
@@ -78,12 +88,15 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
     if (!report.ok) {
         data = BuildNavMeshData(input, settings, buildThreads, &report.stats);
         for (const std::string& e : data.errors) Log::Error("nav: " + e);
-        if (!cachePath.empty()) {
+        // Nothing built and a reason why (a world too fine for its size): no mesh, and no cache of none.
+        if (data.tiles.empty() && !data.errors.empty()) {
+            mesh_.Clear();
+        } else {
             // The tiles go to Detour; the cache is written from the data first.
-            if (!SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+            if (!cachePath.empty() && !SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+            if (mesh_.Init(std::move(data), error)) report.ok = true;
+            else Log::Error("nav: " + error);
         }
-        if (mesh_.Init(std::move(data), error)) report.ok = true;
-        else Log::Error("nav: " + error);
     }
 
     dtFreeNavMeshQuery(planner_);
@@ -355,155 +368,171 @@ void NavWorld::OnFrame(Scene&, float frameTime) {
     MoveAgents(frameTime);
 }
 
-void NavWorld::MoveAgents(float dt) {
-    if (dt <= 0) return;
-    const size_t n = agents_.size();
-    dtNavMeshQuery* query = mesh_.Query();
-    const dtQueryFilter* filter = &mesh_.Filter();
+// ---- the separation grid ------------------------------------------------------
 
-    // Positions at the start of the frame, hashed into cells, for separation.
+size_t NavWorld::SeparationGrid::Hash(int cx, int cz) const {
+    return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & mask;
+}
+
+void NavWorld::BuildSeparationGrid() {
+    SeparationGrid& g = grid_;
+    const size_t n = agents_.size();
     size_t tableSize = 64;
     while (tableSize < n * 2) tableSize *= 2;
-    grid_.assign(tableSize, -1);
-    gridNext_.assign(n, -1);
-    startPositions_.resize(n);
-    radii_.resize(n);
+    g.mask = tableSize - 1;
+    g.first.assign(tableSize, -1);
+    g.next.assign(n, -1);
+    g.positions.resize(n);
+    g.radii.resize(n);
     // Packed beside each other, so the neighbour loop reads no agent; an agent
     // off the mesh gets a negative radius and stays out of the grid.
     float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         const NavAgent* a = agents_[i];
-        startPositions_[i] = a->corridor_.Position();
-        radii_[i] = a->placed_ ? std::max(a->radius, 0.0f) : -1.0f;
-        widest = std::max(widest, radii_[i]);
+        g.positions[i] = a->corridor_.Position();
+        g.radii[i] = a->placed_ ? std::max(a->radius, 0.0f) : -1.0f;
+        widest = std::max(widest, g.radii[i]);
     }
     // Cells at least twice the widest reach, so every agent within reach of a
     // point lies in the 2 x 2 block of cells nearest to it.
-    const float cell = std::max(kSeparationCell, 4 * widest);
-    auto cellOf = [cell](float v) { return FloorToInt(v / cell); };
-    auto blockOf = [cell](float v) { return FloorToInt(v / cell - 0.5f); };  // the block's first cell
-    auto hashOf = [tableSize](int cx, int cz) {
-        return size_t((uint32_t(cx) * 73856093u) ^ (uint32_t(cz) * 19349663u)) & (tableSize - 1);
-    };
+    g.cell = std::max(kSeparationCell, 4 * widest);
     for (size_t i = 0; i < n; ++i) {
-        if (radii_[i] < 0) continue;
-        size_t h = hashOf(cellOf(startPositions_[i].x), cellOf(startPositions_[i].z));
-        gridNext_[i] = grid_[h];
-        grid_[h] = int(i);
+        if (g.radii[i] < 0) continue;
+        size_t h = g.Hash(FloorToInt(g.positions[i].x / g.cell), FloorToInt(g.positions[i].z / g.cell));
+        g.next[i] = g.first[h];
+        g.first[h] = int(i);
+    }
+}
+
+// ---- one agent's frame ------------------------------------------------------------
+
+NavWorld::Steering NavWorld::Arrive(NavAgent* a, vec3 pos) {
+    Steering s;
+    if (a->hasPath_ && !a->pathPending_ && !a->arrived_ &&
+        (a->cornerCount_ == 0 || a->remaining_ <= std::max(a->stoppingDistance, 0.001f))) {
+        a->arrived_ = true;  // stands from here on: no braking run past the end
+        a->moveDir_ = vec3(0);
+    }
+    s.walking = a->hasPath_ && !a->pathPending_ && !a->arrived_;
+    if (s.walking) {
+        vec3 to = a->corners_[0] - pos;
+        if (HorizontalLength(to) < 0.01f && a->cornerCount_ > 1) to = a->corners_[1] - pos;
+        float len = HorizontalLength(to);
+        if (len > 1e-5f) s.dir = vec3(to.x / len, 0, to.z / len);
+        s.wantSpeed = a->speed;
+        if (a->endVisible_) {
+            float left = a->remaining_ - a->stoppingDistance;
+            s.wantSpeed = std::min(s.wantSpeed, std::sqrt(2.0f * a->acceleration * left));
+            if (a->cornerCount_ == 1) s.toEnd = left;
+        }
+    } else if (!a->pathPending_) {
+        a->moveDir_ = vec3(0);  // no path or arrived: it stands
+    }
+    return s;
+}
+
+vec3 NavWorld::Separate(size_t i, NavAgent* a, vec3 pos, Steering& s) {
+    vec3 push(0);
+    if (separationWeight <= 0 || a->pathPending_) return push;
+    const SeparationGrid& g = grid_;
+    // The block's first cell.
+    int cx = FloorToInt(pos.x / g.cell - 0.5f), cz = FloorToInt(pos.z / g.cell - 0.5f);
+    size_t buckets[4] = {g.Hash(cx, cz), g.Hash(cx + 1, cz), g.Hash(cx, cz + 1), g.Hash(cx + 1, cz + 1)};
+    for (int k = 0; k < 4; ++k) {
+        // Two cells of the block may share a bucket: walk it once.
+        if ((k > 0 && buckets[k] == buckets[0]) || (k > 1 && buckets[k] == buckets[1]) ||
+            (k > 2 && buckets[k] == buckets[2]))
+            continue;
+        for (int j = g.first[buckets[k]]; j >= 0; j = g.next[size_t(j)]) {
+            if (size_t(j) == i) continue;
+            vec3 d = pos - g.positions[size_t(j)];
+            d.y = 0;
+            float reach = a->radius + g.radii[size_t(j)];
+            float dist2 = d.x * d.x + d.z * d.z;
+            if (dist2 >= reach * reach) continue;
+            float dist = std::sqrt(dist2);
+            // Another is in the way within reach of its end: it is as close as it gets.
+            if (s.walking && a->endVisible_ && a->remaining_ < a->stoppingDistance + reach) {
+                a->arrived_ = true;
+                a->remaining_ = 0;
+                a->moveDir_ = vec3(0);
+                s.walking = false;
+            }
+            // Exactly on top of each other: part by slot order.
+            vec3 away = dist > 1e-4f ? d / dist : (j < int(i) ? vec3(1, 0, 0) : vec3(-1, 0, 0));
+            push += away * (1.0f - dist / reach);
+        }
+    }
+    return push;
+}
+
+void NavWorld::Shove(NavAgent* a, vec3 pos, vec3 push, float dt) {
+    // Pushed aside while standing: a plain shove, no speed build-up.
+    vec3 shove = push * (separationWeight * a->speed * dt);
+    float len = HorizontalLength(shove), most = a->speed * dt;
+    if (len > most) shove *= most / len;
+    a->corridor_.MovePosition(pos + shove, *mesh_.Query(), mesh_.Filter());
+    vec3 p = a->corridor_.Position();
+    a->GetTransform().SetPosition(p);
+    a->lastWritten_ = p;
+    a->velocity_ = (p - pos) / dt;
+}
+
+void NavWorld::Steer(NavAgent* a, vec3 pos, const Steering& s, vec3 push, float dt) {
+    vec3 want = s.dir * s.wantSpeed + push * (separationWeight * a->speed);
+    float wantLen = HorizontalLength(want);
+    if (wantLen > a->speed && wantLen > 0) want *= a->speed / wantLen, wantLen = a->speed;
+
+    // Speed changes at the acceleration; the heading follows the path at once.
+    float speedNow = HorizontalLength(a->moveDir_);
+    float speedNext = MoveTowards(speedNow, wantLen, a->acceleration * dt);
+    vec3 heading = wantLen > 1e-5f ? want / wantLen : (speedNow > 1e-5f ? a->moveDir_ / speedNow : vec3(0));
+    a->moveDir_ = heading * speedNext;
+    float stepLen = speedNext * dt;
+    if (stepLen > s.toEnd) stepLen = std::max(s.toEnd, 0.0f);  // land on the end, not past it
+    if (stepLen <= 0) {
+        a->velocity_ = vec3(0);
+        if (s.walking) UpdateRemaining(a);
+        return;
     }
 
-    for (size_t i = 0; i < n; ++i) {
+    vec3 target = pos + heading * stepLen;
+    a->corridor_.MovePosition(target, *mesh_.Query(), mesh_.Filter());
+    vec3 p = a->corridor_.Position();
+    Transform& tr = a->GetTransform();
+    // Read before moving: a moved transform recomputes its world placement when read.
+    const bool turning = speedNext > 0.05f && a->angularSpeed > 0;
+    const quat now = turning ? tr.Rotation() : quat(1, 0, 0, 0);
+    tr.SetPosition(p);
+    a->lastWritten_ = p;
+    a->velocity_ = (p - pos) / dt;
+    // Once it faces its heading it is left alone until the heading turns
+    // (or someone else turns the object).
+    if (turning && (glm::dot(heading, a->faced_) < kFacedCos ||
+                    std::abs(glm::dot(now, a->facedRotation_)) < kFacedCos)) {
+        quat goal = LookRotation(heading);
+        quat next = RotateTowards(now, goal, a->angularSpeed * dt);
+        tr.SetRotation(next);
+        a->faced_ = next == goal ? heading : vec3(0);
+        a->facedRotation_ = next;
+    }
+    if (s.walking) UpdateRemaining(a, false);
+}
+
+void NavWorld::MoveAgents(float dt) {
+    if (dt <= 0) return;
+    // Everyone keeps apart from where the others stood as the frame began.
+    BuildSeparationGrid();
+    for (size_t i = 0; i < agents_.size(); ++i) {
         NavAgent* a = agents_[i];
         if (!a->placed_) continue;
         if (a->pathIncomplete_ && !a->pathPending_ && a->corridor_.PathCount() <= 4) RequestPath(a, true);
-
-        const vec3 pos = startPositions_[i];
-        vec3 dir(0);
-        float wantSpeed = 0;
-        float toEnd = 1e30f;  // distance left to the end when it is the next corner
-        if (a->hasPath_ && !a->pathPending_ && !a->arrived_ &&
-            (a->cornerCount_ == 0 || a->remaining_ <= std::max(a->stoppingDistance, 0.001f))) {
-            a->arrived_ = true;  // stands from here on: no braking run past the end
-            a->moveDir_ = vec3(0);
-        }
-        bool walking = a->hasPath_ && !a->pathPending_ && !a->arrived_;
-        if (walking) {
-            vec3 to = a->corners_[0] - pos;
-            if (HorizontalLength(to) < 0.01f && a->cornerCount_ > 1) to = a->corners_[1] - pos;
-            float len = HorizontalLength(to);
-            if (len > 1e-5f) dir = vec3(to.x / len, 0, to.z / len);
-            wantSpeed = a->speed;
-            if (a->endVisible_) {
-                float left = a->remaining_ - a->stoppingDistance;
-                wantSpeed = std::min(wantSpeed, std::sqrt(2.0f * a->acceleration * left));
-                if (a->cornerCount_ == 1) toEnd = left;
-            }
-        } else if (!a->pathPending_) {
-            a->moveDir_ = vec3(0);  // no path or arrived: it stands
-        }
-
+        const vec3 pos = grid_.positions[i];
+        Steering s = Arrive(a, pos);
         // Keep apart from agents it overlaps; standing agents give way too.
-        vec3 push(0);
-        if (separationWeight > 0 && !a->pathPending_) {
-            int cx = blockOf(pos.x), cz = blockOf(pos.z);
-            size_t buckets[4] = {hashOf(cx, cz), hashOf(cx + 1, cz), hashOf(cx, cz + 1), hashOf(cx + 1, cz + 1)};
-            for (int k = 0; k < 4; ++k) {
-                // Two cells of the block may share a bucket: walk it once.
-                if ((k > 0 && buckets[k] == buckets[0]) || (k > 1 && buckets[k] == buckets[1]) ||
-                    (k > 2 && buckets[k] == buckets[2]))
-                    continue;
-                for (int j = grid_[buckets[k]]; j >= 0; j = gridNext_[size_t(j)]) {
-                    if (size_t(j) == i) continue;
-                    vec3 d = pos - startPositions_[size_t(j)];
-                    d.y = 0;
-                    float reach = a->radius + radii_[size_t(j)];
-                    float dist2 = d.x * d.x + d.z * d.z;
-                    if (dist2 >= reach * reach) continue;
-                    float dist = std::sqrt(dist2);
-                    // Another is in the way within reach of its end: it is as close as it gets.
-                    if (walking && a->endVisible_ && a->remaining_ < a->stoppingDistance + reach) {
-                        a->arrived_ = true;
-                        a->remaining_ = 0;
-                        a->moveDir_ = vec3(0);
-                        walking = false;
-                    }
-                    // Exactly on top of each other: part by slot order.
-                    vec3 away = dist > 1e-4f ? d / dist : (j < int(i) ? vec3(1, 0, 0) : vec3(-1, 0, 0));
-                    push += away * (1.0f - dist / reach);
-                }
-            }
-        }
-        if (!walking && push != vec3(0)) {
-            // Pushed aside while standing: a plain shove, no speed build-up.
-            vec3 shove = push * (separationWeight * a->speed * dt);
-            float len = HorizontalLength(shove), most = a->speed * dt;
-            if (len > most) shove *= most / len;
-            a->corridor_.MovePosition(pos + shove, *query, *filter);
-            vec3 p = a->corridor_.Position();
-            a->GetTransform().SetPosition(p);
-            a->lastWritten_ = p;
-            a->velocity_ = (p - pos) / dt;
-            continue;
-        }
-        vec3 want = dir * wantSpeed + push * (separationWeight * a->speed);
-        float wantLen = HorizontalLength(want);
-        if (wantLen > a->speed && wantLen > 0) want *= a->speed / wantLen, wantLen = a->speed;
-
-        // Speed changes at the acceleration; the heading follows the path at once.
-        float speedNow = HorizontalLength(a->moveDir_);
-        float speedNext = MoveTowards(speedNow, wantLen, a->acceleration * dt);
-        vec3 heading = wantLen > 1e-5f ? want / wantLen
-                                       : (speedNow > 1e-5f ? a->moveDir_ / speedNow : vec3(0));
-        a->moveDir_ = heading * speedNext;
-        float stepLen = speedNext * dt;
-        if (stepLen > toEnd) stepLen = std::max(toEnd, 0.0f);  // land on the end, not past it
-        if (stepLen <= 0) {
-            a->velocity_ = vec3(0);
-            if (walking) UpdateRemaining(a);
-            continue;
-        }
-
-        vec3 target = pos + heading * stepLen;
-        a->corridor_.MovePosition(target, *query, *filter);
-        vec3 p = a->corridor_.Position();
-        Transform& tr = a->GetTransform();
-        // Read before moving: a moved transform recomputes its world placement when read.
-        const bool turning = speedNext > 0.05f && a->angularSpeed > 0;
-        const quat now = turning ? tr.Rotation() : quat(1, 0, 0, 0);
-        tr.SetPosition(p);
-        a->lastWritten_ = p;
-        a->velocity_ = (p - pos) / dt;
-        // Once it faces its heading it is left alone until the heading turns
-        // (or someone else turns the object).
-        if (turning && (glm::dot(heading, a->faced_) < kFacedCos ||
-                        std::abs(glm::dot(now, a->facedRotation_)) < kFacedCos)) {
-            quat goal = LookRotation(heading);
-            quat next = RotateTowards(now, goal, a->angularSpeed * dt);
-            tr.SetRotation(next);
-            a->faced_ = next == goal ? heading : vec3(0);
-            a->facedRotation_ = next;
-        }
-        if (walking) UpdateRemaining(a, false);
+        vec3 push = Separate(i, a, pos, s);
+        if (!s.walking && push != vec3(0)) Shove(a, pos, push, dt);
+        else Steer(a, pos, s, push, dt);
     }
 }
 

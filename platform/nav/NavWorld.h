@@ -44,7 +44,7 @@ public:
     ~NavWorld() override;
 
     NavSettings settings;
-    std::string cachePath;             // empty: no cache file
+    std::string cachePath;             // a file path, "" for none; a scene NavSurface's cacheFile replaces it
     int buildThreads = 0;              // 0: every core
     int pathIterationsPerFrame = 20000;  // A* steps per frame for all agents together
     float separationWeight = 1.0f;     // how hard overlapping agents push apart
@@ -80,7 +80,29 @@ public:
 private:
     void PlanPaths();
     void FinishPlan(NavAgent* agent, const dtPolyRef* path, int n, bool truncated);
+    // Moving, once a frame: the separation grid of where everyone stands, then
+    // each agent's arrival, its push away from others and its steering.
+    struct SeparationGrid {
+        std::vector<int> first;       // first agent per hashed cell
+        std::vector<int> next;        // next agent in the same cell
+        std::vector<vec3> positions;  // agents' positions at the start of the frame
+        std::vector<float> radii;     // their radii; negative for an agent off the mesh
+        float cell = 2;
+        size_t mask = 63;             // table size - 1
+        size_t Hash(int cx, int cz) const;
+    };
+    struct Steering {
+        bool walking = false;  // follows its path this frame
+        vec3 dir{0};           // towards the next corner, horizontal
+        float wantSpeed = 0;
+        float toEnd = 1e30f;   // distance left to the end when it is the next corner
+    };
     void MoveAgents(float dt);
+    void BuildSeparationGrid();
+    Steering Arrive(NavAgent* agent, vec3 pos);
+    vec3 Separate(size_t slot, NavAgent* agent, vec3 pos, Steering& steering);
+    void Shove(NavAgent* agent, vec3 pos, vec3 push, float dt);
+    void Steer(NavAgent* agent, vec3 pos, const Steering& steering, vec3 push, float dt);
     void UpdateRemaining(NavAgent* agent, bool force = true);
     void UnplaceAll();
 
@@ -96,10 +118,7 @@ private:
     dtPolyRef planEndRef_ = 0;
     vec3 planEnd_{0};
     std::vector<dtPolyRef> pathBuffer_;
-    std::vector<int> grid_;      // separation: first agent per hashed cell
-    std::vector<int> gridNext_;  // next agent in the same cell
-    std::vector<vec3> startPositions_;
-    std::vector<float> radii_;  // agents' radii, in the order of startPositions_
+    SeparationGrid grid_;
 };
 
 }  // namespace wp

@@ -6,7 +6,7 @@ namespace wp {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     t.Base<Collider>();
-    t.Field("size", &BoxCollider::size);
+    t.Field("size", &BoxCollider::size, Between(0, 1e5, "metres"));
 }
 
 ColliderWorldShape BoxCollider::WorldShape() const {

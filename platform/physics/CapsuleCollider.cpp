@@ -9,8 +9,9 @@ namespace wp {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Base<Collider>();
-    t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    t.Field("radius", &CapsuleCollider::radius, Between(0, 1e5, "metres"));
+    t.Field("height", &CapsuleCollider::height, Between(0, 1e5, "metres"));
+    t.Field("direction", &CapsuleCollider::direction, Between(0, 2, "axis: 0 X, 1 Y, 2 Z"));
 }
 
 ColliderWorldShape CapsuleCollider::WorldShape() const {

@@ -16,9 +16,13 @@ constexpr float kSkin = 0.01f;  // m the capsule hovers above the ground, so con
 }
 
 void CharacterMovement::Describe(TypeBuilder<CharacterMovement>& t) {
-    t.Field("gravity", &CharacterMovement::gravity).Field("slopeLimit", &CharacterMovement::slopeLimit);
-    t.Field("groundProbe", &CharacterMovement::groundProbe).Field("airControl", &CharacterMovement::airControl);
-    t.Field("maxSnapSpeed", &CharacterMovement::maxSnapSpeed).Field("groundLayers", &CharacterMovement::groundLayers);
+    // Downwards only: a jump's take-off speed is the root of 2 g h.
+    t.Field("gravity", &CharacterMovement::gravity, Between(0, 1000, "m/s²"));
+    t.Field("slopeLimit", &CharacterMovement::slopeLimit, Between(0, 90, "degrees"));
+    t.Field("groundProbe", &CharacterMovement::groundProbe, Between(0, 100, "metres"));
+    t.Field("airControl", &CharacterMovement::airControl, Between(0, 1, "share of the acceleration"));
+    t.Field("maxSnapSpeed", &CharacterMovement::maxSnapSpeed, Between(0, 1000, "m/s"));
+    t.Field("groundLayers", &CharacterMovement::groundLayers, AnyValue("layer mask"));
 }
 
 void CharacterMovement::OnEnable() {
@@ -51,8 +55,7 @@ void CharacterMovement::Move(vec3 desiredVelocity, float acceleration, float dec
 void CharacterMovement::RotateTowards(vec3 direction, float angularSpeed, bool onlyYaw) {
     if (onlyYaw) direction.y = 0;
     if (glm::length2(direction) < 1e-10f) return;
-    const Time& time = GetScene().time;
-    float dt = time.inPhysicsStep ? time.fixedStep : time.frameTime;
+    const float dt = GetScene().time.DeltaTime();
     Transform& tr = GetTransform();
     quat target = LookRotation(glm::normalize(direction), kUp);
     tr.SetRotation(wp::RotateTowards(tr.Rotation(), target, std::max(angularSpeed, 0.0f) * dt));
@@ -81,8 +84,8 @@ void CharacterMovement::EnableGroundDetection(bool on) {
 }
 
 void CharacterMovement::BeforeStep(float dt) {
-    if (!body_ || !body_->BulletBody() || dt <= 0) return;
-    btRigidBody* bt = body_->BulletBody();
+    if (!body_ || !body_->body_ || dt <= 0) return;
+    btRigidBody* bt = body_->body_;
     bt->setFlags(bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     bt->setGravity(btVector3(0, 0, 0));
     bt->setAngularFactor(0);

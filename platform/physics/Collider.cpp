@@ -15,8 +15,8 @@ uint64_t nextColliderOrder = 1;
 Collider::Collider() : creationOrder_(nextColliderOrder++) {}
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-    t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
-    t.Field("navObstacle", &Collider::navObstacle);
+    t.Field("center", &Collider::center, Between(-1e6, 1e6, "metres"));
+    t.Field("isTrigger", &Collider::isTrigger).Field("navObstacle", &Collider::navObstacle);
 }
 
 vec4 Collider::SizeKey() const { return vec4(std::numeric_limits<float>::quiet_NaN()); }

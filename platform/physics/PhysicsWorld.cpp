@@ -579,7 +579,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return impl_->world; }
 
 size_t PhysicsWorld::ColliderCount() const {
     return impl_->colliderSlots.Live();
@@ -749,6 +748,13 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     DeliverEvents();
 }
 
+void PhysicsWorld::SendTriggerEnter(Component& receiver, Component& otherCollider) {
+    receiver.OnTriggerEnter(otherCollider);
+}
+void PhysicsWorld::SendTriggerExit(Component& receiver, Component& otherCollider) {
+    receiver.OnTriggerExit(otherCollider);
+}
+
 void PhysicsWorld::DeliverEvents() {
     delivering_.assign(sensing_.Events().begin(), sensing_.Events().end());
     auto send = [&](Collider& self, Collider& other, bool entered) {
@@ -757,8 +763,8 @@ void PhysicsWorld::DeliverEvents() {
         for (size_t i = 0; i < obj->Components().size(); ++i) {
             Component* c = obj->Components()[i].get();
             if (!c->IsActiveAndEnabled()) continue;
-            if (entered) c->DeliverTriggerEnter(other);
-            else c->DeliverTriggerExit(other);
+            if (entered) SendTriggerEnter(*c, other);
+            else SendTriggerExit(*c, other);
             if (!self.InWorld() || !other.InWorld()) return;
         }
     };

@@ -43,12 +43,10 @@
 #include "platform/core/SceneSystem.h"
 #include "platform/physics/TriggerSensing.h"
 
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-
 namespace wp {
 
 class Scene;
+class Component;
 class Collider;
 class RigidBody;
 class CharacterMovement;
@@ -77,10 +75,6 @@ public:
     // one of `layers`. Triggers are not seen. Surfaces are two-sided: a segment
     // that crosses the ground from below reports the ground surface.
     bool SegmentCast(vec3 from, vec3 to, LayerMask layers, RaycastHit* hit = nullptr);
-    // The same test, under the name the camera code uses.
-    bool Linecast(vec3 from, vec3 to, LayerMask layers, RaycastHit* hit = nullptr) {
-        return SegmentCast(from, to, layers, hit);
-    }
     bool Raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask layers, RaycastHit* hit = nullptr);
     // A sphere swept from `from` to `to`; `ignore` (optional) is skipped.
     bool SphereCast(vec3 from, vec3 to, float radius, LayerMask layers, RaycastHit* hit = nullptr,
@@ -89,8 +83,14 @@ public:
     // Builds what was added and places what code moved, now.
     void SyncTransforms();
 
+    // Trigger events reach a component only through these (Component keeps
+    // its callbacks protected): the step's delivery, and tests that play an
+    // event without a simulation. `otherCollider` is the other side's collider.
+    static void SendTriggerEnter(Component& receiver, Component& otherCollider);
+    static void SendTriggerExit(Component& receiver, Component& otherCollider);
+
+    // The trigger search, for its tuning and counts (benchmarks, tests).
     TriggerSensing& Sensing() { return sensing_; }
-    btDiscreteDynamicsWorld& Bullet();
     size_t ColliderCount() const;
 
     // Registration, called by the components themselves.
@@ -101,9 +101,9 @@ public:
     void AddMover(CharacterMovement& m);
     void RemoveMover(CharacterMovement& m);
 
-    struct Impl;
-
 private:
+    struct Impl;  // the Bullet world and every record of what is in it
+
     void Sync(bool transforms, bool inStep = false);
     void DeliverEvents();
 

@@ -12,9 +12,11 @@ btVector3 ToBt(vec3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
-    t.Field("mass", &RigidBody::mass).Field("isKinematic", &RigidBody::isKinematic);
+    t.Field("mass", &RigidBody::mass, Between(0, 1e6, "kilograms"));
+    t.Field("isKinematic", &RigidBody::isKinematic);
     t.Field("useGravity", &RigidBody::useGravity).Field("freezeRotation", &RigidBody::freezeRotation);
-    t.Field("friction", &RigidBody::friction).Field("linearDamping", &RigidBody::linearDamping);
+    t.Field("friction", &RigidBody::friction, Between(0, 100, "Bullet's friction coefficient"));
+    t.Field("linearDamping", &RigidBody::linearDamping, Between(0, 1, "share of velocity lost per second"));
 }
 
 vec3 RigidBody::Velocity() const { return body_ ? ToVec(body_->getLinearVelocity()) : velocity_; }

@@ -35,15 +35,14 @@ class RigidBody : public Component {
     // A change of velocity now: impulse / mass.
     void AddImpulse(vec3 impulse);
 
-    // The simulation's body, while the world has one for it (after the next step or cast).
-    btRigidBody* BulletBody() const { return body_; }
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class PhysicsWorld;
+    friend class CharacterMovement;  // drives the simulation's body itself
+    // The simulation's body, while the world has one for it (after the next step or cast).
     btRigidBody* body_ = nullptr;
     vec3 velocity_{0};  // kept while the body does not exist in the simulation
     vec3 angularVelocity_{0};

@@ -6,7 +6,7 @@ namespace wp {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     t.Base<Collider>();
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("radius", &SphereCollider::radius, Between(0, 1e5, "metres"));
 }
 
 ColliderWorldShape SphereCollider::WorldShape() const {

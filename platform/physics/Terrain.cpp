@@ -6,19 +6,22 @@
 namespace wp {
 
 void Terrain::Describe(TypeBuilder<Terrain>& t) {
-    t.Field("sizeX", &Terrain::sizeX).Field("sizeZ", &Terrain::sizeZ);
-    t.Field("resolution", &Terrain::resolution).Field("heights", &Terrain::heights);
+    t.Field("sizeX", &Terrain::sizeX, Between(0.01, 100000, "metres"));
+    t.Field("sizeZ", &Terrain::sizeZ, Between(0.01, 100000, "metres"));
+    // 2049 a side is 4 million vertices for physics, navigation and the drawn mesh each.
+    t.Field("resolution", &Terrain::resolution, Between(2, Terrain::kMaxResolution, "vertices a side"));
+    t.Field("heights", &Terrain::heights, Between(-10000, 10000, "metres"));
 }
 
 void Terrain::OnCreate() { Validate(); }
 
 void Terrain::Validate() {
-    resolution = std::max(resolution, 2);
+    resolution = std::clamp(resolution, 2, kMaxResolution);
     heights.resize(static_cast<size_t>(resolution) * resolution, 0.0f);
 }
 
 void Terrain::Generate(int vertsPerSide, const std::function<float(float, float)>& height) {
-    resolution = std::max(vertsPerSide, 2);
+    resolution = std::clamp(vertsPerSide, 2, kMaxResolution);
     heights.assign(static_cast<size_t>(resolution) * resolution, 0.0f);
     for (int z = 0; z < resolution; ++z)
         for (int x = 0; x < resolution; ++x)
@@ -27,7 +30,7 @@ void Terrain::Generate(int vertsPerSide, const std::function<float(float, float)
 }
 
 void Terrain::SetHeights(int vertsPerSide, std::vector<float> values) {
-    resolution = std::max(vertsPerSide, 2);
+    resolution = std::clamp(vertsPerSide, 2, kMaxResolution);
     heights = std::move(values);
     Validate();
     ++version_;

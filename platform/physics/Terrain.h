@@ -17,10 +17,12 @@ class Terrain : public Component {
 
     static void Describe(TypeBuilder<Terrain>& t);
 
-    float sizeX = 1280;          // world units along x
-    float sizeZ = 1280;          // world units along z
-    int resolution = 129;        // vertices per side (at least 2)
-    std::vector<float> heights;  // resolution x resolution, row by row along z, in world units
+    static constexpr int kMaxResolution = 2049;
+
+    float sizeX = 1280;          // metres along x
+    float sizeZ = 1280;          // metres along z
+    int resolution = 129;        // vertices per side, 2 to kMaxResolution (code asking more gets the most)
+    std::vector<float> heights;  // resolution x resolution, row by row along z, in metres
 
     // Fills the grid from a function of world-relative (x, z), measured from the corner.
     void Generate(int vertsPerSide, const std::function<float(float x, float z)>& height);

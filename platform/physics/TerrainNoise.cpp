@@ -28,11 +28,17 @@
 namespace wp {
 
 void TerrainNoise::Describe(TypeBuilder<TerrainNoise>& t) {
-    t.Field("seed", &TerrainNoise::seed).Field("resolution", &TerrainNoise::resolution);
-    t.Field("baseHeight", &TerrainNoise::baseHeight).Field("hillHeight", &TerrainNoise::hillHeight);
-    t.Field("hillScale", &TerrainNoise::hillScale).Field("detailHeight", &TerrainNoise::detailHeight);
-    t.Field("detailScale", &TerrainNoise::detailScale).Field("basinDepth", &TerrainNoise::basinDepth);
-    t.Field("basinRadius", &TerrainNoise::basinRadius).Field("basinCenter", &TerrainNoise::basinCenter);
+    t.Field("seed", &TerrainNoise::seed, AnyValue("noise seed"));
+    t.Field("resolution", &TerrainNoise::resolution, Between(2, Terrain::kMaxResolution, "vertices a side"));
+    // Together at most 7 km of relief: the heights stay within the terrain's own range.
+    t.Field("baseHeight", &TerrainNoise::baseHeight, Between(-1000, 1000, "metres"));
+    t.Field("hillHeight", &TerrainNoise::hillHeight, Between(0, 5000, "metres"));
+    t.Field("hillScale", &TerrainNoise::hillScale, Between(0.1, 1e5, "metres"));
+    t.Field("detailHeight", &TerrainNoise::detailHeight, Between(0, 1000, "metres"));
+    t.Field("detailScale", &TerrainNoise::detailScale, Between(0.1, 1e5, "metres"));
+    t.Field("basinDepth", &TerrainNoise::basinDepth, Between(0, 1000, "metres"));
+    t.Field("basinRadius", &TerrainNoise::basinRadius, Between(0.1, 1e5, "metres"));
+    t.Field("basinCenter", &TerrainNoise::basinCenter, Between(-10, 10, "shares of the terrain's size"));
 }
 
 float TerrainNoise::HeightAt(float x, float z, float sizeX, float sizeZ) const {

@@ -19,13 +19,13 @@ class TerrainNoise : public Component {
 
     int seed = 20240611;       // shifts the noise; the same seed makes the same land
     int resolution = 257;      // vertices per side of the terrain (2-2049)
-    float baseHeight = 12;     // world units under the hills
-    float hillHeight = 55;     // world units from the lowest to the highest hill
-    float hillScale = 340;     // world units across one hill
-    float detailHeight = 6;    // world units of the small bumps
-    float detailScale = 60;    // world units across one bump
-    float basinDepth = 22;     // world units the basin sinks the land
-    float basinRadius = 90;    // world units, the basin's spread
+    float baseHeight = 12;     // metres under the hills
+    float hillHeight = 55;     // metres from the lowest to the highest hill
+    float hillScale = 340;     // metres across one hill
+    float detailHeight = 6;    // metres of the small bumps
+    float detailScale = 60;    // metres across one bump
+    float basinDepth = 22;     // metres the basin sinks the land
+    float basinRadius = 90;    // metres, the basin's spread
     vec2 basinCenter{0.45f, 0.55f};  // fractions of the terrain's size from its corner
 
     // The height at (x, z) measured from the terrain's corner, before clamping at 0.

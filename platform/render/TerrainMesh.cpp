@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/physics/Terrain.h"
 
@@ -24,6 +25,8 @@ TerrainMeshData BuildTerrainMesh(const Terrain& terrain, int cellsPerChunk, cons
     TerrainMeshData out;
     const int n = terrain.resolution;
     if (n < 2 || terrain.heights.size() < size_t(n) * size_t(n)) return out;
+    // Vertex numbers are 32-bit indices.
+    if (size_t(n) * size_t(n) > size_t(UINT32_MAX)) return out;
     cellsPerChunk = std::max(cellsPerChunk, 1);
     const vec3 origin = terrain.Origin();
     const float cx = terrain.CellSizeX(), cz = terrain.CellSizeZ();
@@ -56,7 +59,8 @@ TerrainMeshData BuildTerrainMesh(const Terrain& terrain, int cellsPerChunk, cons
             int z1 = std::min(z0 + cellsPerChunk, cells), x1 = std::min(x0 + cellsPerChunk, cells);
             for (int z = z0; z < z1; ++z)
                 for (int x = x0; x < x1; ++x) {
-                    uint32_t i00 = uint32_t(z * n + x), i10 = i00 + 1, i01 = i00 + uint32_t(n), i11 = i01 + 1;
+                    uint32_t i00 = uint32_t(size_t(z) * size_t(n) + size_t(x));
+                    uint32_t i10 = i00 + 1, i01 = i00 + uint32_t(n), i11 = i01 + 1;
                     // Split along the (0,0)-(1,1) diagonal, as the collider does.
                     out.mesh.indices.insert(out.mesh.indices.end(), {i00, i01, i11, i00, i11, i10});
                 }

@@ -87,9 +87,61 @@ void JsonReader::Read(const char* name, T& v, F read) {
 }
 
 void JsonReader::Value(const char* name, bool& v) { Read(name, v, json::ReadBool); }
-// Every number a scene or template file gives a field is read by these two.
-void JsonReader::Value(const char* name, int& v) { Read(name, v, json::ReadInt); }
-void JsonReader::Value(const char* name, float& v) { Read(name, v, json::ReadFloat); }
+
+namespace {
+
+// The components of a number field that its range holds each of.
+size_t Components(float& v, const float*& out) { return out = &v, 1; }
+size_t Components(vec2& v, const float*& out) { return out = &v.x, 2; }
+size_t Components(vec3& v, const float*& out) { return out = &v.x, 3; }
+size_t Components(vec4& v, const float*& out) { return out = &v.x, 4; }
+size_t Components(Color& v, const float*& out) { return out = &v.r, 4; }
+
+}  // namespace
+
+template <class T, class F>
+void JsonReader::ReadNumber(const char* name, T& v, F read, const Range& range) {
+    std::string p;
+    const Json* j = Find(name, p);
+    if (!j) return;
+    const std::string within = range.Text();
+    if (std::string expected = read(*j, v); !expected.empty()) {
+        // A number beyond what the type holds (1e10 for an int, 1e39 for a float) is told the field's range.
+        const bool number = std::is_same_v<T, int> ? j->is_number() && j->get<double>() == std::floor(j->get<double>())
+                                                   : std::is_same_v<T, float> && j->is_number();
+        if (number && !within.empty())
+            expected = std::string(std::is_same_v<T, int> ? "expected an integer " : "expected a number ") + within +
+                       ", got " + Describe(*j);
+        return Fail(p, std::move(expected));
+    }
+    bool good = true;
+    if constexpr (std::is_same_v<T, int>) {
+        if (!range.Contains(double(v))) {
+            Fail(p, "expected an integer " + within + ", got " + Describe(*j));
+            good = false;
+        }
+    } else {
+        const float* f = nullptr;
+        size_t n = Components(v, f);
+        // Given as an array, a component beyond the range is named by its index; "#RRGGBB" colours hold 0-1.
+        if (n > 1 && j->is_array()) n = std::min(n, j->size());
+        else if (n > 1) n = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (range.Contains(f[i])) continue;
+            const bool whole = !j->is_array();
+            Fail(whole ? p : p + "/" + std::to_string(i),
+                 "expected a number " + within + ", got " + Describe(whole ? *j : (*j)[i]));
+            good = false;
+        }
+    }
+    if (good) Keep(v);
+}
+
+// Every number a scene or template file gives a field is read by these, held to the field's range.
+void JsonReader::Value(const char* name, int& v, const Range& range) { ReadNumber(name, v, json::ReadInt, range); }
+void JsonReader::Value(const char* name, float& v, const Range& range) {
+    ReadNumber(name, v, json::ReadFloat, range);
+}
 
 void JsonReader::Value(const char* name, std::string& v) {
     std::string p;
@@ -99,11 +151,13 @@ void JsonReader::Value(const char* name, std::string& v) {
     Keep(FieldPatch::Text{Count(patch_.texts.size())});
     patch_.texts.push_back(v);
 }
-void JsonReader::Value(const char* name, vec2& v) { Read(name, v, json::ReadVec2); }
-void JsonReader::Value(const char* name, vec3& v) { Read(name, v, json::ReadVec3); }
-void JsonReader::Value(const char* name, vec4& v) { Read(name, v, json::ReadVec4); }
+void JsonReader::Value(const char* name, vec2& v, const Range& range) { ReadNumber(name, v, json::ReadVec2, range); }
+void JsonReader::Value(const char* name, vec3& v, const Range& range) { ReadNumber(name, v, json::ReadVec3, range); }
+void JsonReader::Value(const char* name, vec4& v, const Range& range) { ReadNumber(name, v, json::ReadVec4, range); }
 void JsonReader::Value(const char* name, quat& v) { Read(name, v, json::ReadRotation); }
-void JsonReader::Value(const char* name, Color& v) { Read(name, v, json::ReadColor); }
+void JsonReader::Value(const char* name, Color& v, const Range& range) {
+    ReadNumber(name, v, json::ReadColor, range);
+}
 
 void JsonReader::Object(const char* name, SceneObject*&) {
     std::string p;
@@ -247,16 +301,16 @@ public:
     PatchApplier(const FieldPatch& patch, BuiltReferences& refs) : patch_(patch), refs_(refs) {}
 
     void Value(const char*, bool& v) override { Set(v); }
-    void Value(const char*, int& v) override { Set(v); }
-    void Value(const char*, float& v) override { Set(v); }
+    void Value(const char*, int& v, const Range&) override { Set(v); }
+    void Value(const char*, float& v, const Range&) override { Set(v); }
     void Value(const char*, std::string& v) override {
         if (const FieldPatch::Slot* s = Next()) v = patch_.texts[std::get<FieldPatch::Text>(*s).index];
     }
-    void Value(const char*, vec2& v) override { Set(v); }
-    void Value(const char*, vec3& v) override { Set(v); }
-    void Value(const char*, vec4& v) override { Set(v); }
+    void Value(const char*, vec2& v, const Range&) override { Set(v); }
+    void Value(const char*, vec3& v, const Range&) override { Set(v); }
+    void Value(const char*, vec4& v, const Range&) override { Set(v); }
     void Value(const char*, quat& v) override { Set(v); }
-    void Value(const char*, Color& v) override { Set(v); }
+    void Value(const char*, Color& v, const Range&) override { Set(v); }
     void Object(const char*, SceneObject*& v) override {
         if (const FieldPatch::Slot* s = Next())
             v = std::holds_alternative<FieldPatch::Ref>(*s) ? refs_.Object(std::get<FieldPatch::Ref>(*s).index) : nullptr;
@@ -330,18 +384,20 @@ void JsonWriter::Put(const char* name, Json value) {
     (*targets_.back())[name] = std::move(value);
 }
 
-void JsonWriter::Value(const char* name, vec2& v) { Put(name, Json::array({FloatJson(v.x), FloatJson(v.y)})); }
-void JsonWriter::Value(const char* name, vec3& v) {
+void JsonWriter::Value(const char* name, vec2& v, const Range&) {
+    Put(name, Json::array({FloatJson(v.x), FloatJson(v.y)}));
+}
+void JsonWriter::Value(const char* name, vec3& v, const Range&) {
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}));
 }
-void JsonWriter::Value(const char* name, vec4& v) {
+void JsonWriter::Value(const char* name, vec4& v, const Range&) {
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)}));
 }
 void JsonWriter::Value(const char* name, quat& v) {
     // Quaternions as stored: Euler angles would not read back bit for bit.
     Put(name, Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)}));
 }
-void JsonWriter::Value(const char* name, Color& v) {
+void JsonWriter::Value(const char* name, Color& v, const Range&) {
     Put(name, Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)}));
 }
 void JsonWriter::Object(const char* name, SceneObject*& v) { Put(name, v ? names_.object(v) : Json(nullptr)); }

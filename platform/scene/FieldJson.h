@@ -2,7 +2,8 @@
 // Field values to and from JSON: the reader and writer that scene and template
 // files use. Both walk a component's (or record's) field list as FieldVisitors.
 // Values are read with the readers of platform/core/Json.h, so a number, a
-// vector or a colour reads the same here as in every other file.
+// vector or a colour reads the same here as in every other file, and each
+// number (each component) is then held to the range its field declares.
 // Internal to the scene-file service; the public API is SceneFiles.h.
 
 #include <cstdint>
@@ -95,14 +96,14 @@ public:
                     std::initializer_list<std::string_view> reserved, std::string_view owner);
 
     void Value(const char* name, bool& v) override;
-    void Value(const char* name, int& v) override;
-    void Value(const char* name, float& v) override;
+    void Value(const char* name, int& v, const Range& range) override;
+    void Value(const char* name, float& v, const Range& range) override;
     void Value(const char* name, std::string& v) override;
-    void Value(const char* name, vec2& v) override;
-    void Value(const char* name, vec3& v) override;
-    void Value(const char* name, vec4& v) override;
+    void Value(const char* name, vec2& v, const Range& range) override;
+    void Value(const char* name, vec3& v, const Range& range) override;
+    void Value(const char* name, vec4& v, const Range& range) override;
     void Value(const char* name, quat& v) override;
-    void Value(const char* name, Color& v) override;
+    void Value(const char* name, Color& v, const Range& range) override;
     void Object(const char* name, SceneObject*& v) override;
     void ComponentRef(const char* name, Component*& v, const RefTarget& target) override;
     void AssetField(const char* name, AssetRef& v, std::string_view kind) override;
@@ -133,6 +134,9 @@ private:
     // Reads field `name` with `read` (one of json::Read*) and keeps the value.
     template <class T, class F>
     void Read(const char* name, T& v, F read);
+    // The same for a number, vector or colour, also held to its range (each component).
+    template <class T, class F>
+    void ReadNumber(const char* name, T& v, F read, const Range& range);
     uint32_t Count(size_t n) const { return static_cast<uint32_t>(n); }  // below the file's value limit
     void ReadMembers(const Json& object, const std::string& pointer, const std::function<void(FieldVisitor&)>& visit,
                      std::initializer_list<std::string_view> reserved, std::string_view owner);
@@ -161,14 +165,14 @@ public:
     JsonWriter(Json& out, const ReferenceNames& names);
 
     void Value(const char* name, bool& v) override { Put(name, v); }
-    void Value(const char* name, int& v) override { Put(name, v); }
-    void Value(const char* name, float& v) override { Put(name, FloatJson(v)); }
+    void Value(const char* name, int& v, const Range&) override { Put(name, v); }
+    void Value(const char* name, float& v, const Range&) override { Put(name, FloatJson(v)); }
     void Value(const char* name, std::string& v) override { Put(name, v); }
-    void Value(const char* name, vec2& v) override;
-    void Value(const char* name, vec3& v) override;
-    void Value(const char* name, vec4& v) override;
+    void Value(const char* name, vec2& v, const Range&) override;
+    void Value(const char* name, vec3& v, const Range&) override;
+    void Value(const char* name, vec4& v, const Range&) override;
     void Value(const char* name, quat& v) override;
-    void Value(const char* name, Color& v) override;
+    void Value(const char* name, Color& v, const Range&) override;
     void Object(const char* name, SceneObject*& v) override;
     void ComponentRef(const char* name, Component*& v, const RefTarget& target) override;
     void AssetField(const char* name, AssetRef& v, std::string_view kind) override;

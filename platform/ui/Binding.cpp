@@ -15,8 +15,9 @@ void UIBinding::Describe(FieldBuilder<UIBinding>& b) {
     b.Field("target", &UIBinding::target);
     b.Field("operation", &UIBinding::operation);
     b.Field("argument", &UIBinding::argument);
-    b.Field("intArgument", &UIBinding::intArgument);
-    b.Field("floatArgument", &UIBinding::floatArgument);
+    // Whatever the operation takes.
+    b.Field("intArgument", &UIBinding::intArgument, AnyValue(""));
+    b.Field("floatArgument", &UIBinding::floatArgument, AnyValue(""));
     b.Field("stringArgument", &UIBinding::stringArgument);
     b.Field("boolArgument", &UIBinding::boolArgument);
 }

@@ -14,10 +14,10 @@ std::span<const char* const> EnumNames(RenderMode) {
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("renderMode", &Canvas::renderMode);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("sortOrder", &Canvas::sortOrder);
-    t.Field("worldPixelsPerUnit", &Canvas::worldPixelsPerUnit);
+    t.Field("referenceResolution", &Canvas::referenceResolution, Between(1, 100000, "pixels"));
+    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, Between(0, 1, "0 width, 1 height"));
+    t.Field("sortOrder", &Canvas::sortOrder, AnyValue("drawing order"));
+    t.Field("worldPixelsPerUnit", &Canvas::worldPixelsPerUnit, Between(0.01, 10000, "pixels per unit"));
 }
 
 float Canvas::ScaleFor(vec2 screen) const {

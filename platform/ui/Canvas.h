@@ -27,8 +27,8 @@ class Canvas : public Component {
     WP_COMPONENT(Canvas)
 
     RenderMode renderMode = RenderMode::ScreenSpace;
-    vec2 referenceResolution{800, 600};
-    float matchWidthOrHeight = 0.5f;
+    vec2 referenceResolution{800, 600};  // pixels the layout is made for
+    float matchWidthOrHeight = 0.5f;     // scale by the width (0), the height (1) or between
     int sortOrder = 0;
     // World space: glyph pixels per canvas unit (texts look sharp close up).
     float worldPixelsPerUnit = 4;

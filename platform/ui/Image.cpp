@@ -18,8 +18,8 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("picture", &Image::picture);
     t.Field("type", &Image::type);
     t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillOrigin", &Image::fillOrigin);
-    t.Field("fillAmount", &Image::fillAmount);
+    t.Field("fillOrigin", &Image::fillOrigin, Between(0, 1, "0 left or bottom, 1 right or top"));
+    t.Field("fillAmount", &Image::fillAmount, Between(0, 1, "share shown"));
     t.Field("cameraTexture", &Image::cameraTexture);
 }
 

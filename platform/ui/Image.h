@@ -25,7 +25,7 @@ class Image : public Graphic {
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;  // 0: left or bottom, 1: right or top
-    float fillAmount = 1;
+    float fillAmount = 1;  // share shown, 0-1
 
     // The name of a camera's target texture (Camera::targetTexture) shown
     // instead of the picture: the minimap display. "" shows the picture.

@@ -11,11 +11,11 @@ namespace wp {
 void InputField::Describe(TypeBuilder<InputField>& t) {
     t.Base<Selectable>();
     t.Field("text", &InputField::text);
-    t.Field("characterLimit", &InputField::characterLimit);
+    t.Field("characterLimit", &InputField::characterLimit, Between(0, 1000000, "characters, 0 for none"));
     t.Field("textComponent", &InputField::textComponent);
     t.Field("placeholder", &InputField::placeholder);
-    t.Field("caretBlinkRate", &InputField::caretBlinkRate);
-    t.Field("caretWidth", &InputField::caretWidth);
+    t.Field("caretBlinkRate", &InputField::caretBlinkRate, Between(0, 100, "blinks per second, 0 steady"));
+    t.Field("caretWidth", &InputField::caretWidth, Between(0, 1000, "canvas units"));
     t.Field("onValueChanged", &InputField::onValueChanged);
     t.Field("onEndEdit", &InputField::onEndEdit);
     t.Op("SetText", &InputField::SetText);

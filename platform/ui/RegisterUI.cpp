@@ -9,10 +9,8 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIRect.h"
-#ifdef WP_UI_TOUCH_CONTROLS
 #include "platform/ui/TouchControls.h"
-#endif
+#include "platform/ui/UIRect.h"
 
 namespace wp {
 
@@ -27,11 +25,9 @@ void RegisterUIComponents() {
     TypeOf<Button>();
     TypeOf<Slider>();
     TypeOf<InputField>();
-#ifdef WP_UI_TOUCH_CONTROLS
     TypeOf<Joystick>();
     TypeOf<TouchPad>();
     TypeOf<TouchButton>();
-#endif
     RegisterPictureLoader();
     Assets::RegisterRecordKind<Font>();
 }

@@ -14,10 +14,11 @@ std::span<const char* const> EnumNames(SliderDirection) {
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Base<Selectable>();
-    t.Field("minValue", &Slider::minValue);
-    t.Field("maxValue", &Slider::maxValue);
+    // Whatever the slider stands for; the value is clamped between the ends.
+    t.Field("minValue", &Slider::minValue, Between(-1e9, 1e9, ""));
+    t.Field("maxValue", &Slider::maxValue, Between(-1e9, 1e9, ""));
     t.Field("wholeNumbers", &Slider::wholeNumbers);
-    t.Field("value", &Slider::value);
+    t.Field("value", &Slider::value, Between(-1e9, 1e9, ""));
     t.Field("direction", &Slider::direction);
     t.Field("fillRect", &Slider::fillRect);
     t.Field("handleRect", &Slider::handleRect);

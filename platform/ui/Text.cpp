@@ -15,12 +15,12 @@ std::span<const char* const> EnumNames(TextAnchor) {
 void Text::Describe(TypeBuilder<Text>& t) {
     t.Base<Graphic>();
     t.Field("text", &Text::text);
-    t.Field("fontSize", &Text::fontSize);
+    t.Field("fontSize", &Text::fontSize, Between(1, 1000, "canvas units"));
     t.Field("alignment", &Text::alignment);
     t.Field("wrap", &Text::wrap);
     t.Field("richText", &Text::richText);
-    t.Field("lineSpacing", &Text::lineSpacing);
-    t.Field("language", &Text::language);
+    t.Field("lineSpacing", &Text::lineSpacing, Between(0, 100, "lines"));
+    t.Field("language", &Text::language, Between(-1, kLanguageCount - 1, "language index, -1 the library's"));
     t.Field("font", &Text::font);
 }
 

@@ -29,11 +29,11 @@ class Text : public Graphic {
     WP_COMPONENT(Text)
 
     std::string text;
-    int fontSize = 14;
+    int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // false: lines run past the right edge
     bool richText = true;
-    float lineSpacing = 1;
+    float lineSpacing = 1;  // times the font's line height
     int language = -1;  // language index for glyph forms; -1: the font library's
     Asset<Font> font;   // a font file ("fonts/title.json") tried before the library's chain; none: the chain
 

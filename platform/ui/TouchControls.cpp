@@ -12,8 +12,8 @@ namespace wp {
 void Joystick::Describe(TypeBuilder<Joystick>& t) {
     t.Field("horizontalAxis", &Joystick::horizontalAxis);
     t.Field("verticalAxis", &Joystick::verticalAxis);
-    t.Field("handleRange", &Joystick::handleRange);
-    t.Field("deadZone", &Joystick::deadZone);
+    t.Field("handleRange", &Joystick::handleRange, Between(0.01, 100000, "canvas units"));
+    t.Field("deadZone", &Joystick::deadZone, Between(0, 100000, "canvas units"));
     t.Field("handle", &Joystick::handle);
 }
 
@@ -49,7 +49,7 @@ void Joystick::OnDisable() {
 void TouchPad::Describe(TypeBuilder<TouchPad>& t) {
     t.Field("horizontalAxis", &TouchPad::horizontalAxis);
     t.Field("verticalAxis", &TouchPad::verticalAxis);
-    t.Field("sensitivity", &TouchPad::sensitivity);
+    t.Field("sensitivity", &TouchPad::sensitivity, Between(-1000, 1000, "axis units per pixel"));
     t.Field("mouse", &TouchPad::mouse);
 }
 

@@ -57,7 +57,7 @@ class TouchPad : public Component, public PointerHandler {
 
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";
-    float sensitivity = 1;
+    float sensitivity = 1;  // axis units per pixel dragged
     bool mouse = true;  // false: only fingers drag it (the mouse turns the camera through its own binding)
 
     static void Describe(TypeBuilder<TouchPad>& t);

@@ -7,11 +7,11 @@
 namespace wp {
 
 void UIRect::Describe(TypeBuilder<UIRect>& t) {
-    t.Field("anchorMin", &UIRect::anchorMin);
-    t.Field("anchorMax", &UIRect::anchorMax);
-    t.Field("pivot", &UIRect::pivot);
-    t.Field("anchoredPosition", &UIRect::anchoredPosition);
-    t.Field("sizeDelta", &UIRect::sizeDelta);
+    t.Field("anchorMin", &UIRect::anchorMin, Between(0, 1, "share of the parent"));
+    t.Field("anchorMax", &UIRect::anchorMax, Between(0, 1, "share of the parent"));
+    t.Field("pivot", &UIRect::pivot, Between(-100, 100, "share of its own size"));
+    t.Field("anchoredPosition", &UIRect::anchoredPosition, Between(-1e6, 1e6, "canvas units"));
+    t.Field("sizeDelta", &UIRect::sizeDelta, Between(-1e6, 1e6, "canvas units"));
 }
 
 mat3 Affine(vec2 translate, float degrees, vec2 scale) {

@@ -34,11 +34,11 @@ struct Rect {
 class UIRect : public Component {
     WP_COMPONENT(UIRect)
 
-    vec2 anchorMin{0.5f, 0.5f};
+    vec2 anchorMin{0.5f, 0.5f};     // shares of the parent's size, 0-1
     vec2 anchorMax{0.5f, 0.5f};
-    vec2 pivot{0.5f, 0.5f};
-    vec2 anchoredPosition{0, 0};
-    vec2 sizeDelta{100, 100};
+    vec2 pivot{0.5f, 0.5f};         // shares of its own size
+    vec2 anchoredPosition{0, 0};    // canvas units
+    vec2 sizeDelta{100, 100};       // canvas units
 
     static void Describe(TypeBuilder<UIRect>& t);
 

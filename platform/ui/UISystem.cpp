@@ -11,10 +11,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIRect.h"
-#ifdef WP_UI_WITH_INPUT
 #include "platform/input/Input.h"
-#endif
+#include "platform/ui/UIRect.h"
 
 namespace wp {
 namespace {
@@ -102,7 +100,6 @@ void UISystem::RemoveFrameStartHook(int id) {
 }
 
 void UISystem::ReadInputPointers() {
-#ifdef WP_UI_WITH_INPUT
     Input* input = scene_.FindSystem<Input>();
     if (!input) return;
     // Input has y down from the top-left; the interface has y up.
@@ -138,7 +135,6 @@ void UISystem::ReadInputPointers() {
             if (!now.count(id)) PointerUp(id, p);
         lastTouches_ = std::move(now);
     }
-#endif
 }
 
 void UISystem::OnFrameStart(Scene&) {

@@ -27,11 +27,15 @@ void RegisterModelLoader() {
 }
 
 void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
-    t.Field("model", &AnimalRenderer::model).Field("modelScale", &AnimalRenderer::modelScale);
-    t.Field("state", &AnimalRenderer::state).Field("normalizedTime", &AnimalRenderer::normalizedTime);
-    t.Field("speed", &AnimalRenderer::speed).Field("autoGait", &AnimalRenderer::autoGait);
+    t.Field("model", &AnimalRenderer::model);
+    t.Field("modelScale", &AnimalRenderer::modelScale, Between(0, 1000, "times the model's size"));
+    t.Field("state", &AnimalRenderer::state);
+    // Looping clocks wrap at 1000 passes.
+    t.Field("normalizedTime", &AnimalRenderer::normalizedTime, Between(0, 1000, "clip passes"));
+    t.Field("speed", &AnimalRenderer::speed, Between(0, 1000, "m/s"));
+    t.Field("autoGait", &AnimalRenderer::autoGait);
     t.Field("castShadows", &AnimalRenderer::castShadows);
-    t.Op("Play", &AnimalRenderer::SetState);
+    t.Op("Play", &AnimalRenderer::Play);
 }
 
 void AnimalRenderer::Play(std::string_view name) {
@@ -110,7 +114,7 @@ bool AnimalRenderer::FollowAnimator() {
 }
 
 void AnimalRenderer::OnFrame() {
-    float dt = GetScene().time.frameTime;
+    float dt = GetScene().time.DeltaTime();
     const AnimalDescription* d = Description();
     if (autoGait && dt > 0) {
         vec3 p = GetTransform().Position();

@@ -28,14 +28,13 @@ class AnimalRenderer : public Component {
     Asset<AnimalDescription> model;  // e.g. "models/wolf.json" (Assets::Get<AnimalDescription> from code)
     float modelScale = 1;       // on top of the object's scale
     std::string state = "Idle";
-    float normalizedTime = 0;
-    float speed = 0;            // world units per second
+    float normalizedTime = 0;   // passes through the state's clip (0-1 the first)
+    float speed = 0;            // m/s
     bool autoGait = false;      // choose Idle/Walk/Run from the object's own motion
     bool castShadows = true;
 
     // Plays `name` from its start (no change when it is already playing).
     void Play(std::string_view name);
-    void SetState(std::string name) { Play(name); }
     // The full pose at once, as an animator gives it; the own clock then stands still.
     void SetPose(const AnimalPose& pose);
     AnimalPose Pose() const { return {state, normalizedTime, speed}; }

@@ -8,13 +8,20 @@
 namespace wp {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip);
-    t.Field("orthographic", &Camera::orthographic).Field("orthographicSize", &Camera::orthographicSize);
+    t.Field("fieldOfView", &Camera::fieldOfView, Between(1, 179, "degrees"));
+    t.Field("nearClip", &Camera::nearClip, Between(0.001, 1e6, "metres"));
+    t.Field("farClip", &Camera::farClip, Between(0.01, 1e7, "metres"));
+    t.Field("orthographic", &Camera::orthographic);
+    t.Field("orthographicSize", &Camera::orthographicSize, Between(0.001, 1e6, "metres"));
     t.Field("clearColor", &Camera::clearColor).Field("fog", &Camera::fog);
-    t.Field("fogStart", &Camera::fogStart).Field("fogEnd", &Camera::fogEnd);
-    t.Field("cullingMask", &Camera::cullingMask).Field("depth", &Camera::depth);
+    t.Field("fogStart", &Camera::fogStart, Between(0, 1e7, "metres"));
+    t.Field("fogEnd", &Camera::fogEnd, Between(0, 1e7, "metres"));
+    t.Field("cullingMask", &Camera::cullingMask, AnyValue("layer mask"));
+    t.Field("depth", &Camera::depth, AnyValue("drawing order"));
     t.Field("targetTexture", &Camera::targetTexture);
-    t.Field("targetWidth", &Camera::targetWidth).Field("targetHeight", &Camera::targetHeight);
+    // A texture of 4096 x 4096 is 64 MB; more is no map or mirror a phone can keep.
+    t.Field("targetWidth", &Camera::targetWidth, Between(1, 4096, "pixels"));
+    t.Field("targetHeight", &Camera::targetHeight, Between(1, 4096, "pixels"));
 }
 
 mat4 Camera::Projection(float aspect) const {

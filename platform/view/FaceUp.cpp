@@ -7,7 +7,7 @@
 namespace wp {
 
 void FaceUp::Describe(TypeBuilder<FaceUp>& t) {
-    t.Field("followYaw", &FaceUp::followYaw).Field("yaw", &FaceUp::yaw);
+    t.Field("followYaw", &FaceUp::followYaw).Field("yaw", &FaceUp::yaw, Between(-3600, 3600, "degrees"));
 }
 
 void FaceUp::Face() {

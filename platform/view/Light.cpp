@@ -11,9 +11,12 @@ std::span<const char* const> EnumNames(LightShadows) {
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
-    t.Field("shadows", &Light::shadows).Field("shadowStrength", &Light::shadowStrength);
-    t.Field("shadowDistance", &Light::shadowDistance).Field("shadowResolution", &Light::shadowResolution);
+    t.Field("color", &Light::color);
+    t.Field("intensity", &Light::intensity, Between(0, 100, "times the colour"));
+    t.Field("ambient", &Light::ambient).Field("shadows", &Light::shadows);
+    t.Field("shadowStrength", &Light::shadowStrength, Between(0, 1, "share of the light held back"));
+    t.Field("shadowDistance", &Light::shadowDistance, Between(0.01, 1e5, "metres"));
+    t.Field("shadowResolution", &Light::shadowResolution, Between(256, 4096, "texels a side"));
 }
 
 vec3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }

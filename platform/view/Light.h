@@ -22,7 +22,7 @@ class Light : public Component {
     Color ambient{0.42f, 0.46f, 0.55f, 1};  // sky light on every surface
     LightShadows shadows = LightShadows::Soft;
     float shadowStrength = 0.75f;   // 0: shadows invisible, 1: only ambient light in shadow
-    float shadowDistance = 90;      // world units from the camera covered by the shadow map
+    float shadowDistance = 90;      // metres from the camera covered by the shadow map
     int shadowResolution = 2048;    // texels per side
 
     vec3 Direction() const;  // unit vector the light travels along

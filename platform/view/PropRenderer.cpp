@@ -14,7 +14,8 @@ void PropRenderer::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }
 void PropRenderer::OnDisable() { GetScene().GetSystem<RenderWorld>().Remove(this); }
 
 void WaterPlane::Describe(TypeBuilder<WaterPlane>& t) {
-    t.Field("sizeX", &WaterPlane::sizeX).Field("sizeZ", &WaterPlane::sizeZ).Field("color", &WaterPlane::color);
+    t.Field("sizeX", &WaterPlane::sizeX, Between(0, 1e6, "metres"));
+    t.Field("sizeZ", &WaterPlane::sizeZ, Between(0, 1e6, "metres")).Field("color", &WaterPlane::color);
 }
 
 void WaterPlane::OnEnable() { GetScene().GetSystem<RenderWorld>().Add(this); }

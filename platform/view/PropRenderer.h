@@ -32,8 +32,8 @@ class WaterPlane : public Component {
 
     static void Describe(TypeBuilder<WaterPlane>& t);
 
-    float sizeX = 100;
-    float sizeZ = 100;
+    float sizeX = 100;  // metres
+    float sizeZ = 100;  // metres
     Color color{0.18f, 0.42f, 0.58f, 0.75f};
 
 protected:

@@ -8,7 +8,8 @@
 namespace wp {
 
 void WorldSprite::Describe(TypeBuilder<WorldSprite>& t) {
-    t.Field("picture", &WorldSprite::picture).Field("color", &WorldSprite::color).Field("size", &WorldSprite::size);
+    t.Field("picture", &WorldSprite::picture).Field("color", &WorldSprite::color);
+    t.Field("size", &WorldSprite::size, Between(0, 1e5, "metres"));
     t.Field("faceUp", &WorldSprite::faceUp).Field("followYaw", &WorldSprite::followYaw);
 }
 

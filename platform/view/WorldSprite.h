@@ -27,7 +27,7 @@ class WorldSprite : public Component {
 
     Asset<Picture> picture;   // empty: the colour alone
     Color color{1, 1, 1, 1};  // multiplies the picture: a tint, and alpha to fade it
-    vec2 size{1, 1};          // width and height in world units, before the object's scale
+    vec2 size{1, 1};          // width and height in metres, before the object's scale
     bool faceUp = false;      // lie flat, facing the sky
     bool followYaw = true;    // face-up: the top turns with the object's heading; off: always north
 

@@ -7,6 +7,7 @@
 #include "game/effects/simpleFPSCamera.h"
 #include "game/effects/toggleLight.h"
 #include "platform/anim/ParticleEffect.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/game/effects/FrameInput.h"
 
 using namespace wp;
@@ -31,9 +32,9 @@ struct VolumeScene {
 
     void Apply(Component& v, Event e) {
         switch (e) {
-            case Event::Enter: v.DeliverTriggerEnter(*visitor); break;
-            case Event::EnterOther: v.DeliverTriggerEnter(*other); break;
-            case Event::Leave: v.DeliverTriggerExit(*visitor); break;
+            case Event::Enter: PhysicsWorld::SendTriggerEnter(v, *visitor); break;
+            case Event::EnterOther: PhysicsWorld::SendTriggerEnter(v, *other); break;
+            case Event::Leave: PhysicsWorld::SendTriggerExit(v, *visitor); break;
             case Event::Space: input.taps.push_back(Key::Space); scene.Step(0.02f); break;
             case Event::Frame: scene.Step(0.02f); break;
         }

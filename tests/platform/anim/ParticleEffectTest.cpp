@@ -84,6 +84,21 @@ TEST_F(ParticleFixture, CapAndLoop) {
     EXPECT_TRUE(fx->IsEmitting());
 }
 
+// A rate set by code far beyond what a file may hold fills the cap, and the
+// count it asks for never passes through an int it does not fit.
+TEST_F(ParticleFixture, ARateBeyondAnyIntFillsTheCap) {
+    fx->maxParticles = 30;
+    fx->rate = 1e30f;
+    fx->Play();
+    Frames(2);
+    EXPECT_EQ(fx->Particles().size(), 30u);
+    fx->Clear();
+    fx->rate = -1e30f;
+    fx->Play();
+    Frames(2);
+    EXPECT_EQ(fx->Particles().size(), 5u) << "the burst alone";
+}
+
 TEST_F(ParticleFixture, SameSeedSameParticles) {
     fx->coneAngle = 90;
     fx->startSpeed = {1, 3};

@@ -64,3 +64,29 @@ TEST(FrameOrder, TimeScaleSlowsGameTimeAndPhysics) {
     EXPECT_EQ(scene.time.physicsSteps, 10u);
     EXPECT_EQ(scene.time.frameCount, 50u);
 }
+
+namespace {
+
+// Reads DeltaTime() in each callback it gets.
+class StepClock : public wp::Component {
+    WP_COMPONENT(StepClock)
+public:
+    std::vector<float> physics, frames, late;
+
+protected:
+    void OnPhysicsStep() override { physics.push_back(GetScene().time.DeltaTime()); }
+    void OnFrame() override { frames.push_back(GetScene().time.DeltaTime()); }
+    void OnLateFrame() override { late.push_back(GetScene().time.DeltaTime()); }
+};
+
+}  // namespace
+
+TEST(FrameOrder, DeltaTimeIsTheStepOfTheCallbackThatReadsIt) {
+    Scene scene;
+    scene.time.timeScale = 0.5f;
+    auto* clock = scene.CreateObject("a")->AddComponent<StepClock>();
+    scene.Step(0.1f);  // 0.05 game seconds: two physics steps and a bit
+    EXPECT_EQ(clock->physics, (std::vector<float>{0.02f, 0.02f}));
+    EXPECT_EQ(clock->frames, (std::vector<float>{0.05f}));
+    EXPECT_EQ(clock->late, (std::vector<float>{0.05f}));
+}

@@ -206,6 +206,6 @@ TEST(Lifecycle, EmptyDefaultCallbacksAreNotDispatchedAgain) {
     for (int i = 0; i < 10; ++i) scene.CreateObject("p")->AddComponent<Plain>();
     scene.Step(0.02f);
     scene.Step(0.02f);
-    EXPECT_EQ(scene.GetDispatch().Count(wp::Dispatch::kFrame), 0u);
-    EXPECT_EQ(scene.GetDispatch().Count(wp::Dispatch::kPhysics), 0u);
+    EXPECT_EQ(scene.GetCounts().frameCallbacks, 0u);
+    EXPECT_EQ(scene.GetCounts().physicsCallbacks, 0u);
 }

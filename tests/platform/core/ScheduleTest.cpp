@@ -92,7 +92,7 @@ TEST_F(Fixture, DestroyingTheObjectEndsItsScheduledCalls) {
     scene.DestroyImmediate(obj);
     Journal after;
     scene.Step(0.1f);
-    EXPECT_EQ(scene.GetScheduler().Pending(), 0u);
+    EXPECT_EQ(scene.GetCounts().scheduledCalls, 0u);
     EXPECT_TRUE(Only(j, "r.Ping").empty());
 }
 

@@ -4,9 +4,12 @@
 #include <fstream>
 
 #include "NavTestWorld.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/Terrain.h"
 
 namespace wp {
 namespace {
@@ -100,6 +103,40 @@ TEST_F(NavCache, AnUnwritableCacheStillGivesAMesh) {
     EXPECT_TRUE(world.Build(test::MakeTestWorld()).ok);
     EXPECT_TRUE(log.Contains("cannot write"));
     EXPECT_TRUE(world.NearestPoint(vec3(10, 0, 60), 3).found);
+}
+
+
+// A scene names its cache file inside the content folder; a name that leaves
+// it is refused with one line (when the surface comes up) and caches nothing.
+TEST_F(NavCache, ASceneFileNamesItsCacheInsideTheContentFolder) {
+    const std::string savedRoot = Assets::ContentRoot();
+    Assets::SetContentRoot(dir_.string());
+    struct Case {
+        std::string cacheFile;
+        bool cached;
+    };
+    const Case cases[] = {{"world.navcache", true}, {"../escape.navcache", false}, {path_, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cacheFile);
+        Scene scene;
+        LogCapture log;
+        SceneObject* ground = scene.CreateObject("Ground");
+        ground->AddComponent<Terrain>()->Generate(17, [](float, float) { return 0.0f; });
+        ground->AddComponent<NavSurface>()->cacheFile = c.cacheFile;
+        // Fields are set after a component comes up: switch it off and on as a loader's build does.
+        ground->SetActive(false);
+        ground->SetActive(true);
+        NavWorld& world = scene.GetSystem<NavWorld>();
+        world.buildThreads = 1;
+        EXPECT_TRUE(world.BuildFromScene().ok);
+        const std::string refused = "nav: NavSurface on \"Ground\": cacheFile \"" + c.cacheFile +
+                                    "\" must be a path inside the content folder; the mesh is not cached";
+        EXPECT_EQ(log.Contains(refused), !c.cached);
+        EXPECT_EQ(std::filesystem::exists(dir_ / c.cacheFile), c.cached);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.navcache"));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    Assets::SetContentRoot(savedRoot);
 }
 
 }  // namespace

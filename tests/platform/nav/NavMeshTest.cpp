@@ -31,6 +31,25 @@ TEST(NavMeshBuild, GroundBuildsIntoTilesWhateverTheThreadCount) {
     }
 }
 
+// Recast's own "no samples" (a distance of 0) crashed in the detail pass; any
+// distance below 0.9 cells means none and builds the same walkable mesh.
+TEST(NavMeshBuild, NoDetailSamplesStillBuildsTheMesh) {
+    NavBuildInput in = test::MakeTestWorld();
+    for (float distance : {0.0f, 1e-9f, 0.4f}) {
+        SCOPED_TRACE(distance);
+        NavSettings s = TestSettings();
+        s.detailSampleDistance = distance;
+        NavBuildStats stats;
+        NavMeshData d = BuildNavMeshData(in, s, 1, &stats);
+        EXPECT_TRUE(d.errors.empty());
+        EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
+        NavMesh mesh;
+        std::string error;
+        ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
+        EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);  // around the wall
+    }
+}
+
 TEST(NavMeshBuild, NoGroundGivesNoTiles) {
     NavBuildInput in;
     in.ground.sizeX = in.ground.sizeZ = 10;

@@ -87,7 +87,7 @@ TEST_F(CastWorld, MissesAndMasks) {
 
 TEST_F(CastWorld, WallHitReportsPointNormalAndDistance) {
     RaycastHit hit;
-    ASSERT_TRUE(world.Linecast({1, 10, 0}, {1, 10, 20}, obstacles, &hit));
+    ASSERT_TRUE(world.SegmentCast({1, 10, 0}, {1, 10, 20}, obstacles, &hit));
     EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
@@ -100,12 +100,12 @@ TEST_F(CastWorld, MovedAndSwitchedCollidersAreSeenAtTheNextFrame) {
     wall->transform.SetPosition({0, 10, 15});
     scene.Step(0.02f);
     RaycastHit hit;
-    ASSERT_TRUE(world.Linecast({0, 10, 0}, {0, 10, 20}, obstacles, &hit));
+    ASSERT_TRUE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles, &hit));
     EXPECT_NEAR(hit.point.z, 14.5f, 1e-3f);
     wall->GetComponent<BoxCollider>()->SetEnabled(false);
-    EXPECT_FALSE(world.Linecast({0, 10, 0}, {0, 10, 20}, obstacles));
+    EXPECT_FALSE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles));
     wall->GetComponent<BoxCollider>()->SetEnabled(true);
-    EXPECT_TRUE(world.Linecast({0, 10, 0}, {0, 10, 20}, obstacles));
+    EXPECT_TRUE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles));
 }
 
 TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
@@ -117,7 +117,7 @@ TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
     capsule->center = {3, 0, 0};
     o->AddComponent<RigidBody>()->isKinematic = true;
     RaycastHit hit;
-    ASSERT_TRUE(world.Linecast({3, 30, 0}, {3, 15, 0}, Layers::Mask({"Creature"}), &hit));
+    ASSERT_TRUE(world.SegmentCast({3, 30, 0}, {3, 15, 0}, Layers::Mask({"Creature"}), &hit));
     EXPECT_EQ(hit.collider, capsule);
     EXPECT_NEAR(hit.point.y, 21, 1e-3f);
 }

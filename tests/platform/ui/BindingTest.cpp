@@ -79,9 +79,7 @@ TEST(UIBindings, WidgetsAreRegisteredByName) {
     EXPECT_NE(button->FindField("interactable"), nullptr);  // from Selectable
     EXPECT_NE(ComponentRegistry::Find("Image")->FindField("color"), nullptr);  // from Graphic
     EXPECT_TRUE(Assets::HasLoader("picture"));
-#ifdef WP_UI_TOUCH_CONTROLS
     for (const char* name : {"Joystick", "TouchPad", "TouchButton"}) EXPECT_NE(ComponentRegistry::Find(name), nullptr) << name;
-#endif
 }
 
 }  // namespace
