@@ -15,19 +15,23 @@ constexpr float kFallingSpeed = 0.0001f;
 }  // namespace
 
 void BaseCharacterController::Describe(wp::TypeBuilder<BaseCharacterController>& t) {
+    // Tuning below 0 is taken as 0 by the setters, as an edit would, so scene files may hold any number.
+    using wp::AnyValue;
     t.Field("sounder", &BaseCharacterController::sounder).Field("jumpSound", &BaseCharacterController::jumpSound);
-    t.Field("speed", &BaseCharacterController::speed).Field("angularSpeed", &BaseCharacterController::angularSpeed);
-    t.Field("acceleration", &BaseCharacterController::acceleration);
-    t.Field("deceleration", &BaseCharacterController::deceleration);
-    t.Field("groundFriction", &BaseCharacterController::groundFriction);
+    t.Field("speed", &BaseCharacterController::speed, AnyValue("m/s"));
+    t.Field("angularSpeed", &BaseCharacterController::angularSpeed, AnyValue("degrees per second"));
+    t.Field("acceleration", &BaseCharacterController::acceleration, AnyValue("m/s²"));
+    t.Field("deceleration", &BaseCharacterController::deceleration, AnyValue("m/s²"));
+    t.Field("groundFriction", &BaseCharacterController::groundFriction, AnyValue("1/s"));
     t.Field("useBrakingFriction", &BaseCharacterController::useBrakingFriction);
-    t.Field("brakingFriction", &BaseCharacterController::brakingFriction);
-    t.Field("baseJumpHeight", &BaseCharacterController::baseJumpHeight);
-    t.Field("extraJumpTime", &BaseCharacterController::extraJumpTime);
-    t.Field("extraJumpPower", &BaseCharacterController::extraJumpPower);
-    t.Field("jumpToleranceTime", &BaseCharacterController::jumpToleranceTime);
+    t.Field("brakingFriction", &BaseCharacterController::brakingFriction, AnyValue("1/s"));
+    t.Field("baseJumpHeight", &BaseCharacterController::baseJumpHeight, AnyValue("m"));
+    t.Field("extraJumpTime", &BaseCharacterController::extraJumpTime, AnyValue("s"));
+    t.Field("extraJumpPower", &BaseCharacterController::extraJumpPower, AnyValue("m/s²"));
+    t.Field("jumpToleranceTime", &BaseCharacterController::jumpToleranceTime, AnyValue("s"));
     t.Field("allowVerticalMovement", &BaseCharacterController::allowVerticalMovement);
-    t.Field("moveDirection", &BaseCharacterController::moveDirection_).Field("jump", &BaseCharacterController::jump);
+    t.Field("moveDirection", &BaseCharacterController::moveDirection_, AnyValue("kept within length 1"));
+    t.Field("jump", &BaseCharacterController::jump);
 }
 
 void BaseCharacterController::SetMoveDirection(wp::vec3 v) { moveDirection_ = wp::ClampLength(v, 1.0f); }

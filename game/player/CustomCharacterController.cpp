@@ -24,7 +24,7 @@ constexpr float kHelpAdDelay = 180;      // s
 
 void CustomCharacterController::Describe(wp::TypeBuilder<CustomCharacterController>& t) {
     t.Base<BaseCharacterController>();
-    t.Field("attack", &CustomCharacterController::attack);
+    t.Field("attack", &CustomCharacterController::attack, wp::Between(0, 1000, "variants + 1"));
     t.Field("attackSounds", &CustomCharacterController::attackSounds);
     t.Field("deathSounds", &CustomCharacterController::deathSounds);
     t.Field("looseSound", &CustomCharacterController::looseSound);
@@ -37,9 +37,10 @@ void CustomCharacterController::Describe(wp::TypeBuilder<CustomCharacterControll
     t.Field("walkSprite", &CustomCharacterController::walkSprite);
     t.Field("runSprite", &CustomCharacterController::runSprite);
     t.Field("playerCamera", &CustomCharacterController::playerCamera);
-    t.Field("walkSpeed", &CustomCharacterController::walkSpeed);
-    t.Field("runSpeed", &CustomCharacterController::runSpeed);
-    t.Field("damage", &CustomCharacterController::damage);
+    // Below 0 reads as 0 on the first frame.
+    t.Field("walkSpeed", &CustomCharacterController::walkSpeed, wp::AnyValue("m/s"));
+    t.Field("runSpeed", &CustomCharacterController::runSpeed, wp::AnyValue("m/s"));
+    t.Field("damage", &CustomCharacterController::damage, wp::Between(0, 1000000, "health per bite"));
     t.Field("canShowHelp", &CustomCharacterController::canShowHelp);
     t.Field("walk", &CustomCharacterController::walk);
     t.Op("ChangeWalk", &CustomCharacterController::ChangeWalk);

@@ -13,9 +13,12 @@
 namespace game {
 
 void PlayerHealther::Describe(wp::TypeBuilder<PlayerHealther>& t) {
-    t.Field("health", &PlayerHealther::health).Field("currentHealth", &PlayerHealther::currentHealth);
-    t.Field("healthValue", &PlayerHealther::healthValue).Field("healthSlider", &PlayerHealther::healthSlider);
-    t.Field("healthText", &PlayerHealther::healthText).Field("burnSpeed", &PlayerHealther::burnSpeed);
+    using wp::Between;
+    t.Field("health", &PlayerHealther::health, wp::Above(0, 1e9, "health"));
+    t.Field("currentHealth", &PlayerHealther::currentHealth, Between(0, 1e9, "health"));
+    t.Field("healthValue", &PlayerHealther::healthValue, Between(0, 1, "of the bar"));
+    t.Field("healthSlider", &PlayerHealther::healthSlider).Field("healthText", &PlayerHealther::healthText);
+    t.Field("burnSpeed", &PlayerHealther::burnSpeed, Between(0, 1e9, "fill per second"));
     t.Field("deathManager", &PlayerHealther::deathManager).Field("first", &PlayerHealther::first);
     t.Field("controller", &PlayerHealther::controller).Field("hurtSounds", &PlayerHealther::hurtSounds);
     t.Op("Regen", &PlayerHealther::Regen);

@@ -21,20 +21,32 @@ wp::quat Orientation(wp::vec2 angle) { return wp::Euler(angle.y, angle.x, 0); }
 }  // namespace
 
 void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
-    t.Field("minPos", &RpgCamera::minPos).Field("collisionLayers", &RpgCamera::collisionLayers);
-    t.Field("collisionBuffer", &RpgCamera::collisionBuffer).Field("target", &RpgCamera::target);
-    t.Field("targetOffset", &RpgCamera::targetOffset).Field("smoothOffsetSpeed", &RpgCamera::smoothOffsetSpeed);
-    t.Field("originRotation", &RpgCamera::originRotation).Field("minAngle", &RpgCamera::minAngle);
-    t.Field("maxAngle", &RpgCamera::maxAngle).Field("rotationSensitivity", &RpgCamera::rotationSensitivity);
+    using wp::AnyValue;
+    using wp::Between;
+    t.Field("minPos", &RpgCamera::minPos, AnyValue("world height"));
+    t.Field("collisionLayers", &RpgCamera::collisionLayers);
+    t.Field("collisionBuffer", &RpgCamera::collisionBuffer, Between(0, 1000, "units"));
+    t.Field("target", &RpgCamera::target);
+    t.Field("targetOffset", &RpgCamera::targetOffset, AnyValue("units in the target's frame"));
+    t.Field("smoothOffsetSpeed", &RpgCamera::smoothOffsetSpeed, Between(0, 1000, "per second"));
+    t.Field("originRotation", &RpgCamera::originRotation, Between(-180, 180, "degrees"));
+    t.Field("minAngle", &RpgCamera::minAngle, Between(-90, 90, "degrees"));
+    t.Field("maxAngle", &RpgCamera::maxAngle, Between(-90, 90, "degrees"));
+    t.Field("rotationSensitivity", &RpgCamera::rotationSensitivity, Between(-1000, 1000, "degrees per axis unit"));
     t.Field("mouseHorizontalAxis", &RpgCamera::mouseHorizontalAxis);
     t.Field("mouseVerticalAxis", &RpgCamera::mouseVerticalAxis);
-    t.Field("rotationSmoothing", &RpgCamera::rotationSmoothing).Field("zoomSpeed", &RpgCamera::zoomSpeed);
-    t.Field("minDistance", &RpgCamera::minDistance).Field("maxDistance", &RpgCamera::maxDistance);
-    t.Field("distance", &RpgCamera::distance).Field("zoomSmoothing", &RpgCamera::zoomSmoothing);
-    t.Field("_oldDistance", &RpgCamera::_oldDistance).Field("_currentOffset", &RpgCamera::_currentOffset);
-    t.Field("_oldRotation", &RpgCamera::_oldRotation).Field("_angle", &RpgCamera::_angle);
+    t.Field("rotationSmoothing", &RpgCamera::rotationSmoothing, AnyValue("per second, recomputed each frame"));
+    t.Field("zoomSpeed", &RpgCamera::zoomSpeed, Between(0, 1000, "units per pixel per second"));
+    t.Field("minDistance", &RpgCamera::minDistance, Between(0, 10000, "units"));
+    t.Field("maxDistance", &RpgCamera::maxDistance, Between(0, 10000, "units"));
+    t.Field("distance", &RpgCamera::distance, Between(0, 10000, "units"));
+    t.Field("zoomSmoothing", &RpgCamera::zoomSmoothing, Between(0, 1000, "per second"));
+    t.Field("_oldDistance", &RpgCamera::_oldDistance, Between(0, 10000, "units"));
+    t.Field("_currentOffset", &RpgCamera::_currentOffset, AnyValue("units"));
+    t.Field("_oldRotation", &RpgCamera::_oldRotation);
+    t.Field("_angle", &RpgCamera::_angle, Between(-180, 180, "degrees"));
     t.Field("_t", &RpgCamera::_t).Field("_focalPoint", &RpgCamera::_focalPoint);
-    t.Field("minRange", &RpgCamera::minRange);
+    t.Field("minRange", &RpgCamera::minRange, Between(0, 1000000, "pixels"));
     t.Op("SetMinRange", &RpgCamera::SetMinRange);
 }
 
@@ -114,7 +126,7 @@ void RpgCamera::OnLateFrame() {
     wp::vec3 back = _oldRotation * wp::kForward;
     wp::RaycastHit hit;
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
-    if (collisionLayers != 0 &&
+    if (wp::LayerMask(collisionLayers) != 0 &&
         physics.SegmentCast(focal, focal - back * (distance + collisionBuffer), wp::LayerMask(collisionLayers), &hit))
         d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
     // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.

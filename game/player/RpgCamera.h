@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 
 namespace game {
@@ -27,7 +28,7 @@ public:
     static void Describe(wp::TypeBuilder<RpgCamera>& t);
 
     float minPos = 9;             // lowest world height the camera takes
-    int collisionLayers = 0;      // layer mask of what blocks the view
+    wp::LayerMaskField collisionLayers;  // what blocks the view (scene files name the layers)
     float collisionBuffer = 2;    // kept between the camera and a blocking collider
     wp::SceneObject* target = nullptr;  // the object tagged "Player", found on the first frame
     wp::vec3 targetOffset{0, 2, 1};     // focal point from the target, in the target's frame

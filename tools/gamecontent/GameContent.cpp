@@ -16,7 +16,6 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
-#include "platform/scene/ProjectFile.h"
 #include "platform/view/AnimalModel.h"
 
 namespace gamecontent {
@@ -323,14 +322,15 @@ Json TouchControls() {
 // rocks, never below the water, and pinching (the wheel on the desktop) from
 // the start, with the range the graphics settings give a 720-pixel screen.
 Json CameraObject() {
-    int blocking = int(wp::Layers::Bit(wp::Layers::kGround) | wp::Layers::Bit(wp::Layers::Index("Obstacle")));
     return SceneObject("Main Camera",
                        // Every layer but "Minimap": the map icons are for the map camera.
                        Json::array({{{"$type", "Camera"}, {"farClip", 700}, {"fogStart", 180},
                                      {"fogEnd", 650}, {"clearColor", "#8FBAEBFF"},
                                      {"cullingMask", ~int(wp::Layers::Bit(wp::Layers::Index("Minimap")))}},
                                     {{"$type", "AudioListener"}},
-                                    {{"$type", "RpgCamera"}, {"minPos", kWaterLevel + 1}, {"collisionLayers", blocking},
+                                    {{"$type", "RpgCamera"},
+                                     {"minPos", kWaterLevel + 1},
+                                     {"collisionLayers", Json::array({"Ground", "Obstacle"})},
                                      {"minRange", 400}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }
@@ -491,14 +491,6 @@ Json GameScene(const World& w) {
 
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
     out.clear();
-    // Layer masks in the scene (the camera's obstacles) use the project's layer names.
-    wp::ProjectSettings project;
-    std::vector<std::string> problems;
-    if (!wp::ReadProjectFile(contentRoot, project, problems)) {
-        error = problems.front();
-        return false;
-    }
-    wp::DefineProjectLayers(project);
     for (const Kind* k : [] {
              std::vector<const Kind*> all;
              for (const Kind& kind : kKinds) all.push_back(&kind);

@@ -29,7 +29,7 @@ struct CameraScene {
         player->transform.SetPosition({0, 20, 0});
         camera = cameraObject->AddComponent<RpgCamera>();
         camera->minPos = minPos;
-        camera->collisionLayers = int(Layers::Bit(Layers::Index("Obstacle")));
+        camera->collisionLayers = Layers::Bit(Layers::Index("Obstacle"));
     }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) scene.Step(0.02f);

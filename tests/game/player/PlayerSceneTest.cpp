@@ -11,6 +11,7 @@
 #include "platform/anim/ParticleEffect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/CharacterMovement.h"
@@ -113,6 +114,7 @@ TEST(PlayerScene, KeyboardAndMouseWalkTurnZoomAndBite) {
     game::RpgCamera* camera = s.scene.FindWithTag("MainCamera")->GetComponent<game::RpgCamera>();
     ASSERT_NE(camera, nullptr);
     ASSERT_GT(camera->minRange, 0) << "the scene lets the wheel zoom from the start";
+    EXPECT_EQ(LayerMask(camera->collisionLayers), Layers::Mask({"Ground", "Obstacle"})) << "named in the scene file";
     vec3 start = s.Player()->transform.Position();
     s.In(0.02).Key(Key::W, true);
     s.In(1.02).Key(Key::W, false);
