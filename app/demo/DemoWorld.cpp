@@ -291,16 +291,16 @@ const char* const kPropMeshes[] = {"tree", "pine", "rock", "bush", "grass"};
 
 // The demo world file, read whole before anything is built, so the content
 // check can read it the same way without building.
-struct PropSpec {
+struct PropPlan {
     int mesh = 0;  // into kPropMeshes
     int count = 0;
     float minScale = 1, maxScale = 1, maxSlope = 0;
 };
-struct AnimalSpec {
+struct AnimalPlan {
     std::string model;
     int count = 0;
 };
-struct WorldSpec {
+struct WorldPlan {
     float size = 1280, hillHeight = 55, hillScale = 340, detailHeight = 6, detailScale = 60;
     int resolution = 257;
     float terrainSeed = 1;  // shapes the hills and the lake only; every random draw comes from the scene's source
@@ -312,13 +312,13 @@ struct WorldSpec {
     float sunPitch = 48, sunYaw = 35;
     std::optional<LightShadows> shadows;  // the light's own default when not given
     Color sky{0.56f, 0.73f, 0.92f, 1};
-    std::vector<PropSpec> props;
-    std::vector<AnimalSpec> animals;
+    std::vector<PropPlan> props;
+    std::vector<AnimalPlan> animals;
     std::string playerModel = "models/lion.json";
     float playerWalk = 3, playerRun = 9;
 };
 
-bool ReadTerrain(const json::Node& t, WorldSpec& w) {
+bool ReadTerrain(const json::Node& t, WorldPlan& w) {
     if (!t.ExpectObject() ||
         !t.OnlyMembers({"seed", "size", "resolution", "hillHeight", "hillScale", "detailHeight", "detailScale"}))
         return false;
@@ -331,7 +331,7 @@ bool ReadTerrain(const json::Node& t, WorldSpec& w) {
     return true;
 }
 
-bool ReadNav(const json::Node& n, WorldSpec& w) {
+bool ReadNav(const json::Node& n, WorldPlan& w) {
     // Coarse cells keep the build short (it runs on every core, once: the result is cached).
     w.nav.cellSize = 1.0f;
     w.nav.cellHeight = 0.25f;
@@ -354,12 +354,12 @@ bool ReadNav(const json::Node& n, WorldSpec& w) {
     return true;
 }
 
-bool ReadLists(const json::Node& doc, WorldSpec& w) {
+bool ReadLists(const json::Node& doc, WorldPlan& w) {
     json::Node props = doc["props"], animals = doc["animals"];
     if (!props.ExpectArray() || !animals.ExpectArray()) return false;
     for (size_t i = 0; i < props.Size(); ++i) {
         json::Node p = props[i];
-        PropSpec prop;
+        PropPlan prop;
         if (!p.ExpectObject() || !p.OnlyMembers({"mesh", "count", "minScale", "maxScale", "maxSlope"}) ||
             !p["mesh"].Required() || !p["mesh"].ReadEnum(kPropMeshes, prop.mesh) || !p["count"].Read(prop.count) ||
             !p["minScale"].Read(prop.minScale) || !p["maxScale"].Read(prop.maxScale) || !p["maxSlope"].Read(prop.maxSlope))
@@ -368,7 +368,7 @@ bool ReadLists(const json::Node& doc, WorldSpec& w) {
     }
     for (size_t i = 0; i < animals.Size(); ++i) {
         json::Node a = animals[i];
-        AnimalSpec animal;
+        AnimalPlan animal;
         if (!a.ExpectObject() || !a.OnlyMembers({"model", "count"}) || !a["model"].Need(animal.model) ||
             !a["count"].Read(animal.count))
             return false;
@@ -377,7 +377,7 @@ bool ReadLists(const json::Node& doc, WorldSpec& w) {
     return true;
 }
 
-bool ReadWorld(const json::Node& doc, WorldSpec& w) {
+bool ReadWorld(const json::Node& doc, WorldPlan& w) {
     if (!doc.ExpectObject() ||
         !doc.OnlyMembers({"terrain", "waterLevel", "sky", "sun", "props", "animals", "animalArea",
                           "animalController", "healthBars", "nav", "player"}))
@@ -400,7 +400,7 @@ bool ReadWorld(const json::Node& doc, WorldSpec& w) {
 }
 
 // Reads the file into `w`; false with the first problem in `error`.
-bool ReadWorldFile(const std::string& contentPath, WorldSpec& w, std::string& error) {
+bool ReadWorldFile(const std::string& contentPath, WorldPlan& w, std::string& error) {
     std::string file = Assets::Resolve(contentPath);
     std::string shown = ShownPath(file.empty() ? contentPath : file);
     if (file.empty()) {
@@ -420,7 +420,7 @@ bool ReadWorldFile(const std::string& contentPath, WorldSpec& w, std::string& er
 }  // namespace
 
 bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& problems) {
-    WorldSpec w;
+    WorldPlan w;
     std::string error;
     if (!ReadWorldFile(contentPath, w, error)) {
         problems.push_back(error);
@@ -430,7 +430,7 @@ bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& pr
     size_t before = problems.size();
     if (!LoadAnimatorController(Assets::Resolve(w.controller), error)) problems.push_back(error);
     std::set<std::string> models{w.playerModel};
-    for (const AnimalSpec& a : w.animals) models.insert(a.model);
+    for (const AnimalPlan& a : w.animals) models.insert(a.model);
     for (const std::string& model : models) {
         AnimalDescription d;
         if (!LoadAnimalDescription(Assets::Resolve(model), d, error)) problems.push_back(error);
@@ -442,15 +442,15 @@ namespace {
 
 bool BuildWorld(Scene& scene, const std::string& contentPath) {
     RegisterModelLoader();  // its animals are "model" assets, also when no scene file was read before
-    WorldSpec spec;
+    WorldPlan plan;
     std::string error;
-    if (!ReadWorldFile(contentPath, spec, error)) {
+    if (!ReadWorldFile(contentPath, plan, error)) {
         Log::Error(error);
         return false;
     }
-    const float size = spec.size, waterLevel = spec.waterLevel, area = spec.area;
-    const float hillHeight = spec.hillHeight, hillScale = spec.hillScale, detailHeight = spec.detailHeight,
-                detailScale = spec.detailScale, obstacleArea = spec.obstacleArea;
+    const float size = plan.size, waterLevel = plan.waterLevel, area = plan.area;
+    const float hillHeight = plan.hillHeight, hillScale = plan.hillScale, detailHeight = plan.detailHeight,
+                detailScale = plan.detailScale, obstacleArea = plan.obstacleArea;
     scene.BeginBatch();
     // Terrain centred on the origin: rolling hills with a lake basin near the middle.
     SceneObject* ground = scene.CreateObject("Terrain");
@@ -458,8 +458,8 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     ground->transform.SetPosition({-size / 2, 0, -size / 2});
     Terrain* terrain = ground->AddComponent<Terrain>();
     terrain->sizeX = terrain->sizeZ = size;
-    const float offset = std::fmod(spec.terrainSeed, 97.0f);
-    terrain->Generate(spec.resolution, [&](float x, float z) {
+    const float offset = std::fmod(plan.terrainSeed, 97.0f);
+    terrain->Generate(plan.resolution, [&](float x, float z) {
         float hills = stb_perlin_fbm_noise3(x / hillScale + offset, 0.5f, z / hillScale, 2.0f, 0.5f, 4);
         float detail = stb_perlin_noise3(x / detailScale, 1.5f, z / detailScale + offset, 0, 0, 0);
         float cx = x - size * 0.45f, cz = z - size * 0.55f;
@@ -468,7 +468,7 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     });
     // The navigation mesh over the whole terrain.
     NavSurface* nav = ground->AddComponent<NavSurface>();
-    nav->settings = spec.nav;
+    nav->settings = plan.nav;
     // The user's cache folder lies outside the content folder: set by code, not by a NavSurface.
     scene.GetSystem<NavWorld>().cachePath =
         DemoCachePath(std::filesystem::path(contentPath).stem().string() + ".navcache");
@@ -482,16 +482,16 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
 
     // Sun and sky.
     SceneObject* sunObject = scene.CreateObject("Directional Light");
-    sunObject->transform.SetRotation(Euler(spec.sunPitch, spec.sunYaw, 0));
+    sunObject->transform.SetRotation(Euler(plan.sunPitch, plan.sunYaw, 0));
     Light* sun = sunObject->AddComponent<Light>();
-    if (spec.shadows) sun->shadows = *spec.shadows;
+    if (plan.shadows) sun->shadows = *plan.shadows;
 
     // Props, scattered away from water and (except rocks) steep slopes.
     Random& rnd = scene.random;
     auto randomPoint = [&](float margin) {
         return vec2(rnd.Range(-size / 2 + margin, size / 2 - margin), rnd.Range(-size / 2 + margin, size / 2 - margin));
     };
-    for (const PropSpec& prop : spec.props) {
+    for (const PropPlan& prop : plan.props) {
         const std::string mesh = kPropMeshes[prop.mesh];
         const int count = prop.count;
         const float minScale = prop.minScale, maxScale = prop.maxScale, maxSlope = prop.maxSlope;
@@ -524,16 +524,16 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     }
 
     // Animals around the middle of the map, where the player starts.
-    std::string file = Assets::Resolve(spec.controller);
+    std::string file = Assets::Resolve(plan.controller);
     std::shared_ptr<const AnimatorController> controller = file.empty() ? nullptr : LoadAnimatorController(file, error);
     if (!controller) {
-        Log::Error(file.empty() ? ShownPath(spec.controller) + ": not in the content folder" : error);
+        Log::Error(file.empty() ? ShownPath(plan.controller) + ": not in the content folder" : error);
         scene.EndBatch();
         return false;
     }
     SceneObject* herd = scene.CreateObject("Animals");
     std::vector<SceneObject*> barred;  // the animals nearest the player's start get health bars
-    for (const AnimalSpec& animal : spec.animals) {
+    for (const AnimalPlan& animal : plan.animals) {
         const std::string& model = animal.model;
         const int count = animal.count;
         Asset<AnimalDescription> d = Assets::Get<AnimalDescription>(model, error);
@@ -581,10 +581,10 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
         auto d = [&](SceneObject* o) { return glm::distance(vec2(o->transform.Position().x, o->transform.Position().z), start); };
         return d(a) < d(b);
     });
-    barred.resize(std::min(barred.size(), size_t(std::max(spec.healthBars, 0))));
+    barred.resize(std::min(barred.size(), size_t(std::max(plan.healthBars, 0))));
     player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y), start.y});
     AnimalRenderer* pr = player->AddComponent<AnimalRenderer>();
-    pr->model = Assets::Get<AnimalDescription>(spec.playerModel, error);
+    pr->model = Assets::Get<AnimalDescription>(plan.playerModel, error);
     if (!pr->model) {
         Log::Error(error);
         scene.EndBatch();
@@ -592,13 +592,13 @@ bool BuildWorld(Scene& scene, const std::string& contentPath) {
     }
     pr->autoGait = true;
     DemoPlayer* dp = player->AddComponent<DemoPlayer>();
-    dp->walkSpeed = spec.playerWalk;
-    dp->runSpeed = spec.playerRun;
+    dp->walkSpeed = plan.playerWalk;
+    dp->runSpeed = plan.playerRun;
 
     SceneObject* camObject = scene.CreateObject("Main Camera");
     camObject->SetTag("MainCamera");
     Camera* cam = camObject->AddComponent<Camera>();
-    cam->clearColor = spec.sky;
+    cam->clearColor = plan.sky;
     cam->farClip = 700;
     cam->fogStart = 180;
     cam->fogEnd = 650;

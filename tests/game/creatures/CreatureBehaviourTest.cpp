@@ -46,12 +46,12 @@ struct ReactionCase {
 class Reactions : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreatureSpec a{.name = "A", .tag = "Herbivore", .type = Type::Cowardly, .position = {50, 0, 50},
+        CreatureRecipe a{.name = "A", .tag = "Herbivore", .type = Type::Cowardly, .position = {50, 0, 50},
                        .detection = 0.5f, .targets = {}};
-        CreatureSpec b = a;
+        CreatureRecipe b = a;
         b.name = "B";
         b.position = {-50, 0, 50};
-        CreatureSpec s{.name = "Subject", .position = {0, 0, 0}, .detection = 0.5f};
+        CreatureRecipe s{.name = "Subject", .position = {0, 0, 0}, .detection = 0.5f};
         subject_ = kit_.Add(s);
         others_["A"] = kit_.Add(a)->Object();
         others_["B"] = kit_.Add(b)->Object();

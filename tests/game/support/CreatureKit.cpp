@@ -146,7 +146,7 @@ CreatureKit::~CreatureKit() {
     if (!started_) scene.EndBatch();
 }
 
-game::Creature* CreatureKit::Add(const CreatureSpec& s) {
+game::Creature* CreatureKit::Add(const CreatureRecipe& s) {
     wp::SceneObject* root = scene.CreateObject(s.name);
     root->SetTag(s.tag);
     root->SetLayer(wp::Layers::Index("Creature"));

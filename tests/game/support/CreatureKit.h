@@ -4,7 +4,7 @@
 // with one health bar, the "GameController" with DeathManager and
 // EnemyLocalize, and a "Player" stand-in body (tagged "Player") carrying the
 // proximity trigger SliderEnabler. Creatures are built with the template
-// anatomy (root, model with animator and damager, senses) from a spec, on a
+// anatomy (root, model with animator and damager, senses) from a recipe, on a
 // small animator controller made here whose attacks hit at 0.3 s and end at
 // 0.6 s in a state carrying CreatureAttackFinisher.
 //
@@ -30,7 +30,7 @@ class EnemyLocalize;
 
 namespace gametest {
 
-struct CreatureSpec {
+struct CreatureRecipe {
     std::string name = "Wolf";
     std::string tag = "Predator";
     enum game::Creature::Type type = game::Creature::Type::Hostile;
@@ -52,7 +52,7 @@ public:
     explicit CreatureKit(uint64_t seed = 1, bool withSliderEnabler = true);
     ~CreatureKit();
 
-    game::Creature* Add(const CreatureSpec& spec);
+    game::Creature* Add(const CreatureRecipe& recipe);
     // Brings everything up (their create and enable callbacks run) and steps one frame.
     void Start();
 
