@@ -65,6 +65,7 @@ void Creature::Describe(wp::TypeBuilder<Creature>& t) {
     t.Op("ReSpawn", &Creature::ReSpawn);
     t.Op("Walk", &Creature::Walk);
     t.Op("Idle", &Creature::Idle);
+    t.NoState();
 }
 
 // ---- creation and enabling -------------------------------------------------

@@ -12,6 +12,7 @@ void CreatureDamager::Describe(wp::TypeBuilder<CreatureDamager>& t) {
     t.Field("cTarget", &CreatureDamager::cTarget).Field("attacker", &CreatureDamager::attacker);
     t.Field("targetPlayer", &CreatureDamager::targetPlayer);
     t.Op("NewEvent", &CreatureDamager::NewEvent);
+    t.NoState();
 }
 
 void CreatureDamager::OnFirstFrame() { attacker = Object()->Parent(); }

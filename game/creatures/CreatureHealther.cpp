@@ -22,6 +22,7 @@ void CreatureHealther::Describe(wp::TypeBuilder<CreatureHealther>& t) {
     t.Op("SetCompanionLevel", &CreatureHealther::SetCompanionLevel);
     t.Op("SetCompanionName", &CreatureHealther::SetCompanionName);
     t.Op("AddHealth", &CreatureHealther::AddHealth);
+    t.NoState();
 }
 
 bool CreatureHealther::IsCompanion() const { return creature && creature->type == Creature::Type::Companion; }

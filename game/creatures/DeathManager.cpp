@@ -22,6 +22,7 @@ void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
     t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
     t.Field("sliderEnabler", &DeathManager::sliderEnabler);
     t.Op("Check", &DeathManager::Check);
+    t.NoState();
 }
 
 void DeathManager::OnCreate() {

@@ -7,6 +7,7 @@ namespace game {
 void DisableTimer::Describe(wp::TypeBuilder<DisableTimer>& t) {
     t.Field("tm", &DisableTimer::tm);
     t.Op("DisableObject", &DisableTimer::DisableObject);
+    t.NoState();
 }
 
 void DisableTimer::OnEnable() { Schedule("DisableObject", tm); }

@@ -15,6 +15,7 @@ void Level::Describe(wp::TypeBuilder<Level>& t) {
     t.Field("attackRange", &Level::attackRange).Field("detection", &Level::detection);
     t.Field("attackSounds", &Level::attackSounds).Field("chaseSounds", &Level::chaseSounds);
     t.Field("deathSounds", &Level::deathSounds).Field("icon", &Level::icon);
+    t.NoState();
 }
 
 }  // namespace game

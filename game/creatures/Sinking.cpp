@@ -7,6 +7,7 @@ namespace game {
 void Sinking::Describe(wp::TypeBuilder<Sinking>& t) {
     t.Field("speed", &Sinking::speed);
     t.Op("DisableObject", &Sinking::DisableObject);
+    t.NoState();
 }
 
 void Sinking::OnEnable() { Schedule("DisableObject", 1); }

@@ -10,6 +10,7 @@ void effectSpawnVolume::Describe(wp::TypeBuilder<effectSpawnVolume>& t) {
     t.Field("spawnPosition", &effectSpawnVolume::spawnPosition);
     t.Field("spawnRotation", &effectSpawnVolume::spawnRotation);
     t.Field("armed", &effectSpawnVolume::armed);
+    t.NoState();
 }
 
 void effectSpawnVolume::OnTriggerEnter(wp::Component&) { armed = true; }

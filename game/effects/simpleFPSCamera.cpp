@@ -13,6 +13,7 @@ void simpleFPSCamera::Describe(wp::TypeBuilder<simpleFPSCamera>& t) {
     t.Field("maximumY", &simpleFPSCamera::maximumY);
     t.Field("rotationY", &simpleFPSCamera::rotationY);
     t.Field("rotationX", &simpleFPSCamera::rotationX);
+    t.NoState();
 }
 
 void simpleFPSCamera::OnFrame() {

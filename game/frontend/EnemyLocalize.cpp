@@ -9,6 +9,7 @@ namespace game {
 void EnemyLocalize::Describe(wp::TypeBuilder<EnemyLocalize>& t) {
     t.Field("creatures", &EnemyLocalize::creatures).Field("collects", &EnemyLocalize::collects);
     t.Field("lang", &EnemyLocalize::lang).Field("table", &EnemyLocalize::table);
+    t.State("ready", &EnemyLocalize::ready_);  // the language is read once
 }
 
 void EnemyLocalize::OnCreate() { Init(); }

@@ -23,6 +23,9 @@ void AD::Describe(wp::TypeBuilder<AD>& t) {
     t.Op("WinLoseAD", &AD::WinLoseAD);
     t.Op("PauseAD", &AD::PauseAD);
     t.Op("CallBack", &AD::CallBack);
+    t.State("duplicate", &AD::duplicate_).State("hasRequester", &AD::hasRequester_);
+    t.State("requester", &AD::requester_);
+    t.State("holdsReward", [](const AD& ad) { return bool(ad.CallBackAction); });
 }
 
 // Found by its component rather than by the object's name, so that an AD

@@ -19,6 +19,7 @@ void EnergyBarFollowObject::Describe(wp::TypeBuilder<EnergyBarFollowObject>& t) 
     t.Op("SetHealthText", &EnergyBarFollowObject::SetHealthText);
     t.Op("CompanionName", &EnergyBarFollowObject::CompanionName);
     t.Op("CompanionLevel", &EnergyBarFollowObject::CompanionLevel);
+    t.NoState();
 }
 
 void EnergyBarFollowObject::OnCreate() {

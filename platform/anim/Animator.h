@@ -42,6 +42,12 @@ class Animator : public Component {
     static void Describe(TypeBuilder<Animator>& t) {
         t.Field("controller", &Animator::controller);
         t.Field("speed", &Animator::speed, Between(0, 100, "times the clips' rate"));
+        t.State("parameters", &Animator::values_).State("damping", &Animator::velocities_);
+        t.State("state", &Animator::current_).State("time", &Animator::currentTime_);
+        t.State("previousState", &Animator::previous_).State("previousTime", &Animator::previousTime_);
+        t.State("blendElapsed", &Animator::blendElapsed_).State("blendDuration", &Animator::blendDuration_);
+        t.State("fresh", &Animator::fresh_).State("entryPending", &Animator::entryPending_);
+        t.State("needsReset", &Animator::needsReset_);
     }
 
     // Uses a controller built in code (instead of one named by path).
