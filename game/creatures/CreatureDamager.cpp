@@ -8,7 +8,8 @@
 namespace game {
 
 void CreatureDamager::Describe(wp::TypeBuilder<CreatureDamager>& t) {
-    t.Field("damage", &CreatureDamager::damage).Field("pTarget", &CreatureDamager::pTarget);
+    t.Field("damage", &CreatureDamager::damage, wp::Between(0, 1000000, "health points"));
+    t.Field("pTarget", &CreatureDamager::pTarget);
     t.Field("cTarget", &CreatureDamager::cTarget).Field("attacker", &CreatureDamager::attacker);
     t.Field("targetPlayer", &CreatureDamager::targetPlayer);
     t.Op("NewEvent", &CreatureDamager::NewEvent);

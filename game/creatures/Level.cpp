@@ -9,10 +9,15 @@ std::span<const char* const> EnumNames(Level::Kind) {
 
 void Level::Describe(wp::TypeBuilder<Level>& t) {
     t.Field("type", &Level::type).Field("kind", &Level::kind).Field("objeName", &Level::objeName);
-    t.Field("level", &Level::level).Field("health", &Level::health).Field("damage", &Level::damage);
-    t.Field("walkSpeed", &Level::walkSpeed).Field("runSpeed", &Level::runSpeed);
-    t.Field("walkRange", &Level::walkRange).Field("attackSpeed", &Level::attackSpeed);
-    t.Field("attackRange", &Level::attackRange).Field("detection", &Level::detection);
+    t.Field("level", &Level::level, wp::Between(0, 1000000, "level"));
+    t.Field("health", &Level::health, wp::Between(0, 1e9, "health points"));
+    t.Field("damage", &Level::damage, wp::Between(0, 1000000, "health points"));
+    t.Field("walkSpeed", &Level::walkSpeed, wp::Between(0, 1000, "units per second"));
+    t.Field("runSpeed", &Level::runSpeed, wp::Between(0, 1000, "units per second"));
+    t.Field("walkRange", &Level::walkRange, wp::Between(0, 100000, "units"));
+    t.Field("attackSpeed", &Level::attackSpeed, wp::Above(0, 3600, "seconds"));
+    t.Field("attackRange", &Level::attackRange, wp::Between(0, 1000, "units"));
+    t.Field("detection", &Level::detection, wp::Between(0, 100000, "units"));
     t.Field("attackSounds", &Level::attackSounds).Field("chaseSounds", &Level::chaseSounds);
     t.Field("deathSounds", &Level::deathSounds).Field("icon", &Level::icon);
     t.NoState();

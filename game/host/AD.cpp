@@ -16,7 +16,7 @@ constexpr float kPeriod = 20;  // seconds between periodic advertisements, whate
 
 void AD::Describe(wp::TypeBuilder<AD>& t) {
     t.Field("isPlaying", &AD::isPlaying);
-    t.Field("time", &AD::time);
+    t.Field("time", &AD::time, wp::Between(0, 86400, "seconds"));
     t.Op("StartAD", &AD::StartAD);
     t.Op("ButtonClickAD", &AD::ButtonClickAD);
     t.Op("SceneAD", &AD::SceneAD);
