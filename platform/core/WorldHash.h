@@ -11,8 +11,10 @@
 //   order, and unfinished sequences (owner, name, time and frames left,
 //   whether a condition holds them);
 // - what scene systems hold that no component does (SceneSystem::VisitState):
-//   the saved profile's every key with its value, the input's held keys,
-//   mouse buttons, pointer, touches, buttons and axes;
+//   the saved profile's every key with its value; the input's held keys,
+//   mouse buttons, pointer, touches, buttons and axes; the interface's
+//   pointers held down (on which widget, from where), focus and screen size;
+//   the physics world's gravity and the trigger overlaps of its last step;
 // - every scene object (templates excepted) in scene order: name, tag,
 //   layer, both active flags, local position, rotation and scale;
 // - every component on it: type, enabled flag, each serialised field through
