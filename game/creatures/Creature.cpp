@@ -5,6 +5,7 @@
 
 #include "game/creatures/CreatureDamager.h"
 #include "game/creatures/CreatureHealther.h"
+#include "game/creatures/Level.h"
 #include "game/creatures/Sinking.h"
 #include "game/shared/PlayerHealth.h"
 #include "platform/anim/Animator.h"
@@ -48,12 +49,12 @@ void Creature::Describe(wp::TypeBuilder<Creature>& t) {
     t.Field("targets", &Creature::targets).Field("target", &Creature::target);
     t.Field("capsule", &Creature::capsule).Field("sphere", &Creature::sphere);
     t.Field("damager", &Creature::damager).Field("player", &Creature::player);
-    t.Field("sinking", &Creature::sinking).Field("level", &Creature::level, wp::Between(0, 1000000, "level"));
-    t.Field("walkSpeed", &Creature::walkSpeed, wp::Between(0, 1000, "units per second"));
-    t.Field("runSpeed", &Creature::runSpeed, wp::Between(0, 1000, "units per second"));
-    t.Field("walkRange", &Creature::walkRange, wp::Between(0, 100000, "units"));
-    t.Field("attackRange", &Creature::attackRange, wp::Between(0, 1000, "units"));
-    t.Field("attackSpeed", &Creature::attackSpeed, wp::Above(0, 3600, "seconds"));
+    t.Field("sinking", &Creature::sinking).Field("level", &Creature::level, profile::kLevel);
+    t.Field("walkSpeed", &Creature::walkSpeed, profile::kSpeed);
+    t.Field("runSpeed", &Creature::runSpeed, profile::kSpeed);
+    t.Field("walkRange", &Creature::walkRange, profile::kRoaming);
+    t.Field("attackRange", &Creature::attackRange, profile::kReach);
+    t.Field("attackSpeed", &Creature::attackSpeed, profile::kStrikePause);
     t.Field("attackAngle", &Creature::attackAngle, wp::Between(0, 180, "degrees"));
     t.Field("rotationSpeed", &Creature::rotationSpeed, wp::Between(0, 100000, "per second"));
     t.Field("nextAttack", &Creature::nextAttack, wp::Between(-1e9, 1e9, "seconds"));

@@ -9,14 +9,14 @@ std::span<const char* const> EnumNames(Level::Kind) {
 
 void Level::Describe(wp::TypeBuilder<Level>& t) {
     t.Field("type", &Level::type).Field("kind", &Level::kind).Field("objeName", &Level::objeName);
-    t.Field("level", &Level::level, wp::Between(0, 1000000, "level"));
+    t.Field("level", &Level::level, profile::kLevel);
     t.Field("health", &Level::health, wp::Between(0, 1e9, "health points"));
-    t.Field("damage", &Level::damage, wp::Between(0, 1000000, "health points"));
-    t.Field("walkSpeed", &Level::walkSpeed, wp::Between(0, 1000, "units per second"));
-    t.Field("runSpeed", &Level::runSpeed, wp::Between(0, 1000, "units per second"));
-    t.Field("walkRange", &Level::walkRange, wp::Between(0, 100000, "units"));
-    t.Field("attackSpeed", &Level::attackSpeed, wp::Above(0, 3600, "seconds"));
-    t.Field("attackRange", &Level::attackRange, wp::Between(0, 1000, "units"));
+    t.Field("damage", &Level::damage, profile::kDamage);
+    t.Field("walkSpeed", &Level::walkSpeed, profile::kSpeed);
+    t.Field("runSpeed", &Level::runSpeed, profile::kSpeed);
+    t.Field("walkRange", &Level::walkRange, profile::kRoaming);
+    t.Field("attackSpeed", &Level::attackSpeed, profile::kStrikePause);
+    t.Field("attackRange", &Level::attackRange, profile::kReach);
     t.Field("detection", &Level::detection, wp::Between(0, 100000, "units"));
     t.Field("attackSounds", &Level::attackSounds).Field("chaseSounds", &Level::chaseSounds);
     t.Field("deathSounds", &Level::deathSounds).Field("icon", &Level::icon);
