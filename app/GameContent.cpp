@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "game/creatures/RegisterCreatures.h"
+#include "game/effects/RegisterEffects.h"
 #include "game/frontend/NameTable.h"
 #include "game/frontend/RegisterFrontend.h"
+#include "game/host/RegisterHost.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
 #include "app/Options.h"
@@ -27,6 +29,8 @@ void RegisterGame() {
     game::RegisterHudComponents();
     game::RegisterPlayerComponents();
     game::RegisterFrontendComponents();
+    game::RegisterHostComponents();
+    game::RegisterEffectsComponents();
 }
 
 void DefaultToGameScene(Options& options) {

@@ -6,8 +6,9 @@
 
 namespace app {
 
-// Registers every game component, animator state hook and game asset loader
-// by name. Call after RegisterEngine, before any scene loads.
+// Registers every game component (the host's and the effects' among them),
+// animator state hook and game asset loader by name. app::RegisterAll calls
+// it after RegisterEngine, before any scene loads.
 void RegisterGame();
 
 struct Options;

@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::QuietSoundLibraries();
-    app::RegisterEngine();
-    app::RegisterGame();
+    app::RegisterAll();
     if (!app::SetUpGame(*options)) return 2;
     std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
     if (content.empty()) return Fail(error, 2);

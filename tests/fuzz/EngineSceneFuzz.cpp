@@ -1,4 +1,5 @@
-// Fuzz target for scene files of the engine's own component types: any bytes
+// Fuzz target for scene files of every component type the game registers
+// (the engine's and the game's, app::RegisterAll's one list): any bytes
 // as a scene file must give either problem messages or a scene that builds and
 // runs a second of frames (physics steps, the navigation mesh and its agents,
 // animators, particles, sound, the interface) without a crash, hang, leak or
@@ -6,9 +7,12 @@
 //
 // The content folder is a scratch copy of content/, so assets and templates
 // can be named and nothing a scene writes (a navigation cache) reaches the tree.
+// The copy goes when the process ends, crash or not; copies of processes that
+// were killed are swept by the next one.
 // With WILDPAW_FUZZ_SEEDS=<folder> it first writes one seed scene per component
 // type there, every field at its default, so the fuzzer starts from each name.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,8 @@
 #include <fstream>
 #include <string>
 
+#include <sanitizer/common_interface_defs.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/RegisterEngine.h"
@@ -23,7 +29,6 @@
 #include "platform/core/Assets.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
-#include "platform/host/RegisterHost.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/SceneFiles.h"
@@ -40,13 +45,42 @@ using wp::scenefile::Json;
 constexpr int kFrames = 50;  // one second at 50 frames a second
 constexpr float kFrameTime = 0.02f;
 
+constexpr const char* kCopyPrefix = "wp_engine_fuzz_";
+
+fs::path& ContentCopy() {
+    static fs::path root;
+    return root;
+}
+
+void RemoveContentCopy() {
+    std::error_code ec;
+    if (!ContentCopy().empty()) fs::remove_all(ContentCopy(), ec);
+}
+
+// Copies left by fuzz processes that no longer run (killed, or from before copies were removed).
+void SweepOrphanedCopies() {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(kCopyPrefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kCopyPrefix), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove_all(e.path(), ec);
+    }
+}
+
 void MakeContent() {
-    fs::path root = fs::temp_directory_path() / ("wp_engine_fuzz_" + std::to_string(::getpid()));
+    SweepOrphanedCopies();
+    fs::path root = fs::temp_directory_path() / (kCopyPrefix + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directories(root, ec);
     fs::copy(fs::path(WILDPAW_SOURCE_DIR) / "content", root, fs::copy_options::recursive, ec);
     fs::create_directories(root / "scenes", ec);
+    ContentCopy() = root;
+    // A normal end (time's up, -runs) runs atexit; a crash or a leak report runs the death callback.
+    std::atexit(RemoveContentCopy);
+    __sanitizer_set_death_callback(RemoveContentCopy);
     wp::Assets::SetContentRoot(root.string());
 }
 
@@ -85,8 +119,7 @@ void WriteSeeds(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    app::RegisterEngine();
-    wp::RegisterHostComponents();
+    app::RegisterAll();
     wp::SetAssertOnUnknownOperation(false);
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
     MakeContent();
