@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/InputBindings.h"
+#include "tests/platform/prefs/BadPlaces.h"
 #include "tests/platform/prefs/OrdinaryUser.h"
 #include "tests/platform/prefs/TempFolder.h"
 
@@ -18,37 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BadPlace {
-    const char* name;
-    std::function<fs::path(const test::TempFolder&)> make;
-};
-
-std::vector<BadPlace> BadPlaces() {
-    return {
-        {"a symbolic link loop on the way",
-         [](const test::TempFolder& dir) {
-             fs::create_symlink("loop", dir / "loop");
-             return dir / "loop/wildpaw/controls.json";
-         }},
-        {"a folder name too long",
-         [](const test::TempFolder& dir) { return dir / std::string(300, 'c') / "controls.json"; }},
-        {"a folder that cannot be searched",
-         [](const test::TempFolder& dir) {
-             fs::create_directories(dir / "locked/wildpaw");
-             test::WriteBytes(dir / "locked/wildpaw/controls.json", "{}");
-             chmod((dir / "locked").c_str(), 0600);
-             return dir / "locked/wildpaw/controls.json";
-         }},
-        {"a folder in place of the file",
-         [](const test::TempFolder& dir) {
-             fs::create_directories(dir / "wildpaw/controls.json");
-             return dir / "wildpaw/controls.json";
-         }},
-    };
-}
-
 TEST(ControlsFile, APathProblemIsOneLineAndTheDefaults) {
-    for (const BadPlace& place : BadPlaces()) {
+    for (const test::BadPlace& place : test::BadPlaces("controls.json")) {
         SCOPED_TRACE(place.name);
         test::TempFolder dir;
         ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
