@@ -175,7 +175,13 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
         check.problems.Add(ShownPath(contentRoot) + ": no such content folder");
 
     // Scenes first, then templates, then the rest, each in name order.
-    std::vector<std::string> files = scenefile::JsonFilesIn(contentRoot, true);
+    std::vector<std::string> files;
+    {
+        // What cannot be listed or read (a pipe, a link loop, a locked folder) is a problem too.
+        LogCapture listing;
+        files = scenefile::JsonFilesIn(contentRoot, true);
+        for (const std::string& line : listing.Errors()) check.problems.Add(line);
+    }
     std::stable_partition(files.begin(), files.end(), IsScene);
     std::stable_partition(std::find_if_not(files.begin(), files.end(), IsScene), files.end(),
                           [](const std::string& p) { return p.rfind("templates/", 0) == 0; });
