@@ -27,4 +27,11 @@ void DefaultToGameScene(Options& options);
 // one kind). One line per problem, then a summary line; returns the count.
 int CheckGameNames(const std::string& contentRoot, std::ostream& report);
 
+// The content check's problems a run would otherwise meet in silence, or only
+// much later: a names table that is there but cannot be read or lists a name twice, a
+// project file naming a scene that is not there. Each is an error line; the
+// run goes on (creatures then show "ERROR" names, the scene cannot be opened).
+// Call before the first frame.
+void SayContentProblems(const std::string& contentRoot);
+
 }  // namespace app

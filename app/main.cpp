@@ -90,5 +90,6 @@ int main(int argc, char** argv) {
     app::StartScreen(scene, *options);
     app::DefaultToGameScene(*options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
+    app::SayContentProblems(content);
     return app::RunDesktop(scene, *options, observers);
 }
