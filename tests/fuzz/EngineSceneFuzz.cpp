@@ -7,12 +7,10 @@
 //
 // The content folder is a scratch copy of content/, so assets and templates
 // can be named and nothing a scene writes (a navigation cache) reaches the tree.
-// The copy goes when the process ends, crash or not; copies of processes that
-// were killed are swept by the next one.
+// The copy goes when the process ends (ScratchContent.h).
 // With WILDPAW_FUZZ_SEEDS=<folder> it first writes one seed scene per component
 // type there, every field at its default, so the fuzzer starts from each name.
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +18,6 @@
 #include <fstream>
 #include <string>
 
-#include <sanitizer/common_interface_defs.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include "app/RegisterEngine.h"
 #include "platform/audio/AudioSystem.h"
@@ -32,6 +27,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/fuzz/ScratchContent.h"
 
 #ifndef WILDPAW_SOURCE_DIR
 #error "WILDPAW_SOURCE_DIR names the repository, for content/"
@@ -45,42 +41,11 @@ using wp::scenefile::Json;
 constexpr int kFrames = 50;  // one second at 50 frames a second
 constexpr float kFrameTime = 0.02f;
 
-constexpr const char* kCopyPrefix = "wp_engine_fuzz_";
-
-fs::path& ContentCopy() {
-    static fs::path root;
-    return root;
-}
-
-void RemoveContentCopy() {
-    std::error_code ec;
-    if (!ContentCopy().empty()) fs::remove_all(ContentCopy(), ec);
-}
-
-// Copies left by fuzz processes that no longer run (killed, or from before copies were removed).
-void SweepOrphanedCopies() {
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(kCopyPrefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kCopyPrefix), nullptr, 10);
-        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            fs::remove_all(e.path(), ec);
-    }
-}
-
 void MakeContent() {
-    SweepOrphanedCopies();
-    fs::path root = fs::temp_directory_path() / (kCopyPrefix + std::to_string(::getpid()));
+    const fs::path root = wpfuzz::MakeScratch("wp_engine_fuzz_");
     std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(root, ec);
     fs::copy(fs::path(WILDPAW_SOURCE_DIR) / "content", root, fs::copy_options::recursive, ec);
     fs::create_directories(root / "scenes", ec);
-    ContentCopy() = root;
-    // A normal end (time's up, -runs) runs atexit; a crash or a leak report runs the death callback.
-    std::atexit(RemoveContentCopy);
-    __sanitizer_set_death_callback(RemoveContentCopy);
     wp::Assets::SetContentRoot(root.string());
 }
 
