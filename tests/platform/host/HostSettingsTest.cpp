@@ -8,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/host/HostSettings.h"
 #include "tests/platform/prefs/BadPlaces.h"
-#include "tests/platform/prefs/OrdinaryUser.h"
 
 using namespace wp;
 
@@ -90,23 +89,15 @@ TEST(HostSettings, NoFileOffersNothingAndABadFileLogsItsErrors) {
 }
 
 TEST(HostSettings, APathThatCannotBeReadIsOneLineAndNothingOffered) {
-    for (const test::BadPlace& place : test::BadPlaces("host.json")) {
-        SCOPED_TRACE(place.name);
-        test::TempFolder dir;
-        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
-        const std::string path = place.make(dir).string();
-        {
-            test::OrdinaryUser user;
-            LogCapture log;
-            HostSettings s;
-            EXPECT_NO_THROW(s = LoadHostSettings(path));
-            EXPECT_TRUE(s.mail.empty() && s.moreGames.empty() && s.policy.empty());
-            ASSERT_EQ(log.Errors().size(), 1u);
-            EXPECT_EQ(log.Errors()[0].rfind(path + ": ", 0), 0u) << log.Errors()[0];
-            EXPECT_NE(log.Errors()[0].find("no service element is shown"), std::string::npos) << log.Errors()[0];
-        }
-        chmod((dir / "locked").c_str(), 0700);
-    }
+    test::ForEachBadPlace("host.json", [](const std::string& path) {
+        LogCapture log;
+        HostSettings s;
+        EXPECT_NO_THROW(s = LoadHostSettings(path));
+        EXPECT_TRUE(s.mail.empty() && s.moreGames.empty() && s.policy.empty());
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(log.Errors()[0].rfind(path + ": ", 0), 0u) << log.Errors()[0];
+        EXPECT_NE(log.Errors()[0].find("no service element is shown"), std::string::npos) << log.Errors()[0];
+    });
 }
 
 TEST(HostSettings, AFileOfAMegabyteIsRefusedWhole) {

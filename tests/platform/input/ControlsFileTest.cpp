@@ -20,27 +20,19 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ControlsFile, APathProblemIsOneLineAndTheDefaults) {
-    for (const test::BadPlace& place : test::BadPlaces("controls.json")) {
-        SCOPED_TRACE(place.name);
-        test::TempFolder dir;
-        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
-        const std::string path = place.make(dir).string();
-        {
-            test::OrdinaryUser user;
-            LogCapture log;
-            InputBindings bindings = InputBindings::Defaults();
-            bindings.wheelPinchGap = 77;  // any change to the bindings would show
-            bool loaded = true;
-            EXPECT_NO_THROW(loaded = LoadControlsFile(bindings, path));
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(bindings.wheelPinchGap, 77);
-            EXPECT_EQ(log.Errors().size(), 1u);
-            const std::string line = log.Errors().empty() ? std::string() : log.Errors()[0];
-            EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
-            EXPECT_NE(line.find("the default controls are used"), std::string::npos) << line;
-        }
-        chmod((dir / "locked").c_str(), 0700);
-    }
+    test::ForEachBadPlace("controls.json", [](const std::string& path) {
+        LogCapture log;
+        InputBindings bindings = InputBindings::Defaults();
+        bindings.wheelPinchGap = 77;  // any change to the bindings would show
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = LoadControlsFile(bindings, path));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(bindings.wheelPinchGap, 77);
+        EXPECT_EQ(log.Errors().size(), 1u);
+        const std::string line = log.Errors().empty() ? std::string() : log.Errors()[0];
+        EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find("the default controls are used"), std::string::npos) << line;
+    });
 }
 
 }  // namespace

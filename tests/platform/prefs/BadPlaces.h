@@ -1,8 +1,7 @@
 #pragma once
 // Paths to a settings file that cannot be read for a reason on the way to it,
-// each made inside a fresh folder. Run them as an ordinary user (OrdinaryUser.h):
-// root enters any folder. "locked" is left without search rights: give them
-// back before the folder is removed.
+// each made inside a fresh folder. ForEachBadPlace makes each and calls
+// `read(path)` as an ordinary user (OrdinaryUser.h: root enters any folder).
 
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/prefs/OrdinaryUser.h"
 #include "tests/platform/prefs/TempFolder.h"
 
 namespace wp::test {
@@ -41,6 +41,21 @@ inline std::vector<BadPlace> BadPlaces(const std::string& file) {
              return dir / "wildpaw" / file;
          }},
     };
+}
+
+template <class Read>
+void ForEachBadPlace(const std::string& file, Read&& read) {
+    for (const BadPlace& place : BadPlaces(file)) {
+        SCOPED_TRACE(place.name);
+        TempFolder dir;
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+        const std::string path = place.make(dir).string();
+        {
+            OrdinaryUser user;
+            read(path);
+        }
+        chmod((dir / "locked").c_str(), 0700);  // so that the folder can be removed
+    }
 }
 
 }  // namespace wp::test
