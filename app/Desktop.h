@@ -25,6 +25,9 @@ namespace app {
 
 struct Options;
 
+// The longest step a windowed frame takes: a longer stall counts as this much.
+inline constexpr float kLongestFrame = 0.1f;
+
 // Something that follows a run frame by frame: the scene dump, the input
 // recorder and replayer.
 class RunObserver {
