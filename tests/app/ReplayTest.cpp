@@ -169,9 +169,11 @@ TEST(Replay, BadFilesAreOneLineNamingTheFileAndLine) {
 
 // What is not a file to read says what it is, at once.
 TEST(Replay, OnlyRegularFilesAreRead) {
-    const std::string dir = TempFile("dir"), fifo = TempFile("fifo");
+    const std::string dir = TempFile("dir"), fifo = TempFile("fifo"), sparse = TempFile("sparse");
     std::filesystem::create_directories(dir);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteText(sparse, kHeader);
+    std::filesystem::resize_file(sparse, uintmax_t(1) << 30);  // a gigabyte of holes, refused before it is read
     struct Case {
         std::string path;
         std::string error;
@@ -179,6 +181,7 @@ TEST(Replay, OnlyRegularFilesAreRead) {
         {dir, dir + ": not a regular file (a folder)"},
         {fifo, fifo + ": not a regular file (a pipe)"},
         {"/dev/zero", "/dev/zero: not a regular file (a device)"},
+        {sparse, sparse + ": the file is larger than 512 MB"},
         {TempFile("missing"), TempFile("missing") + ": no such file"},
     };
     for (const Case& c : cases) {
@@ -189,6 +192,7 @@ TEST(Replay, OnlyRegularFilesAreRead) {
     }
     std::filesystem::remove(dir);
     std::filesystem::remove(fifo);
+    std::filesystem::remove(sparse);
 }
 
 // A run driven frame by frame as the desktop front end does, recorded, then
