@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/effects/RegisterEffects.h"
-#include "game/host/RegisterHost.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/HostScript.h"
-#include "platform/host/RegisterHost.h"
 
 namespace app {
 
@@ -20,10 +17,6 @@ HostChoice gChosen;
 HostChoice ChosenHost() { return gChosen; }
 
 bool SetUpGame(const Options& options) {
-    wp::RegisterHostComponents();
-    game::RegisterHostComponents();
-    game::RegisterEffectsComponents();
-
     gChosen = HostChoice{};
     if (options.checkContent || options.host == "none") {
         wp::HostBridge::SetDefaultHost({});

@@ -1,12 +1,11 @@
 #pragma once
-// Start-up of the game's own parts: registers the game's component types (so
-// scene files and the content check can name them) and chooses the host back
-// end every scene's host bridge starts with (--host: "desktop", the default,
-// "none", or "script:FILE", a scripted host read from FILE, see
-// platform/host/HostScript.h). The content check always runs without a host.
+// Start-up of the game's host: chooses the back end every scene's host bridge
+// starts with (--host: "desktop", the default, "none", or "script:FILE", a
+// scripted host read from FILE, see platform/host/HostScript.h). The content
+// check always runs without a host. Component types are app::RegisterAll's.
 //
-// A replay brings its own host: HostForReplay gives the one a recorded run's
-// host name stands for there.
+// A replay brings its own host: UseReplayHost makes the one a recorded run's
+// host stands for there.
 
 #include <string>
 
