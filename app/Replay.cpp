@@ -478,14 +478,11 @@ bool InputRecorder::Finish(wp::Scene& scene, std::string& error) {
 namespace {
 
 // The recorded profile, in memory or written into the --profile file.
-bool UseProfile(wp::Scene& scene, const Options& options, const ReplayHeader& header, std::string& error) {
+void UseProfile(wp::Scene& scene, const Options& options, const ReplayHeader& header) {
     wp::PrefsStore profile;
-    if (options.profile.empty()) {
-        profile.OpenInMemory();
-    } else if (!profile.Open(options.profile)) {
-        error = "--profile: \"" + options.profile + "\" cannot be opened (see the line above)";
-        return false;
-    }
+    // A file that cannot take changes leaves the store in memory, and says so itself.
+    if (options.profile.empty()) profile.OpenInMemory();
+    else profile.Open(options.profile);
     for (const game::KeyInfo& k : game::ProfileKeys()) {
         bool recorded = false;
         for (const ProfileValue& v : header.profile) recorded |= v.key == k.name;
@@ -495,7 +492,6 @@ bool UseProfile(wp::Scene& scene, const Options& options, const ReplayHeader& he
     }
     WriteProfile(header.profile, profile);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
-    return true;
 }
 
 }  // namespace
@@ -514,7 +510,7 @@ bool PlayReplay(const Options& options, std::span<RunObserver* const> observers,
     UseReplayHost(header.host);
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
     wp::Scene scene(header.seed);
-    if (!UseProfile(scene, options, header, error)) return false;
+    UseProfile(scene, options, header);
     wp::HostBridge& bridge = scene.GetSystem<wp::HostBridge>();
     bridge.StartReplaying();
 
