@@ -11,6 +11,7 @@
 #include "platform/anim/ParticleEffect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
@@ -48,6 +49,12 @@ wp::scenefile::ReferenceNames Names() {
         return o.is_string() ? Json(o.get<std::string>() + ":" + c->Type().name) : Json(nullptr);
     };
     return names;
+}
+
+// A loaded clip's name is its file; the dump names it as content files do.
+std::string ContentPath(const std::string& file) {
+    const std::string root = wp::Assets::ContentRoot() + "/";
+    return root.size() > 1 && file.rfind(root, 0) == 0 ? file.substr(root.size()) : file;
 }
 
 Json Vec3Json(wp::vec3 v) { return Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}); }
@@ -165,7 +172,7 @@ void SceneDump::Listen(wp::Scene& scene) {
     listening_ = true;
     scene.GetSystem<wp::AudioSystem>().SetStartTap([this, &scene](const wp::AudioSource& owner,
                                                                   const wp::AudioClip& clip, bool main) {
-        if (!main) sounds_.push_back({PathOf(owner.Object()), clip.name, scene.time.gameTime});
+        if (!main) sounds_.push_back({PathOf(owner.Object()), ContentPath(clip.name), scene.time.gameTime});
     });
 }
 
