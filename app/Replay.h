@@ -56,7 +56,7 @@ struct Options;
 inline constexpr int kReplayFormat = 2;
 // 512 MB: at 60 frames a second and a few hundred bytes a frame, eight hours and more.
 inline constexpr size_t kMaxReplayBytes = size_t(512) << 20;
-inline constexpr size_t kMaxReplayLineBytes = size_t(1) << 20;
+inline constexpr size_t kMaxReplayLineBytes = size_t(4) << 20;  // a header carries the controls file (1 MB at most)
 
 // What a frame line may hold.
 namespace ReplayLimits {
