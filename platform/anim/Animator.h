@@ -78,6 +78,15 @@ class Animator : public Component {
     bool IsInTransition();
     AnimatorPose Pose();
 
+    // As things stand, binding and resetting nothing (for dumps): the
+    // controller bound at the last step (nullptr before the first), the
+    // current state's index in it (-1: none yet), that state's normalised
+    // time and the parameters' values in the controller's order.
+    const AnimatorController* BoundController() const { return bound_.get(); }
+    int CurrentStateIndex() const { return current_; }
+    double CurrentStateTime() const { return currentTime_; }
+    const std::vector<float>& ParameterValues() const { return values_; }
+
     // Attaches a hook object made in code to a state of this animator.
     void AddStateHook(std::string_view state, std::unique_ptr<StateHook> hook);
 

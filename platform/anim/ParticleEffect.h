@@ -85,6 +85,8 @@ class ParticleEffect : public Component, public ParticleSettings {
     // True from Play until emission has ended (Stop, or the duration of a
     // single play passed) and the last particle has died.
     bool IsPlaying() const { return playing_; }
+    // Seconds into the current pass of the effect's duration.
+    float PlayTime() const { return time_; }
     bool IsEmitting() const { return emitting_; }
     const std::vector<Particle>& Particles() const { return particles_; }
 
