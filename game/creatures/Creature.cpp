@@ -155,7 +155,8 @@ void Creature::SetNewTarget(SceneObject* t) {
 }
 
 void Creature::SetNewRandomTarget() {
-    if (targets.empty()) return;  // nothing to draw: nothing changes
+    // Switched-off entries are never chosen: they cannot be hurt while off.
+    if (!HasTarget()) return;  // nothing to draw: nothing changes
     SetNewTarget(targets[GetScene().random.Index(targets.size())]);
 }
 
@@ -183,12 +184,12 @@ void Creature::OnFrame() {
         }
         break;
     case State::Chase:
-        if (!target) break;
+        if (LostTarget()) break;
         if (glm::distance(Position(), target->transform.Position()) > attackRange) SetDestination(target->transform.Position());
         else state = State::Attack;
         break;
     case State::Attack:
-        if (!target) break;
+        if (LostTarget()) break;
         if (glm::distance(Position(), target->transform.Position()) > attackRange + 1) {
             state = State::Chase;
             RunDetails();
@@ -197,6 +198,17 @@ void Creature::OnFrame() {
         }
         break;
     }
+}
+
+bool Creature::LostTarget() {
+    if (!target) return true;
+    if (target->ActiveInHierarchy()) return false;
+    // Switched off (out of the player's range, sunk): no bite can reach it
+    // now, so turn to another or walk, as when a target dies.
+    target = nullptr;
+    if (HasTarget()) SetNewRandomTarget();
+    else Walk();
+    return true;
 }
 
 bool Creature::Leash() {
@@ -327,7 +339,10 @@ void Creature::Death() {
 }
 
 void Creature::EnableSikning() {
-    if (sinking) sinking->SetEnabled(true);
+    // A body already switched off is out of sight: it needs no sinking, and
+    // an armed one would wait for the revival and sink the creature that
+    // stands up at home.
+    if (sinking && Object()->ActiveInHierarchy()) sinking->SetEnabled(true);
     sinkingEnabled = true;
     Schedule("SetAlive", 2);
 }

@@ -111,6 +111,9 @@ protected:
 private:
     // The companion's leash; true when it ends the frame's update.
     bool Leash();
+    // True when there is no target to chase or strike this frame; a target
+    // switched off is let go.
+    bool LostTarget();
     void AimAndStrike(float frameTime);
     void SetNewRandomTarget();
     void PlayRandom(const std::vector<wp::Asset<wp::AudioClip>>& clips);
