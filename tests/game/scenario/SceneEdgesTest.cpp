@@ -1,13 +1,18 @@
-// The land's border in the game scene as shipped: the player running
-// straight at any side is stopped by the wall there, on the land, and the
-// orbit camera stays inside with it.
+// The game scene as shipped, at its edges: the player running straight at
+// any side of the land is stopped by the wall there, on the land, with the
+// orbit camera inside; and the scene's own advertisement object serves the
+// periodic advertisement and the death panel.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "game/host/AD.h"
 #include "game/player/PlayerHealther.h"
+#include "platform/core/Log.h"
+#include "platform/host/HostBridge.h"
+#include "platform/host/ScriptedHost.h"
 #include "platform/physics/Terrain.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
@@ -50,6 +55,24 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
         // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
         EXPECT_GT(farthest, kEdge - 10);
     }
+}
+
+TEST(SceneAD, ThePeriodicAdvertisementRunsAndTheDeathPanelFindsTheScenesAD) {
+    wp::LogCapture log;
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    auto& host = w.scene().GetSystem<wp::HostBridge>().UseHost<wp::ScriptedHost>();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);  // outlasts the meat-eaters near the start
+    w.RunFor(20.5);
+    EXPECT_EQ(host.Methods(), std::vector<std::string>{"Show30AD"});
+    host.ClearCalls();
+    player->GetComponent<game::PlayerHealther>()->GetDamage(1e9f);
+    w.RunFor(2.5);
+    std::vector<std::string> methods = host.Methods();
+    EXPECT_NE(std::find(methods.begin(), methods.end(), "ShowWinLoseAD"), methods.end());
+    EXPECT_EQ(&game::AD::ins(), w.Get<game::AD>("AD"));
+    for (const std::string& e : log.Errors()) EXPECT_EQ(e.find("AD"), std::string::npos) << e;
 }
 
 }  // namespace
