@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/GameContent.h"
+#include "app/HostSetup.h"
+#include "app/Options.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
@@ -251,6 +253,10 @@ int main(int argc, char** argv) {
     if (seeds.empty() || counts.empty() || frames <= 0) return 2;
     app::RegisterEngine();
     app::RegisterGame();
+    // The scene's AD and the other host components, with no host behind the bridge.
+    app::Options hostless;
+    hostless.host = "none";
+    app::SetUpGame(hostless);
     wp::Assets::SetContentRoot(WP_GAME_CONTENT);
     wp::ProjectSettings project;
     std::vector<std::string> problems;
