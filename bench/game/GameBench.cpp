@@ -22,8 +22,6 @@
 #include <vector>
 
 #include "app/GameContent.h"
-#include "app/HostSetup.h"
-#include "app/Options.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
@@ -253,10 +251,6 @@ int main(int argc, char** argv) {
     if (seeds.empty() || counts.empty() || frames <= 0) return 2;
     app::RegisterEngine();
     app::RegisterGame();
-    // The scene's AD and the other host components, with no host behind the bridge.
-    app::Options hostless;
-    hostless.host = "none";
-    app::SetUpGame(hostless);
     wp::Assets::SetContentRoot(WP_GAME_CONTENT);
     wp::ProjectSettings project;
     std::vector<std::string> problems;
