@@ -334,16 +334,28 @@ TEST(DistanceSwitch, ADeadCreatureOutOfRangeAtAHundredComesBackWhenThePlayerCome
     EXPECT_FALSE(rabbit->dead);
 }
 
-TEST(DistanceSwitch, SwitchedOffAndOnBeforeFiveSecondsItStandsAtHomeYetStillSinksAtFive) {
+// A rabbit killed by the player at t0 with the player right by it; the player
+// then leaves the range at once (the next check switches the body off).
+struct KilledThenLeft {
     Arena a;
     Creature* rabbit = a.Prey({0, 0, 0}, 30);
-    a.kit.Start();
-    a.kit.deaths->range = 150;
-    a.kit.PlacePlayer({4, 0, 4});
-    a.kit.RunFor(2);
-    double t0 = a.kit.Time();
-    CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
-    a.kit.PlacePlayer({0, 300, 0});
+    double t0 = 0;
+    KilledThenLeft() {
+        a.kit.Start();
+        a.kit.deaths->range = 150;
+        a.kit.PlacePlayer({4, 0, 4});
+        a.kit.RunFor(2);
+        t0 = a.kit.Time();
+        CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
+        a.kit.PlacePlayer({0, 300, 0});
+    }
+};
+
+TEST(DistanceSwitch, SwitchedOffAndOnBeforeFiveSecondsItStandsAtHomeYetStillSinksAtFive) {
+    KilledThenLeft k;
+    Arena& a = k.a;
+    Creature* rabbit = k.rabbit;
+    const double t0 = k.t0;
     a.kit.RunFor(1.5);
     EXPECT_FALSE(rabbit->Object()->ActiveSelf());
     a.kit.PlacePlayer({4, 0, 4});
@@ -416,16 +428,10 @@ TEST(DistanceSwitch, ASwitchedOffCreatureTakesNoBitesAndIsNoLongerATarget) {
 }
 
 TEST(DistanceSwitch, KilledAndSwitchedOffBeforeFiveItNeverSinksWhenItComesBack) {
-    Arena a;
-    Creature* rabbit = a.Prey({0, 0, 0}, 30);
-    a.kit.Start();
-    a.kit.deaths->range = 150;
-    a.kit.PlacePlayer({4, 0, 4});
-    a.kit.RunFor(2);
-    double t0 = a.kit.Time();
-    CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
-    a.kit.PlacePlayer({0, 300, 0});  // out of range from 1 s after the death until past the revival
-    a.kit.RunFor(t0 + 110 - a.kit.Time());
+    KilledThenLeft k;  // and kept away until past the revival
+    Arena& a = k.a;
+    Creature* rabbit = k.rabbit;
+    a.kit.RunFor(k.t0 + 110 - a.kit.Time());
     EXPECT_FALSE(rabbit->Object()->ActiveSelf());
     EXPECT_FALSE(rabbit->GetComponent<game::Sinking>()->Enabled());
     a.kit.PlacePlayer({4, 0, 4});
