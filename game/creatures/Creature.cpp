@@ -138,7 +138,7 @@ void Creature::SetRandomPath() {
 }
 
 bool Creature::HasTarget() {
-    std::erase_if(targets, [](SceneObject* t) { return !t || !t->ActiveInHierarchy(); });
+    std::erase_if(targets, [](const wp::WeakRef<SceneObject>& t) { return !t || !t->ActiveInHierarchy(); });
     return !targets.empty();
 }
 
@@ -157,7 +157,7 @@ void Creature::SetNewTarget(SceneObject* t) {
 void Creature::SetNewRandomTarget() {
     // Switched-off entries are never chosen: they cannot be hurt while off.
     if (!HasTarget()) return;  // nothing to draw: nothing changes
-    SetNewTarget(targets[GetScene().random.Index(targets.size())]);
+    SetNewTarget(targets[GetScene().random.Index(targets.size())].Get());
 }
 
 // ---- the update ------------------------------------------------------------
@@ -205,7 +205,7 @@ bool Creature::LostTarget() {
     if (target->ActiveInHierarchy()) return false;
     // Switched off (out of the player's range, sunk): no bite can reach it
     // now, so turn to another or walk, as when a target dies.
-    target = nullptr;
+    target.Reset();
     if (HasTarget()) SetNewRandomTarget();
     else Walk();
     return true;
@@ -269,10 +269,10 @@ void Creature::TargetEnter(SceneObject* t) {
         RunDetails();
         break;
     case Type::Hostile:
-        if (targets.size() == 1) SetNewTarget(targets.front());
+        if (targets.size() == 1) SetNewTarget(targets.front().Get());
         break;
     case Type::Companion:
-        if (state == State::Idle || state == State::Walk) SetNewTarget(targets.front());
+        if (state == State::Idle || state == State::Walk) SetNewTarget(targets.front().Get());
         break;
     }
 }

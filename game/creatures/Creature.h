@@ -20,6 +20,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/WeakRef.h"
 
 namespace wp {
 class NavAgent;
@@ -51,12 +52,14 @@ public:
     State state = State::Idle;
     wp::NavAgent* agent = nullptr;
     wp::Animator* anim = nullptr;
-    std::vector<wp::SceneObject*> targets;  // sensed, in order; duplicates allowed
-    wp::SceneObject* target = nullptr;      // chosen last
+    // Weak: what it senses is any tagged object, and one that is destroyed
+    // (a copy of a kept object removing itself) reads as gone.
+    std::vector<wp::WeakRef<wp::SceneObject>> targets;  // sensed, in order; duplicates allowed
+    wp::WeakRef<wp::SceneObject> target;                // chosen last
     wp::CapsuleCollider* capsule = nullptr;
     wp::SphereCollider* sphere = nullptr;
     CreatureDamager* damager = nullptr;
-    wp::SceneObject* player = nullptr;  // companions only
+    wp::WeakRef<wp::SceneObject> player;  // companions only
     Sinking* sinking = nullptr;
     int level = 0;
     float walkSpeed = 0;    // units per second

@@ -31,6 +31,13 @@ void Freeze(Creature* c) {
     c->agent->SetEnabled(false);
 }
 
+// The creature's target list as the objects it holds.
+std::vector<wp::SceneObject*> Listed(const Creature* c) {
+    std::vector<wp::SceneObject*> out;
+    for (const wp::WeakRef<wp::SceneObject>& t : c->targets) out.push_back(t.Get());
+    return out;
+}
+
 // ---- the reactions ---------------------------------------------------------
 
 struct ReactionCase {
@@ -82,7 +89,7 @@ protected:
         std::vector<wp::SceneObject*> expected;
         for (const char* t : c.expectTargets) expected.push_back(others_[t]);
         EXPECT_EQ(subject_->state, c.expectState) << c.name;
-        EXPECT_EQ(subject_->targets, expected) << c.name;
+        EXPECT_EQ(Listed(subject_), expected) << c.name;
         EXPECT_EQ(subject_->target, c.expectTarget ? others_[c.expectTarget] : nullptr) << c.name;
     }
 
@@ -216,7 +223,7 @@ TEST_F(Reactions, SwitchedOffTargetsAreDroppedAtTheNextLook) {
     subject_->targets = {others_["A"], others_["B"], others_["A"]};
     others_["A"]->SetActive(false);
     EXPECT_TRUE(subject_->HasTarget());
-    EXPECT_EQ(subject_->targets, std::vector<wp::SceneObject*>{others_["B"]});
+    EXPECT_EQ(Listed(subject_), std::vector<wp::SceneObject*>{others_["B"]});
     others_["B"]->SetActive(false);
     EXPECT_FALSE(subject_->HasTarget());
 }
@@ -260,7 +267,7 @@ TEST(Sensing, ReportsThePlayerAndTargetTagsButNeverItsOwnKindOrBody) {
     kit.PlacePlayer({0, 0, -3});
     kit.Step(3);
     std::vector<std::string> sensed;
-    for (wp::SceneObject* t : wolf->targets) sensed.push_back(t->Name());
+    for (wp::SceneObject* t : Listed(wolf)) sensed.push_back(t->Name());
     std::sort(sensed.begin(), sensed.end());
     EXPECT_EQ(sensed, (std::vector<std::string>{"Player", "Rabbit"}));
 
