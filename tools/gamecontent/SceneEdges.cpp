@@ -11,12 +11,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr float kThickness = 8;  // half of it lies over the land, half beyond
+constexpr float kThickness = 8;   // half of it lies over the land, half beyond
 constexpr float kAboveEdge = 30;  // higher than any jump or camera over the edge
 constexpr float kBelowGround = 10;
 constexpr float kFence = 3;  // deeper than the camera's look-ahead in front of the player
 
-float Whole(float v) { return std::round(v); }
+float Whole(float v) {
+    return std::round(v);
+}
 
 }  // namespace
 
@@ -38,9 +40,11 @@ Json BorderWalls(const wp::Terrain& terrain, float size) {
     };
     const Side sides[] = {{"North", {0, 1}}, {"South", {0, -1}}, {"East", {1, 0}}, {"West", {-1, 0}}};
     Json walls = Json::array();
-    auto wall = [&](const Side& s, const char* suffix, const char* layer, float inner, float thickness, bool nav) {
+    auto wall = [&](const Side& s, const char* suffix, const char* layer, float inner, float thickness,
+                    bool nav) {
         const float middle = inner + thickness / 2;
-        const float across = s.outwards.x != 0 ? thickness : length, along = s.outwards.x != 0 ? length : thickness;
+        const float across = s.outwards.x != 0 ? thickness : length,
+                    along = s.outwards.x != 0 ? length : thickness;
         Json box = {{"$type", "BoxCollider"}, {"size", Json::array({across, height, along})}};
         if (nav) box["navObstacle"] = true;
         walls.push_back({{"name", std::string("Border ") + s.name + suffix},
@@ -59,6 +63,8 @@ Json BorderWalls(const wp::Terrain& terrain, float size) {
     return {{"name", "Border"}, {"children", walls}};
 }
 
-Json AdObject() { return {{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}, {"isPlaying", true}}})}}; }
+Json AdObject() {
+    return {{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}, {"isPlaying", true}}})}};
+}
 
 }  // namespace gamecontent

@@ -73,7 +73,8 @@ TEST(Combat, ABiteOfTenTakesNineOrTen) {
     EXPECT_NEAR(taken[9] / 2000.0, 0.5, 0.05);
     EXPECT_NEAR(taken[10] / 2000.0, 0.5, 0.05);
     // Unarmed: nothing, not even to itself or the last one bitten.
-    float wolfHealth = CreatureKit::Health(wolf)->currentHealth, rabbitHealth = CreatureKit::Health(rabbit)->currentHealth;
+    float wolfHealth = CreatureKit::Health(wolf)->currentHealth;
+    float rabbitHealth = CreatureKit::Health(rabbit)->currentHealth;
     CreatureKit::Damager(rabbit)->NewEvent();
     EXPECT_EQ(CreatureKit::Health(wolf)->currentHealth, wolfHealth);
     EXPECT_EQ(CreatureKit::Health(rabbit)->currentHealth, rabbitHealth);

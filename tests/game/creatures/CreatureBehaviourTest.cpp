@@ -376,7 +376,9 @@ TEST_P(Fleeing, EveryRunnerReachesItsPointAndPicksTheNext) {
     }
     kit.Start();
     kit.PlacePlayer({-10, 0, 0});
-    auto allRun = [&] { return std::ranges::all_of(herd, [](Creature* c) { return c->state == State::Run; }); };
+    auto allRun = [&] {
+        return std::all_of(herd.begin(), herd.end(), [](Creature* c) { return c->state == State::Run; });
+    };
     ASSERT_TRUE(kit.StepUntil(allRun, 1));
     std::vector<wp::vec3> point(herd.size());
     std::vector<double> since(herd.size(), kit.Time()), longest(herd.size(), 0);

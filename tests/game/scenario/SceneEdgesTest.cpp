@@ -50,7 +50,8 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
             ASSERT_LT(out, kEdge - 4) << "through the wall at " << p.x << ", " << p.z;
             ASSERT_GT(p.y, terrain->HeightAt(p.x, p.z) - 1) << "fell through at " << p.x << ", " << p.z;
             wp::vec3 c = camera->transform.Position();
-            ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4) << "camera in the wall at " << c.x << ", " << c.z;
+            ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4)
+                << "camera in the wall at " << c.x << ", " << c.z;
         }
         // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
         EXPECT_GT(farthest, kEdge - 10);
@@ -63,7 +64,8 @@ TEST(SceneAD, ThePeriodicAdvertisementRunsAndTheDeathPanelFindsTheScenesAD) {
     ASSERT_TRUE(w.Loaded()) << w.Error();
     auto& host = w.scene().GetSystem<wp::HostBridge>().UseHost<wp::ScriptedHost>();
     wp::SceneObject* player = w.scene().FindWithTag("Player");
-    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);  // outlasts the meat-eaters near the start
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000,
+                                                            0);  // outlasts the meat-eaters near the start
     w.RunFor(20.5);
     EXPECT_EQ(host.Methods(), std::vector<std::string>{"Show30AD"});
     host.ClearCalls();
