@@ -17,6 +17,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
+#include "tools/gamecontent/SceneEdges.h"
 
 namespace gamecontent {
 
@@ -466,6 +467,8 @@ Json GameScene(const World& w) {
 
     Json objects = Json::array();
     objects.push_back(TerrainObject(w));
+    objects.push_back(BorderWalls(*w.terrain, kWorldSize));
+    objects.push_back(AdObject());
     objects.push_back(SceneObject("Water", Json::array({{{"$type", "WaterPlane"}, {"sizeX", kWorldSize},
                                                          {"sizeZ", kWorldSize}}}),
                                   {{"position", Vec({0, kWaterLevel, 0})}}));
