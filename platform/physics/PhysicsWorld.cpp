@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SlotPool.h"
@@ -284,6 +285,32 @@ struct PhysicsWorld::Impl {
     }
     bool structureDirty = false;
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
+
+    // The transforms of colliders and bodies, and what follows each: a step
+    // or a cast places only those on the changed list, never walks them all.
+    struct Followed {
+        std::vector<int32_t> colliders;  // collider slots on the object
+        int32_t body = -1;               // body slot on the object
+    };
+    std::unordered_map<const Transform*, Followed> followed;
+    TransformChanges changes;
+    std::vector<Transform*> taken;
+    bool deferred = false;  // a cast left changes of other layers on the list
+
+    void Follow(Transform& t, int32_t collider, int32_t body) {
+        Followed& f = followed[&t];
+        if (collider >= 0) f.colliders.push_back(collider);
+        if (body >= 0) f.body = body;
+        changes.Follow(t);
+    }
+    void Unfollow(Transform& t, int32_t collider, int32_t body) {
+        auto it = followed.find(&t);
+        if (it == followed.end()) return;
+        if (collider >= 0) std::erase(it->second.colliders, collider);
+        if (body >= 0 && it->second.body == body) it->second.body = -1;
+        if (it->second.colliders.empty() && it->second.body < 0) followed.erase(it);
+        changes.Unfollow(t);
+    }
 
     ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
     BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
@@ -569,11 +596,13 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& b : impl_->bodies)
         if (b && b->rb) {
             impl_->DropBody(*b);
+            impl_->Unfollow(b->rb->Object()->transform, -1, b->rb->slot_);
             b->rb->slot_ = -1;
         }
     for (auto& r : impl_->colliders)
         if (r && r->collider) {
             impl_->DropStandalone(*r);
+            impl_->Unfollow(r->collider->GetTransform(), r->collider->slot_, -1);
             r->collider->slot_ = -1;
         }
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
@@ -606,6 +635,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.trigger = c.isTrigger;
     c.slot_ = slot;
     impl_->Mirror(r);
+    impl_->Follow(c.GetTransform(), slot, -1);
     if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
     impl_->structureDirty = true;
 }
@@ -623,6 +653,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             impl_->structureDirty = true;
         }
     }
+    impl_->Unfollow(c.GetTransform(), c.slot_, -1);
     impl_->colliderSlots.Release(uint32_t(c.slot_));
     impl_->colliders[c.slot_].reset();
     impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
@@ -639,6 +670,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     impl_->bodies[slot] = std::make_unique<BodyRecord>();
     impl_->bodies[slot]->rb = &rb;
     rb.slot_ = slot;
+    impl_->Follow(rb.Object()->transform, -1, slot);
     impl_->DirtyCollidersOf(*rb.Object());
     impl_->structureDirty = true;
 }
@@ -652,6 +684,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
         if (auto* col = dynamic_cast<Collider*>(comp.get()))
             if (ColliderRecord* r = impl_->Record(*col); r && r->body == &rb) r->body = nullptr;
     impl_->DirtyCollidersOf(*rb.Object());
+    impl_->Unfollow(rb.Object()->transform, -1, rb.slot_);
     impl_->bodySlots.Release(uint32_t(rb.slot_));
     impl_->bodies[rb.slot_].reset();
     rb.slot_ = -1;
@@ -665,10 +698,9 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 // ---- keeping Bullet in line with the scene ----
 
-void PhysicsWorld::Sync(bool transforms, bool inStep) {
+void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled; in the same
-    // pass (while nothing else changed) static colliders moved by code are placed.
+    // A collider switched between trigger and solid while enabled.
     for (size_t i = 0; i < I.colliderWatch.size(); ++i) {
         Impl::ColliderWatch& w = I.colliderWatch[i];
         // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
@@ -681,12 +713,7 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
             r.dirty = true;
             I.structureDirty = true;
         }
-        if (transforms && !I.structureDirty && w.standalone) {
-            ColliderRecord& r = *I.colliders[i];
-            if (r.collider->GetTransform().ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
-        }
     }
-    const bool placed = !I.structureDirty;
     if (I.structureDirty) {
         I.structureDirty = false;
         for (auto& r : I.colliders) {
@@ -710,14 +737,25 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
             if (b && b->dirty) I.BuildBody(*b, gravity_);
     }
     if (!transforms) return;
-    if (!placed)
-        for (auto& r : I.colliders)
-            if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
-    for (size_t i = 0; i < I.watch.size(); ++i) {
-        if (i + 8 < I.watch.size() && I.watch[i + 8].transform)  // its stamp, the transform's last field
-            __builtin_prefetch(reinterpret_cast<const char*>(I.watch[i + 8].transform) + sizeof(Transform) - 8);
-        if (const Impl::Watch& w = I.watch[i]; w.transform && w.transform->ChangeStamp() != w.written)
-            I.PlaceBody(*I.bodies[i], inStep);
+    // What moved since the last look (built things carry their stamps, so they are skipped).
+    I.changes.Take(I.taken);
+    I.deferred = false;
+    for (Transform* t : I.taken) {
+        if (layers != kAllLayers && !(layers & Layers::Bit(t->Object()->Layer()))) {
+            I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
+            I.deferred = true;
+            continue;
+        }
+        auto it = I.followed.find(t);
+        if (it == I.followed.end()) continue;
+        for (int32_t slot : it->second.colliders) {
+            ColliderRecord& r = *I.colliders[size_t(slot)];
+            if (r.object && t->ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
+        }
+        if (const int32_t b = it->second.body; b >= 0) {
+            const Impl::Watch& w = I.watch[size_t(b)];
+            if (w.transform && w.transform->ChangeStamp() != w.written) I.PlaceBody(*I.bodies[size_t(b)], inStep);
+        }
     }
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
@@ -782,8 +820,8 @@ void PhysicsWorld::DeliverEvents() {
 
 bool PhysicsWorld::SegmentCast(vec3 from, vec3 to, LayerMask layers, RaycastHit* hit) {
     Impl& I = *impl_;
-    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    if (I.structureDirty || stale) Sync(stale);
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps || I.deferred;
+    if (I.structureDirty || stale) Sync(stale, false, layers);
     btVector3 a = ToBt(from), b = ToBt(to);
     RayCallback cb(a, b, layers);
     cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
@@ -809,8 +847,8 @@ bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float maxDistance, Layer
 bool PhysicsWorld::SphereCast(vec3 from, vec3 to, float radius, LayerMask layers, RaycastHit* hit,
                               const RigidBody* ignore) {
     Impl& I = *impl_;
-    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    if (I.structureDirty || stale) Sync(stale);
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps || I.deferred;
+    if (I.structureDirty || stale) Sync(stale, false, layers);
     if (glm::length2(to - from) < 1e-12f) to = from + vec3(0, -1e-4f, 0);
     btSphereShape sphere(std::max(radius, 0.001f));
     btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
