@@ -21,7 +21,7 @@ void Limit(int layer, LayerMask touches);
 // Every layer that `layer` touches.
 LayerMask TouchMask(int layer);
 // A layer apart from its own root: its colliders never pair with colliders
-// under the same root object (a creature's senses on a child object never
+// attached to the same rigid body (a creature's senses on a child object never
 // sense the creature's own body). By default no layer is.
 void SetApartFromOwnRoot(int layer, bool apart);
 // Whether colliders on these layers under one root stay apart.

@@ -12,6 +12,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/RigidBody.h"
 
 namespace wp {
 namespace {
@@ -32,6 +33,12 @@ void Prefetch(const TriggerSensing::Proxy& p) {
     __builtin_prefetch(c + 64);
     __builtin_prefetch(o + sizeof(SceneObject) / 2);
     __builtin_prefetch(o + sizeof(SceneObject) - 64);
+}
+
+// What a collider belongs to for the own-root rule: the object of the body it is attached to, else its own.
+const SceneObject* Owner(const Collider& c) {
+    const RigidBody* body = c.AttachedRigidBody();
+    return body ? body->Object() : c.Object();
 }
 
 uint64_t PairKey(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
@@ -161,9 +168,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.layer = p.object->Layer();
     p.trigger = c.isTrigger;
     p.stamp = 0;  // stamps start at 1: read it now
-    const Transform* top = &p.object->transform;
-    while (top->Parent()) top = top->Parent();
-    ident_[slot] = {p.object, top->Object(), p.generation};
+    ident_[slot] = {p.object, Owner(c), p.generation};
     motion_[slot] = Motion{};
     Refresh(slot);
     return slot;
@@ -293,7 +298,10 @@ void TriggerSensing::Classify(uint32_t slot) {
     Refresh(slot);
     const int layer = p.object->Layer();
     const bool trigger = p.collider->isTrigger;
-    if (layer != p.layer || trigger != p.trigger) m.displaced = true;  // other partners, other grid
+    if (layer != p.layer || trigger != p.trigger) {  // other partners, other grid
+        m.displaced = true;
+        ident_[slot].root = Owner(*p.collider);
+    }
     p.layer = layer;
     p.trigger = trigger;
     Entry& e = hot_[slot];
@@ -309,9 +317,6 @@ void TriggerSensing::Classify(uint32_t slot) {
     if (m.displaced) {
         f = Fat{lo - vec3(grow), hi + vec3(grow), e.bit, slot};
         displaced_.push_back(slot);
-        const Transform* top = &p.object->transform;  // it may have been hung elsewhere
-        while (top->Parent()) top = top->Parent();
-        ident_[slot].root = top->Object();
     }
     const int kind = trigger ? kTriggers : m.still >= kRestSteps ? kResting : kMoving;
     const float half = std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z) * 0.5f;

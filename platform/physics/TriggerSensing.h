@@ -26,7 +26,9 @@
 //     them all, and they search the grids like anyone else;
 //   - an object's colliders never pair with each other, and with a layer
 //     marked apart from its own root (CollisionMatrix::SetApartFromOwnRoot),
-//     never with colliders under the same root object;
+//     never with colliders attached to the same rigid body (a creature's
+//     senses on a child object and its body). Which body is read when the
+//     collider joins and when its layer or kind changes;
 //   - the step's overlaps come out sorted (trigger by trigger); one merge
 //     with the last step's sorted list yields the "entered" and "left"
 //     changes. No per-pair allocation once the buffers have grown.
@@ -172,7 +174,7 @@ private:
     // partners are scattered over thousands of slots.
     struct Ident {
         const SceneObject* object = nullptr;
-        const SceneObject* root = nullptr;
+        const SceneObject* root = nullptr;  // the object of its rigid body, else its own
         uint32_t generation = 0;
     };
     std::vector<Ident> ident_;

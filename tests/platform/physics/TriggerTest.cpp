@@ -406,14 +406,16 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
             c = sphere;
         }
         c->isTrigger = child || i % 2 == 0;
+        // Most parents are kinematic bodies: their sensors share their root.
+        if (!child && i % 4 != 0) o->AddComponent<RigidBody>()->isKinematic = true;
         o->AddComponent<Partners>();
         colliders.push_back(c);
         if (!child) roots.push_back(o);
     }
+    // The own-root rule's root: the object of the body a collider is attached to, else its own.
     auto rootOf = [](const Collider* c) {
-        const Transform* t = &c->GetTransform();
-        while (t->Parent()) t = t->Parent();
-        return t;
+        const RigidBody* body = c->AttachedRigidBody();
+        return body ? body->Object() : c->Object();
     };
     // A switched-off collider leaves without events, so its pairs are forgotten on both sides.
     auto forget = [&](Collider* off) {
@@ -429,7 +431,12 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
         if (m.changeEvery > 0 && step % m.changeEvery == 0) {
             Collider* c = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
             switch (step / m.changeEvery % 5) {
-            case 0: rootOf(c)->Object()->transform.SetPosition({scene.random.Range(-25.0f, 25.0f), 0, 0}); break;
+            case 0: {
+                Transform* top = &c->GetTransform();
+                while (top->Parent()) top = top->Parent();
+                top->SetPosition({scene.random.Range(-25.0f, 25.0f), 0, 0});
+                break;
+            }
             case 1:
                 if (c->Enabled()) forget(c);
                 c->SetEnabled(!c->Enabled());
