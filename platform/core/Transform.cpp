@@ -181,10 +181,11 @@ void TransformChanges::Add(Transform& t) {
     changed_.push_back(&t);
 }
 
-bool TransformChanges::Follow(Transform& t) {
+bool TransformChanges::Follow(Transform& t, uint32_t tag) {
     if (t.changes_ && t.changes_ != this) return false;
     if (!t.changes_) {
         t.changes_ = this;
+        t.followTag_ = tag;
         ++following_;
     }
     ++t.followers_;

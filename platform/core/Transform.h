@@ -90,6 +90,7 @@ private:
     // The follower's list this transform puts itself on when it changes (see TransformChanges).
     TransformChanges* changes_ = nullptr;
     uint32_t followers_ = 0;  // follows on that list
+    uint32_t followTag_ = 0;  // the follower's own number for it
     bool listed_ = false;     // on it now
 };
 
@@ -105,8 +106,12 @@ public:
     ~TransformChanges();
 
     // Counted: as many Unfollow calls end it. The transform is listed at once.
-    // False when it already follows another list.
-    bool Follow(Transform& t);
+    // `tag` is the follower's number for it (kept from the first follow), so
+    // the follower finds its records without a search. False when it already
+    // follows another list.
+    bool Follow(Transform& t, uint32_t tag = 0);
+    static uint32_t Tag(const Transform& t) { return t.followTag_; }
+    bool Following(const Transform& t) const { return t.changes_ == this; }
     void Unfollow(Transform& t);
     // The transforms changed since the last Take, each once; the list starts afresh.
     void Take(std::vector<Transform*>& out);

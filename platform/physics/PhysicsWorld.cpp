@@ -4,8 +4,8 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SlotPool.h"
@@ -288,28 +288,59 @@ struct PhysicsWorld::Impl {
 
     // The transforms of colliders and bodies, and what follows each: a step
     // or a cast places only those on the changed list, never walks them all.
+    // Each followed transform carries its entry's number as its tag.
     struct Followed {
-        std::vector<int32_t> colliders;  // collider slots on the object
-        int32_t body = -1;               // body slot on the object
+        int32_t body = -1;                   // body slot on the object
+        std::array<int32_t, 2> few{-1, -1};  // collider slots on the object: the first two in place,
+        std::vector<int32_t> more;           // the rest (rare) here
+        void Add(int32_t c) {
+            for (int32_t& f : few)
+                if (f < 0) {
+                    f = c;
+                    return;
+                }
+            more.push_back(c);
+        }
+        void Drop(int32_t c) {
+            for (int32_t& f : few)
+                if (f == c) f = -1;
+            std::erase(more, c);
+        }
+        template <class Fn>
+        void EachCollider(Fn&& fn) const {
+            for (int32_t f : few)
+                if (f >= 0) fn(f);
+            for (int32_t m : more) fn(m);
+        }
     };
-    std::unordered_map<const Transform*, Followed> followed;
+    std::vector<Followed> followed;
+    SlotPool followSlots;
     TransformChanges changes;
     std::vector<Transform*> taken;
     bool deferred = false;  // a cast left changes of other layers on the list
 
     void Follow(Transform& t, int32_t collider, int32_t body) {
-        Followed& f = followed[&t];
-        if (collider >= 0) f.colliders.push_back(collider);
+        uint32_t tag;
+        if (changes.Following(t)) {
+            tag = TransformChanges::Tag(t);
+        } else {
+            tag = followSlots.Acquire();
+            if (tag == followed.size()) followed.emplace_back();
+            followed[tag] = Followed{};
+        }
+        Followed& f = followed[tag];
+        if (collider >= 0) f.Add(collider);
         if (body >= 0) f.body = body;
-        changes.Follow(t);
+        changes.Follow(t, tag);
     }
     void Unfollow(Transform& t, int32_t collider, int32_t body) {
-        auto it = followed.find(&t);
-        if (it == followed.end()) return;
-        if (collider >= 0) std::erase(it->second.colliders, collider);
-        if (body >= 0 && it->second.body == body) it->second.body = -1;
-        if (it->second.colliders.empty() && it->second.body < 0) followed.erase(it);
+        if (!changes.Following(t)) return;
+        const uint32_t tag = TransformChanges::Tag(t);
+        Followed& f = followed[tag];
+        if (collider >= 0) f.Drop(collider);
+        if (body >= 0 && f.body == body) f.body = -1;
         changes.Unfollow(t);
+        if (!changes.Following(t)) followSlots.Release(tag);
     }
 
     ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
@@ -700,8 +731,10 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled.
-    for (size_t i = 0; i < I.colliderWatch.size(); ++i) {
+    // A collider switched between trigger and solid while enabled (looked for
+    // once a frame and step: a cast placing what an earlier one left need not).
+    const bool fresh = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
+    for (size_t i = 0; fresh && i < I.colliderWatch.size(); ++i) {
         Impl::ColliderWatch& w = I.colliderWatch[i];
         // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
         if (i + 8 < I.colliderWatch.size() && I.colliderWatch[i + 8].collider)
@@ -740,19 +773,24 @@ void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     // What moved since the last look (built things carry their stamps, so they are skipped).
     I.changes.Take(I.taken);
     I.deferred = false;
-    for (Transform* t : I.taken) {
+    for (size_t i = 0; i < I.taken.size(); ++i) {
+        Transform* t = I.taken[i];
+        // Scattered transforms and objects: asked for ahead, so the reads overlap.
+        if (i + 16 < I.taken.size()) __builtin_prefetch(I.taken[i + 16]);
+        if (layers != kAllLayers && i + 8 < I.taken.size())  // the layer, in the object's second half
+            __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8]->Object()) + sizeof(SceneObject) / 2);
         if (layers != kAllLayers && !(layers & Layers::Bit(t->Object()->Layer()))) {
             I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
             I.deferred = true;
             continue;
         }
-        auto it = I.followed.find(t);
-        if (it == I.followed.end()) continue;
-        for (int32_t slot : it->second.colliders) {
+        const Impl::Followed& f = I.followed[TransformChanges::Tag(*t)];
+        f.EachCollider([&](int32_t slot) {
+            if (!I.colliderWatch[size_t(slot)].standalone) return;  // a trigger or a body's member
             ColliderRecord& r = *I.colliders[size_t(slot)];
             if (r.object && t->ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
-        }
-        if (const int32_t b = it->second.body; b >= 0) {
+        });
+        if (const int32_t b = f.body; b >= 0) {
             const Impl::Watch& w = I.watch[size_t(b)];
             if (w.transform && w.transform->ChangeStamp() != w.written) I.PlaceBody(*I.bodies[size_t(b)], inStep);
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CollisionMatrix.h"
@@ -159,6 +160,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
         hot_.emplace_back();
         fat_.emplace_back();
         motion_.emplace_back();
+        odometer_.emplace_back();
         ident_.emplace_back();
     }
     Proxy& p = proxies_[slot];
@@ -247,22 +249,49 @@ void TriggerSensing::Update() {
     }
 
     // 2. New candidates for the displaced, from grids of everyone's fat boxes.
-    if (!displaced_.empty() || removed_) {
+    found_.clear();
+    const bool renew = !displaced_.empty() || removed_;
+    if (renew) {
         for (Grid& g : grids_) Build(g);
-        Renew();
+        for (uint32_t d : displaced_) Search(d);
+        work_.searched = uint32_t(displaced_.size());
+        auto byKey = [](const Candidate& x, const Candidate& y) { return x.key < y.key; };
+        std::sort(found_.begin(), found_.end(), byKey);
+        found_.erase(std::unique(found_.begin(), found_.end(),
+                                 [](const Candidate& x, const Candidate& y) { return x.key == y.key; }),
+                     found_.end());
         removed_ = false;
     }
 
-    // 3. Exact tests where something moved; the overlaps, in key order.
-    for (Candidate& c : cands_) {
+    // 3. In one pass, in key order: the kept candidates (those of displaced or
+    // departed colliders go) merged with the new; exact tests where something
+    // may have changed; the overlaps.
+    merged_.clear();
+    auto visit = [&](Candidate c) {
         const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
-        if (c.fresh || motion_[a].moved || motion_[b].moved) {
-            c.overlapping = Exact(a, b);
+        const double moved = odometer_[a] + odometer_[b];
+        // Negated so a NaN drift is always tested.
+        if (c.fresh || ((motion_[a].moved || motion_[b].moved) && !(moved - c.moved < double(c.slack)))) {
+            c.overlapping = Exact(a, b, c.slack);
+            c.moved = moved;
             c.fresh = false;
             ++work_.tested;
         }
         if (c.overlapping) next_.push_back({c.key, c.genA, c.genB});
+        merged_.push_back(c);
+    };
+    size_t f = 0;
+    for (const Candidate& c : cands_) {
+        while (f < found_.size() && found_[f].key < c.key) visit(found_[f++]);
+        if (renew) {
+            const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
+            if (motion_[a].displaced || motion_[b].displaced || !Live(a, c.genA) || !Live(b, c.genB)) continue;
+        }
+        visit(c);
     }
+    while (f < found_.size()) visit(found_[f++]);
+    cands_.swap(merged_);
+    for (uint32_t d : displaced_) motion_[d].displaced = false;
     for (Motion& m : motion_) m.moved = false;
 
     // 4. Changes against the last step.
@@ -305,7 +334,11 @@ void TriggerSensing::Classify(uint32_t slot) {
     p.layer = layer;
     p.trigger = trigger;
     Entry& e = hot_[slot];
-    if (m.moved || m.displaced) Pack(p, slot, e);
+    if (m.moved || m.displaced) {
+        const Entry was = e;
+        Pack(p, slot, e);
+        odometer_[slot] += Drift(was, e);
+    }
     Fat& f = fat_[slot];
     const vec3 lo = e.boundsMin, hi = e.boundsMax;
     // Negated so NaN bounds always count as out of the box.
@@ -317,6 +350,7 @@ void TriggerSensing::Classify(uint32_t slot) {
     if (m.displaced) {
         f = Fat{lo - vec3(grow), hi + vec3(grow), e.bit, slot};
         displaced_.push_back(slot);
+        odometer_[slot] = 0;  // every pair it has from now on is fresh
     }
     const int kind = trigger ? kTriggers : m.still >= kRestSteps ? kResting : kMoving;
     const float half = std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z) * 0.5f;
@@ -330,27 +364,6 @@ void TriggerSensing::Classify(uint32_t slot) {
     g.members.push_back(slot);
     g.reach = std::max(g.reach, half);
     g.layers |= e.bit;
-}
-
-void TriggerSensing::Renew() {
-    // Candidates of displaced or departed colliders go; the displaced find theirs anew.
-    auto gone = [&](const Candidate& c) {
-        const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
-        return motion_[a].displaced || motion_[b].displaced || !Live(a, c.genA) || !Live(b, c.genB);
-    };
-    std::erase_if(cands_, gone);
-    found_.clear();
-    for (uint32_t d : displaced_) Search(d);
-    work_.searched = uint32_t(displaced_.size());
-    for (uint32_t d : displaced_) motion_[d].displaced = false;
-    std::sort(found_.begin(), found_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
-    found_.erase(std::unique(found_.begin(), found_.end(),
-                             [](const Candidate& x, const Candidate& y) { return x.key == y.key; }),
-                 found_.end());
-    merged_.resize(cands_.size() + found_.size());
-    std::merge(cands_.begin(), cands_.end(), found_.begin(), found_.end(), merged_.begin(),
-               [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
-    cands_.swap(merged_);
 }
 
 void TriggerSensing::Build(Grid& g) {
@@ -439,32 +452,53 @@ void TriggerSensing::Consider(uint32_t d, const Fat& me, const Fat& e, bool meTr
     // The lower slot first, whichever is the trigger: a collider switched
     // between trigger and solid keeps its pairs (and sends no events) while
     // they still overlap. Two displaced colliders find each other twice; the
-    // copy goes in Renew.
+    // copy goes after the sort.
     const uint32_t t = std::min(d, e.slot), o = std::max(d, e.slot);
     const Ident& it = ident_[t];
     const Ident& io = ident_[o];
     if (it.object == io.object) return;  // colliders on the same object never pair
     if (it.root == io.root && CollisionMatrix::ApartFromOwnRoot(hot_[t].layer, hot_[o].layer)) return;
-    found_.push_back({PairKey(t, o), it.generation, io.generation, false, true});
+    found_.push_back({PairKey(t, o), it.generation, io.generation, 0.0, 0.0f, false, true});
 }
 
-bool TriggerSensing::Exact(uint32_t a, uint32_t b) {
+// How far any point of the shape may have moved from `was` to `now`: round
+// shapes move no point further than their segment's ends plus the change of
+// radius. Boxes (and a change of kind) count as having moved without bound.
+float TriggerSensing::Drift(const Entry& was, const Entry& now) {
+    using K = ColliderShape;
+    if (was.kind != now.kind || K(now.kind) == K::Box) return std::numeric_limits<float>::infinity();
+    return std::max(glm::distance(was.a, now.a), glm::distance(was.b, now.b)) + std::fabs(now.radius - was.radius);
+}
+
+// The exact test on the packed shapes. `slack` gets how far the two may move
+// together before the answer can change: the gap between them (at least the
+// gap between their bounds) or how deep they overlap; 0 where unknown.
+bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) {
     const Entry& me = hot_[a];
     const Entry& e = hot_[b];
     const vec3& lo = me.boundsMin;
     const vec3& hi = me.boundsMax;
-    if (lo.x > e.boundsMax.x || e.boundsMin.x > hi.x || lo.z > e.boundsMax.z || e.boundsMin.z > hi.z ||
-        lo.y > e.boundsMax.y || e.boundsMin.y > hi.y)
+    // Kept a little short of the computed figure, for rounding.
+    auto keep = [&slack](float gap) { slack = std::max(gap * 0.999f - 1e-4f, 0.0f); };
+    slack = 0;
+    const float apart = std::max({lo.x - e.boundsMax.x, e.boundsMin.x - hi.x, lo.y - e.boundsMax.y,
+                                  e.boundsMin.y - hi.y, lo.z - e.boundsMax.z, e.boundsMin.z - hi.z});
+    if (apart > 0) {
+        keep(apart);
         return false;
+    }
     using K = ColliderShape;
     const K ka = K(me.kind), kb = K(e.kind);
     if (ka == K::Terrain || kb == K::Terrain) return false;
     if (ka != K::Box && kb != K::Box) {  // round shapes on the packed data, as Overlap tests them
         const float r = me.radius + e.radius;
-        if (ka == K::Sphere && kb == K::Sphere) return glm::distance2(me.a, e.a) <= r * r;
-        if (ka == K::Sphere) return PointSegmentDistanceSq(me.a, e.a, e.b) <= r * r;
-        if (kb == K::Sphere) return PointSegmentDistanceSq(e.a, me.a, me.b) <= r * r;
-        return SegmentSegmentDistanceSq(me.a, me.b, e.a, e.b) <= r * r;
+        float d2;
+        if (ka == K::Sphere && kb == K::Sphere) d2 = glm::distance2(me.a, e.a);
+        else if (ka == K::Sphere) d2 = PointSegmentDistanceSq(me.a, e.a, e.b);
+        else if (kb == K::Sphere) d2 = PointSegmentDistanceSq(e.a, me.a, me.b);
+        else d2 = SegmentSegmentDistanceSq(me.a, me.b, e.a, e.b);
+        keep(std::fabs(std::sqrt(d2) - r));
+        return d2 <= r * r;
     }
     return Overlap(proxies_[a].shape, proxies_[b].shape);
 }

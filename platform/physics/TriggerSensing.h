@@ -13,9 +13,11 @@
 //     and then only its own candidates are replaced. Since every collider sits
 //     inside its fat box, every real overlap is among the candidates;
 //   - each step the exact test runs only on candidates of which one side
-//     moved (or that are new): the rest keep last step's answer. So entered
-//     and left come out on the step they happen, while a resting world costs
-//     next to nothing;
+//     moved (or that are new), and of those only where the two may together
+//     have moved more than the gap (or the depth) they had at their last
+//     test: the rest keep their answer. So entered and left come out on the
+//     step they happen, while a resting world costs next to nothing and a
+//     creature deep inside a sphere is not tested again every step;
 //   - the search reads uniform grids over x/z of fat boxes: triggers, moving
 //     solids and resting solids (those unmoved for a while: props, sleepers),
 //     so a layer mask turns a whole class away before any box is read. Each
@@ -144,6 +146,8 @@ private:
     struct Candidate {
         uint64_t key;          // as Pair
         uint32_t genA, genB;
+        double moved;          // the two sides' odometers added, at the last exact test
+        float slack;           // how far the two may move between them before the answer can change
         bool overlapping;      // as of the last exact test
         bool fresh;            // not tested yet
     };
@@ -161,8 +165,8 @@ private:
     void Build(Grid& g);
     void Search(uint32_t d);      // appends displaced collider d's candidates to found_
     void Consider(uint32_t d, const Fat& me, const Fat& e, bool meTrigger, LayerMask touch);
-    void Renew();                 // candidates of displaced colliders replaced
-    bool Exact(uint32_t a, uint32_t b);
+    bool Exact(uint32_t a, uint32_t b, float& slack);
+    static float Drift(const Entry& was, const Entry& now);
     static void Pack(const Proxy& p, uint32_t slot, Entry& e);
     void AddEvent(uint32_t a, uint32_t b, bool entered);
 
@@ -170,6 +174,10 @@ private:
     std::vector<Entry> hot_;             // by slot, as of the last Update
     std::vector<Fat> fat_;               // by slot
     std::vector<Motion> motion_;         // by slot
+    // By slot, how far the shape has moved in all (the most any of its points
+    // did, added up) since it was last searched: a pair is tested again only
+    // once its two sides together may have covered the gap it last had.
+    std::vector<double> odometer_;
     // By slot, what a found pair needs: small enough to stay in cache when
     // partners are scattered over thousands of slots.
     struct Ident {
