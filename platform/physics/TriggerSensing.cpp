@@ -277,7 +277,7 @@ void TriggerSensing::Update() {
             c.fresh = false;
             ++work_.tested;
         }
-        if (c.overlapping) next_.push_back({c.key, c.genA, c.genB});
+        if (c.overlapping) next_.push_back({c.key, ident_[a].generation, ident_[b].generation});
         merged_.push_back(c);
     };
     size_t f = 0;
@@ -285,7 +285,9 @@ void TriggerSensing::Update() {
         while (f < found_.size() && found_[f].key < c.key) visit(found_[f++]);
         if (renew) {
             const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
-            if (motion_[a].displaced || motion_[b].displaced || !Live(a, c.genA) || !Live(b, c.genB)) continue;
+            // A slot taken by another collider since is displaced too.
+            if (motion_[a].displaced || motion_[b].displaced || !proxies_[a].collider || !proxies_[b].collider)
+                continue;
         }
         visit(c);
     }
@@ -455,10 +457,10 @@ void TriggerSensing::Consider(uint32_t d, const Fat& me, const Fat& e, bool meTr
     // copy goes after the sort.
     const uint32_t t = std::min(d, e.slot), o = std::max(d, e.slot);
     const Ident& it = ident_[t];
-    const Ident& io = ident_[o];
+    const Ident& io = ident_[o];  // (their generations are read when an overlap is listed)
     if (it.object == io.object) return;  // colliders on the same object never pair
     if (it.root == io.root && CollisionMatrix::ApartFromOwnRoot(hot_[t].layer, hot_[o].layer)) return;
-    found_.push_back({PairKey(t, o), it.generation, io.generation, 0.0, 0.0f, false, true});
+    found_.push_back({PairKey(t, o), 0.0, 0.0f, false, true});
 }
 
 // How far any point of the shape may have moved from `was` to `now`: round

@@ -144,8 +144,7 @@ private:
         uint32_t genA, genB;   // generations of the two slots then
     };
     struct Candidate {
-        uint64_t key;          // as Pair
-        uint32_t genA, genB;
+        uint64_t key;          // as Pair; its colliders are those in the slots now (a new one is displaced)
         double moved;          // the two sides' odometers added, at the last exact test
         float slack;           // how far the two may move between them before the answer can change
         bool overlapping;      // as of the last exact test
