@@ -289,7 +289,7 @@ Json TerrainObject(const World& w) {
                                      {"resolution", w.noise["resolution"]}},
                                     w.noise,
                                     {{"$type", "TerrainCollider"}},
-                                    {{"$type", "NavSurface"}, {"settings", nav}}}),
+                                    {{"$type", "NavSurface"}, {"settings", nav}, {"cacheFile", "scenes/game.navcache"}}}),
                        {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
 }
 
