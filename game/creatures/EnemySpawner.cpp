@@ -30,13 +30,19 @@ int EnemySpawner::CountOf(const Animal& a) const {
 
 void EnemySpawner::SpawnAnimals() { SpawnAnimals(GetScene()); }
 
+// The holder at the root, inactive or in a scene kept dormant by a tool too.
+static wp::SceneObject* FindHolder(wp::Scene& scene) {
+    if (wp::SceneObject* o = scene.FindPath(std::string("/") + EnemySpawner::kHolderName)) return o;
+    return scene.Find(EnemySpawner::kHolderName);
+}
+
 wp::SceneObject* EnemySpawner::MakeHolder() {
     wp::Scene& scene = GetScene();
     if (region.empty()) {
-        if (wp::SceneObject* old = scene.Find(kHolderName)) scene.DestroyImmediate(old);
+        if (wp::SceneObject* old = FindHolder(scene)) scene.DestroyImmediate(old);
         return scene.CreateObject(kHolderName);
     }
-    wp::SceneObject* enemies = scene.Find(kHolderName);
+    wp::SceneObject* enemies = FindHolder(scene);
     if (!enemies) enemies = scene.CreateObject(kHolderName);
     for (wp::SceneObject* child : enemies->Children())
         if (child->Name() == region) {
