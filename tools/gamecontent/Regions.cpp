@@ -21,15 +21,20 @@ struct Region {
     std::vector<Count> animals;
 };
 
-// The meadow's square reaches 60 units from the start; the grassland's
-// hyenas live at least 100 away (their senses reach 20, their roaming 40);
-// the lions at least 350.
+// The meadow's square reaches 60 units from the start; the hyenas' dens lie
+// about 120 away (their senses reach 20, their roaming 40); the lions at
+// least 350.
 const std::vector<Region> kRegions = {
     {"Meadow", {0, 0}, 60, {{"Rabbit", 24}, {"Deer", 6}}},
-    {"Grassland East", {170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}, {"Hyena", 3}}},
-    {"Grassland West", {-170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}, {"Hyena", 3}}},
-    {"Grassland North", {0, 170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}, {"Hyena", 3}}},
-    {"Grassland South", {0, -170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}, {"Hyena", 3}}},
+    {"Grassland East", {170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}}},
+    {"Grassland West", {-170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}}},
+    {"Grassland North", {0, 170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
+    {"Grassland South", {0, -170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
+    // Hyena dens between the grassland squares, 120 units out: packs of their own.
+    {"Den North East", {85, 85}, 12, {{"Hyena", 3}}},
+    {"Den North West", {-85, 85}, 12, {{"Hyena", 3}}},
+    {"Den South East", {85, -85}, 12, {{"Hyena", 3}}},
+    {"Den South West", {-85, -85}, 12, {{"Hyena", 3}}},
     {"Wilds North East", {260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
     {"Wilds North West", {-260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
     {"Wilds South East", {260, -260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
