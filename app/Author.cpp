@@ -5,15 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameContent.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
-#include "platform/audio/AudioSystem.h"
 #include "game/creatures/DeathManager.h"
 #include "game/creatures/EnemySpawner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Files.h"
 #include "platform/core/Scene.h"
@@ -58,8 +57,7 @@ bool SetUpAuthoring(const std::string& contentRoot, std::string& error) {
     ApplyProjectTables(project);
     // The live copy of a scene plays no sound.
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
-    RegisterEngine();
-    RegisterGame();
+    RegisterAll();
     Options none;
     none.host = "none";
     SetUpGame(none);
