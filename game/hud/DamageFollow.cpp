@@ -42,13 +42,7 @@ void DamageFollow::Follow() {
     if (!followObject) return;
     wp::Transform& tr = GetTransform();
     wp::vec3 p = followObject->transform.Position() + offset;
-    wp::quat r = tr.Rotation();
-    if (cameraReference) {
-        // Forward points away from the camera: a canvas is read from its -z side.
-        wp::vec3 away = p - cameraReference->GetTransform().Position();
-        if (glm::length2(away) > 1e-12f) r = wp::LookRotation(away);
-    }
-    tr.SetPositionAndRotation(p, r);
+    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, p, tr.Rotation()));
     // A rectangle's first layout writes its anchored position over the
     // transform (later ones follow the transform); start it where the number
     // stands, so its first frame is not drawn at the canvas' centre.
