@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,6 @@ void OpenInterface(wp::Scene& scene) {
 struct Drawing {
     wp::GlWindow window;
     wp::Renderer renderer;
-    bool on = false;
 };
 Drawing* gDrawing = nullptr;
 
@@ -328,19 +328,20 @@ int main(int argc, char** argv) {
         if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());
     });
 
-    Drawing drawing;
+    std::unique_ptr<Drawing> drawing;  // only with --draw: the renderer needs its context to the end
     if (drawFrames) {
+        drawing = std::make_unique<Drawing>();
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         wp::WindowOptions wo;
         wo.hidden = true;
         wo.width = 1280;
         wo.height = 720;
         std::string error;
-        if (!drawing.window.Open(wo, error) || !drawing.renderer.Init(error)) {
+        if (!drawing->window.Open(wo, error) || !drawing->renderer.Init(error)) {
             std::fprintf(stderr, "bench_game: --draw: %s\n", error.c_str());
             return 1;
         }
-        gDrawing = &drawing;
+        gDrawing = drawing.get();
     }
 
     // The interface row's target is the all-on row's: its own cost is the difference, reported apart.
