@@ -15,8 +15,10 @@
 // interface's own cost. With --draw every timed frame is also drawn
 // offscreen at 1280 x 720, and the drawing is timed apart ("draw").
 //
+// --map-picture=FILE (with --draw) writes what the map camera drew last as a PNG.
+//
 //   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming|interface]
-//              [--draw] [--quiet]
+//              [--draw [--map-picture=FILE]] [--quiet]
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +52,7 @@
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
@@ -188,6 +191,7 @@ struct Drawing {
     wp::Renderer renderer;
 };
 Drawing* gDrawing = nullptr;
+std::string gMapPicture;  // --map-picture: where the interface row writes what its map camera drew last
 
 Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupSeconds) {
     Result r;
@@ -258,6 +262,11 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
             }
         }
     }
+    if (gDrawing && row.interface && !gMapPicture.empty()) {
+        std::string error;
+        if (!wp::WritePng(gMapPicture, gDrawing->renderer.ReadTargetImage("Minimap"), error))
+            std::fprintf(stderr, "bench_game: --map-picture: %s\n", error.c_str());
+    }
     double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     r.cpuOverWall = (CpuSeconds() - cpu0) / std::max(wall, 1e-9);
     double n = double(frames);
@@ -307,9 +316,10 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--only")) only = v;
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
         else if (std::strcmp(a, "--draw") == 0) drawFrames = true;
+        else if (const char* v = value("--map-picture")) gMapPicture = v;
         else {
             std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000]"
-                      " [--only=on|roaming|interface] [--draw] [--quiet]");
+                      " [--only=on|roaming|interface] [--draw [--map-picture=FILE]] [--quiet]");
             return std::strcmp(a, "--help") == 0 ? 0 : 2;
         }
     }
