@@ -8,9 +8,9 @@
 #include "game/creatures/CreatureDamager.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/host/AD.h"
+#include "game/hud/DamageManager.h"
 #include "game/player/CustomCharacterController.h"
 #include "game/player/PlayerHealther.h"
-#include "game/progression/HudLinks.h"
 #include "game/progression/LevelCurve.h"
 #include "game/shared/Companions.h"
 #include "game/shared/NumberText.h"
@@ -68,8 +68,7 @@ void PrefsManager::FindOthers() {
         compHealthers[k] = companions[k]->GetComponent<CreatureHealther>();
     }
     sounder = GetComponent<wp::AudioSource>();
-    // Whatever sits here under the floating-number manager's name.
-    if (wp::Component* numbers = FindFloatingNumbers(*Object())) damager = numbers;
+    damager = GetComponent<DamageManager>();
     if (wp::SceneObject* p = scene.FindWithTag("Player")) {
         player = p->GetComponent<CustomCharacterController>();
         playerHealther = p->GetComponent<PlayerHealther>();
@@ -145,7 +144,7 @@ void PrefsManager::AddBonuses(float health, wp::SceneObject* dead) {
 wp::Sequence PrefsManager::SendBonuses(wp::SceneObject* t, float h) {
     GetExp(h);
     co_await wp::Wait(2.5f);
-    SendFloatingNumber(damager, t, "+" + FormatNumber(h) + "经验", 1.0f, xpColor);
+    if (damager) damager->SendNumber(t, "+" + FormatNumber(h) + "经验", 1.0f, xpColor);
     co_await wp::Wait(0.5f);
     int b = int(std::trunc(h / 5));
     if (playerHealther && playerHealther->currentHealth > 0) {
@@ -154,7 +153,7 @@ wp::Sequence PrefsManager::SendBonuses(wp::SceneObject* t, float h) {
     }
     for (CreatureHealther* c : compHealthers)
         if (c) c->AddHealth(float(b));
-    SendFloatingNumber(damager, t, "+" + FormatNumber(b) + "生命", 1.0f, healthColor);
+    if (damager) damager->SendNumber(t, "+" + FormatNumber(b) + "生命", 1.0f, healthColor);
 }
 
 void PrefsManager::UpgradeStat(int i) {

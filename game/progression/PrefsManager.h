@@ -37,6 +37,7 @@ namespace game {
 class CreatureDamager;
 class CreatureHealther;
 class CustomCharacterController;
+class DamageManager;
 class PlayerHealther;
 
 class PrefsManager : public BonusReceiver {
@@ -71,7 +72,7 @@ public:
     wp::Slider* soundSlider = nullptr;
     int healthMultipler = 5;
     float attackMultipler = 1.0f;
-    wp::Component* damager = nullptr;  // the floating-number manager on this object
+    DamageManager* damager = nullptr;  // on this object, found when created
     wp::Color xpColor{0, 1, 0, 1};
     wp::Color healthColor{1, 0, 0, 1};
     wp::AudioSource* sounder = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/progression/HudLinks.h"
+#include "game/hud/Notification.h"
 #include "game/progression/PrefsManager.h"
 #include "game/shared/NameLocalizer.h"
 #include "game/shared/NumberText.h"
@@ -160,6 +160,10 @@ void QuestManager::ShowBanner(bool shown) {
     if (notification) notification->Object()->SetActive(shown);
 }
 
+void QuestManager::SetBannerTarget(wp::vec2 target) {
+    if (notification) notification->newPos = target;
+}
+
 wp::Sequence QuestManager::SendNewNotification(bool fin) {
     bool wasFirst = first;
     first = false;
@@ -177,9 +181,9 @@ wp::Sequence QuestManager::SendNewNotification(bool fin) {
         if (notiState) notiState->SetText(NewQuest() + "\n<color=#00ffffff>" + q.progressName + "</color>");
     }
     ShowBanner(true);
-    SetBannerTarget(notification, kBannerShown);
+    SetBannerTarget(kBannerShown);
     co_await wp::Wait(fin ? 10.0f : 3.0f);
-    SetBannerTarget(notification, kBannerGone);
+    SetBannerTarget(kBannerGone);
     co_await wp::Wait(1.0f);
     ShowBanner(false);
 }
@@ -189,9 +193,9 @@ wp::Sequence QuestManager::SendQuestCompleted() {
     ShowBanner(true);
     if (sounder && completedSound) sounder->PlayOneShot(completedSound);
     if (notiState) notiState->SetText(Completed());
-    SetBannerTarget(notification, kBannerShown);
+    SetBannerTarget(kBannerShown);
     co_await wp::Wait(3.0f);
-    SetBannerTarget(notification, kBannerGone);
+    SetBannerTarget(kBannerGone);
     co_await wp::Wait(1.0f);
     ShowBanner(false);
 }

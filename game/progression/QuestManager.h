@@ -28,6 +28,7 @@ class Text;
 namespace game {
 
 class NameLocalizer;
+class Notification;
 class PrefsManager;
 
 // One quest of the chain.
@@ -64,7 +65,7 @@ public:
     wp::SceneObject* noMore = nullptr;
     wp::Asset<wp::Picture> noMoreIcon;
     wp::SceneObject* notiNext = nullptr;
-    wp::Component* notification = nullptr;  // the sliding banner
+    Notification* notification = nullptr;  // the sliding banner
     wp::Image* notiIcon = nullptr;
     wp::Text* notiPrize = nullptr;
     wp::Text* notiState = nullptr;
@@ -99,6 +100,7 @@ private:
     bool AllDone() const { return activeQuest >= kQuestCount || size_t(activeQuest) >= quests.size(); }
     void ShowProgress(const Quests& q);
     void ShowBanner(bool shown);
+    void SetBannerTarget(wp::vec2 target);
 };
 
 }  // namespace game
