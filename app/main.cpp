@@ -1,7 +1,8 @@
 // wildpaw: the game's executable. It reads its options, finds the content,
-// opens the first scene (the engine demo world until the game's scenes exist)
-// and runs it in the desktop front end; with no display it runs headless for
-// 10 s and prints frame statistics. `--check-content` checks the content files.
+// opens the saved profile (seeding a fresh one), opens the first scene and
+// runs it in the desktop front end; with no display it runs headless for 10 s
+// and prints frame statistics. `--check-content` checks the content files,
+// `--replay` plays a recorded run back.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/SceneDump.h"
 #include "app/SoundLibraryLog.h"
 #include "app/StartScene.h"
+#include "game/state/Profile.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -31,14 +33,23 @@
 
 namespace {
 
-void AttachConsole(bool debugLines) {
-    if (debugLines) {
-        wp::Log::AddSink(wp::Log::ConsoleSink());
-        return;
-    }
+// "[frame 60, 1.000 s] " of the scene being run, for --log-time.
+std::string TimePrefix() {
+    const wp::Scene* scene = wp::Scene::Current();
+    char text[64];
+    std::snprintf(text, sizeof text, "[frame %llu, %.3f s] ",
+                  static_cast<unsigned long long>(scene ? scene->time.frameCount : 0),
+                  scene ? scene->time.gameTime : 0.0);
+    return text;
+}
+
+void AttachConsole(bool debugLines, bool withTime) {
     // Errors always reach the console; debug lines only with --log.
-    wp::Log::AddSink([](const wp::LogLine& line) {
-        if (line.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
+    wp::Log::AddSink([debugLines, withTime](const wp::LogLine& line) {
+        bool error = line.level == wp::LogLevel::Error;
+        if (!error && !debugLines) return;
+        std::fprintf(stderr, "%s%s: %s\n", withTime ? TimePrefix().c_str() : "", error ? "error" : "debug",
+                     line.text.c_str());
     });
 }
 
@@ -57,10 +68,9 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
-    AttachConsole(options->log);
+    AttachConsole(options->log, options->logTime);
     app::QuietSoundLibraries();
-    app::RegisterEngine();
-    app::RegisterGame();
+    app::RegisterAll();
     if (!app::SetUpGame(*options)) return 2;
     std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
     if (content.empty()) return Fail(error, 2);
@@ -88,8 +98,12 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
+    // The menu seeds a fresh profile when it is created; until the menu is
+    // the first scene, start-up does it, before any scene reads the profile.
+    game::ProfileOf(scene).SeedFirstRun();
     app::StartScreen(scene, *options);
     app::DefaultToGameScene(*options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
+    app::SayContentProblems(content);
     return app::RunDesktop(scene, *options, observers);
 }

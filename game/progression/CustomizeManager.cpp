@@ -14,6 +14,7 @@ void CustomizeManager::Describe(wp::TypeBuilder<CustomizeManager>& t) {
     t.Field("isim", &CustomizeManager::isim).Field("nameText", &CustomizeManager::nameText);
     t.Field("healther", &CustomizeManager::healther).Field("field", &CustomizeManager::field);
     t.Op("SetName", &CustomizeManager::SetName);
+    t.NoState();  // everything it holds is in its fields
 }
 
 void CustomizeManager::OnFirstFrame() {

@@ -23,7 +23,10 @@ void InterfaceKey::Describe(wp::FieldBuilder<InterfaceKey>& b) {
     b.Field("focus", &InterfaceKey::focus).Field("tabs", &InterfaceKey::tabs).Field("pages", &InterfaceKey::pages);
 }
 
-void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) { t.Field("keys", &InterfaceKeys::keys); }
+void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) {
+    t.Field("keys", &InterfaceKeys::keys);
+    t.NoState();
+}
 
 void InterfaceKeys::OnFrame() {
     if (wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>(); ui && ui->WantsTextInput()) return;

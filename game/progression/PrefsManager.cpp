@@ -57,6 +57,7 @@ void PrefsManager::Describe(wp::TypeBuilder<PrefsManager>& t) {
     t.Op("SetSound", &PrefsManager::SetSound);
     t.Op("GoScene", &PrefsManager::GoScene);
     t.Op("ADReward", &PrefsManager::ADReward);
+    t.NoState();  // everything it holds is in its fields
 }
 
 void PrefsManager::FindOthers() {

@@ -73,6 +73,7 @@ void QuestManager::Describe(wp::TypeBuilder<QuestManager>& t) {
     t.Field("language", &QuestManager::language, Between(INT_MIN, INT_MAX, "language index"));
     t.Op("KilledEnemy", &QuestManager::KilledEnemy);
     t.Sequence("SendQuestCompleted", &QuestManager::SendQuestCompleted);
+    t.NoState();  // everything it holds is in its fields
 }
 
 void QuestManager::OnCreate() {

@@ -23,12 +23,22 @@ namespace wp {
 
 // The limit of every content file.
 inline constexpr size_t kMaxContentFileBytes = size_t(64) << 20;
+// The limit of a player's settings file (controls, host settings): far above
+// any real one, low enough that reading one never stalls the start.
+inline constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
 
 // `path` with control characters written as \n, \t or \xNN, for messages.
 std::string ShownPath(std::string_view path);
 // "" when the path can be opened at all, else why not ("the path is empty",
 // "the path has a control character in it").
 std::string PathProblem(std::string_view path);
+
+// Opens `path` for reading by the rules above (a regular file of at most
+// `maxBytes` now; a reader that streams it checks the limit as it goes).
+// Returns the descriptor, which the caller closes, or -1 with `problem` set.
+int OpenRegularFile(const std::string& path, size_t maxBytes, std::string& problem);
+// "the file is larger than 64 MB".
+std::string TooBig(size_t maxBytes);
 
 // Reads the whole of `path` into `text`; false with `problem` set.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text, std::string& problem);
