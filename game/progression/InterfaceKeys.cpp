@@ -25,11 +25,17 @@ void InterfaceKey::Describe(wp::FieldBuilder<InterfaceKey>& b) {
 
 void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) {
     t.Field("keys", &InterfaceKeys::keys);
-    t.NoState();
+    t.State("wasTyping", &InterfaceKeys::wasTyping_);
 }
 
 void InterfaceKeys::OnFrame() {
-    if (wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>(); ui && ui->WantsTextInput()) return;
+    // The Return that ends typing must not press a button too: the frame after
+    // the field lets go still counts as typing.
+    wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>();
+    bool typing = ui && ui->WantsTextInput();
+    bool wasTyping = wasTyping_;
+    wasTyping_ = typing;
+    if (typing || wasTyping) return;
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
     for (const InterfaceKey& k : keys)
         if (!k.button.empty() && input.GetButtonDown(k.button)) Press(k);
@@ -38,9 +44,7 @@ void InterfaceKeys::OnFrame() {
 void InterfaceKeys::Press(const InterfaceKey& k) {
     if (Usable(k.click)) k.click->Click();
     if (Usable(k.slider)) k.slider->SetValue(std::clamp(k.slider->value + k.step, k.slider->minValue, k.slider->maxValue));
-    if (Usable(k.focus)) {
-        if (wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>()) ui->SetFocus(k.focus);
-    }
+    if (Usable(k.focus)) k.focus->Focus();
     if (k.tabs.empty()) return;
     size_t current = 0;
     for (size_t i = 0; i < k.pages.size() && i < k.tabs.size(); ++i)

@@ -51,6 +51,9 @@ public:
 
 protected:
     void OnFrame() override;
+
+private:
+    bool wasTyping_ = false;  // a text field had the focus last frame
 };
 
 }  // namespace game

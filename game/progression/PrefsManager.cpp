@@ -79,7 +79,9 @@ void PrefsManager::FindOthers() {
 void PrefsManager::OnCreate() {
     FindOthers();
     SavedProfile profile = ProfileOf(GetScene());
-    level = profile.Get(keys::Level);
+    // Levels start at 1; a missing or damaged level of 0 or less would make
+    // the threshold 0 and no gain could ever level up.
+    level = std::max(1, profile.Get(keys::Level));
     for (int i = 0; i < 2; ++i) {
         upPrefValues[size_t(i)] = profile.Store().GetInt(upPrefs[size_t(i)]);
         SetStatText(i);
@@ -276,7 +278,7 @@ void PrefsManager::PayVideoReward() {
 
 void PayStoredExperience(wp::Scene& scene, float amount, int expForLevel) {
     SavedProfile profile = ProfileOf(scene);
-    int level = profile.Get(keys::Level);
+    int level = std::max(1, profile.Get(keys::Level));
     int points = profile.Get(keys::Upgrade);
     double current = double(profile.Get(keys::CurrentExp)) + amount;
     for (int64_t need = ExperienceToLeave(level, expForLevel); need > 0 && current >= double(need) && level < INT_MAX;

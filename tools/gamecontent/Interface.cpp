@@ -210,8 +210,9 @@ Json Skills() {
         slots.push_back(Node("Skill " + std::to_string(i), At({0, 0}, {0, 0}, {124.0f * float(i), 0}, {116, 84}),
                              Json::array({Picture("pictures/ui/frame.png", "#FFFFFFB0")}),
                              Json::array({FixedText(key.c_str(), Fill(4), 16, "MiddleCenter"),
-                                          Node("Lock", At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70}),
-                                               Json::array({Picture("pictures/ui/lock.png", "#FFFFFFE8")}))})));
+                                          // In the corner, so the step it stands for stays readable.
+                                          Node("Lock", At({1, 1}, {0.5f, 0.5f}, {-12, -12}, {36, 36}),
+                                               Json::array({Picture("pictures/ui/lock.png")}))})));
     }
     return Node("Skills", At({0, 0}, {0, 0}, {20, 16}, {620, 84}), Json::array(), slots);
 }
@@ -286,13 +287,14 @@ Json Tabs() {
 }
 
 Json SlidingPanel() {
-    Json tween = {{"$type", "HudTween"}, {"speed", 2500}, {"closePos", {-720, 0}}, {"openPos", {20, 0}}};
+    // A little below the middle, so in a 4:3 window its top clears the quest panel.
+    Json tween = {{"$type", "HudTween"}, {"speed", 2500}, {"closePos", {-720, -20}}, {"openPos", {20, -20}}};
     Json close = {{"$type", "Button"}, {"onClick", Json::array({Call(kPanel, "ChangePos")})}};
     Json closeButton = Node("Close", At({1, 1}, {1, 1}, {-10, -10}, {52, 52}),
                             Json::array({Picture("pictures/ui/button.png", "#FFFFFFFF", true), close}),
                             Json::array({Node("Icon", At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 30}),
                                               Json::array({Picture("pictures/ui/close.png")}))}));
-    return Hidden(Node("Sliding Panel", At({0, 0.5f}, {0, 0.5f}, {-720, 0}, {680, 520}),
+    return Hidden(Node("Sliding Panel", At({0, 0.5f}, {0, 0.5f}, {-720, -20}, {680, 500}),
                        Json::array({Picture("pictures/ui/frame.png", "#FFFFFFF5", true), tween}),
                        Json::array({Tabs(), closeButton, UpgradesPage(), MapPage(), SettingsPage()})));
 }

@@ -13,6 +13,7 @@
 #include "game/progression/LevelCurve.h"
 #include "game/progression/PrefsManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneLoad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -285,6 +286,16 @@ TEST(PrefsManager, TheDeadAreNeitherHealedByKillsNorRaisedByLevelUps) {
     EXPECT_EQ(Healther(k.companions[0])->currentHealth, Healther(k.companions[0])->health);
 }
 
+TEST(PrefsManager, AProfileWithoutALevelStartsAtLevelOneAndCanLevelUp) {
+    ProgressionKit k;  // not seeded: every key reads 0
+    k.Start();
+    EXPECT_EQ(k.levelText->text, "1");
+    EXPECT_EQ(k.experienceText->text, "0/255");
+    k.prefs->GetExp(255);
+    EXPECT_EQ(k.prefs->level, 2);
+    EXPECT_EQ(k.profile().Get(keys::Level), 2);
+}
+
 TEST(PrefsManager, AStoredLevelOf3000LevelsOnWithoutWrapping) {
     ProgressionKit k;
     Write(k, {.level = 3000, .exp = 2000000000});
@@ -341,4 +352,20 @@ TEST(PrefsManager, AVideoWatchedAfterTheSceneIsGoneStillPaysIntoTheProfile) {
     EXPECT_EQ(p.Get(keys::Level), 5) << "255 + 1020 + 2295 + 4080 = 7650 of 10000";
     EXPECT_EQ(p.Get(keys::CurrentExp), 10000 - 7650);
     EXPECT_EQ(p.Get(keys::Upgrade), 5);
+}
+
+TEST(PrefsManager, GoingToAMissingSceneSaysSoInOneLineAndStays) {
+    ProgressionKit k;
+    Write(k, {});
+    k.Start();
+    wp::LogCapture log;
+    k.prefs->GoScene(7);
+    k.kit.scene.Step(0.02f);
+    std::vector<std::string> errors;
+    for (const std::string& e : log.Errors())
+        if (e.find("'AD'") == std::string::npos) errors.push_back(e);  // the advert component made on demand
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("7"), std::string::npos) << errors[0];
+    EXPECT_EQ(k.kit.scene.FindWithTag("GameController"), k.prefs->Object()) << "the scene stays";
+    EXPECT_FALSE(game::AD::ins().isPlaying);
 }
