@@ -146,7 +146,7 @@ void Creature::SetRandomPath() {
 }
 
 bool Creature::HasTarget() {
-    std::erase_if(targets, [](SceneObject* t) { return !t || !t->ActiveInHierarchy(); });
+    std::erase_if(targets, [](const wp::WeakRef<SceneObject>& t) { return !t || !t->ActiveInHierarchy(); });
     return !targets.empty();
 }
 
@@ -163,8 +163,9 @@ void Creature::SetNewTarget(SceneObject* t) {
 }
 
 void Creature::SetNewRandomTarget() {
-    if (targets.empty()) return;  // nothing to draw: nothing changes
-    SetNewTarget(targets[GetScene().random.Index(targets.size())]);
+    // Switched-off entries are never chosen: they cannot be hurt while off.
+    if (!HasTarget()) return;  // nothing to draw: nothing changes
+    SetNewTarget(targets[GetScene().random.Index(targets.size())].Get());
 }
 
 // ---- the update ------------------------------------------------------------
@@ -191,12 +192,12 @@ void Creature::OnFrame() {
         }
         break;
     case State::Chase:
-        if (!target) break;
+        if (LostTarget()) break;
         if (glm::distance(Position(), target->transform.Position()) > attackRange) SetDestination(target->transform.Position());
         else state = State::Attack;
         break;
     case State::Attack:
-        if (!target) break;
+        if (LostTarget()) break;
         if (glm::distance(Position(), target->transform.Position()) > attackRange + 1) {
             state = State::Chase;
             RunDetails();
@@ -205,6 +206,17 @@ void Creature::OnFrame() {
         }
         break;
     }
+}
+
+bool Creature::LostTarget() {
+    if (!target) return true;
+    if (target->ActiveInHierarchy()) return false;
+    // Switched off (out of the player's range, sunk): no bite can reach it
+    // now, so turn to another or walk, as when a target dies.
+    target.Reset();
+    if (HasTarget()) SetNewRandomTarget();
+    else Walk();
+    return true;
 }
 
 bool Creature::Leash() {
@@ -265,10 +277,10 @@ void Creature::TargetEnter(SceneObject* t) {
         RunDetails();
         break;
     case Type::Hostile:
-        if (targets.size() == 1) SetNewTarget(targets.front());
+        if (targets.size() == 1) SetNewTarget(targets.front().Get());
         break;
     case Type::Companion:
-        if (state == State::Idle || state == State::Walk) SetNewTarget(targets.front());
+        if (state == State::Idle || state == State::Walk) SetNewTarget(targets.front().Get());
         break;
     }
 }
@@ -335,7 +347,10 @@ void Creature::Death() {
 }
 
 void Creature::EnableSikning() {
-    if (sinking) sinking->SetEnabled(true);
+    // A body already switched off is out of sight: it needs no sinking, and
+    // an armed one would wait for the revival and sink the creature that
+    // stands up at home.
+    if (sinking && Object()->ActiveInHierarchy()) sinking->SetEnabled(true);
     sinkingEnabled = true;
     Schedule("SetAlive", 2);
 }

@@ -20,6 +20,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/WeakRef.h"
 
 namespace wp {
 class NavAgent;
@@ -51,12 +52,14 @@ public:
     State state = State::Idle;
     wp::NavAgent* agent = nullptr;
     wp::Animator* anim = nullptr;
-    std::vector<wp::SceneObject*> targets;  // sensed, in order; duplicates allowed
-    wp::SceneObject* target = nullptr;      // chosen last
+    // Weak: what it senses is any tagged object, and one that is destroyed
+    // (a copy of a kept object removing itself) reads as gone.
+    std::vector<wp::WeakRef<wp::SceneObject>> targets;  // sensed, in order; duplicates allowed
+    wp::WeakRef<wp::SceneObject> target;                // chosen last
     wp::CapsuleCollider* capsule = nullptr;
     wp::SphereCollider* sphere = nullptr;
     CreatureDamager* damager = nullptr;
-    wp::SceneObject* player = nullptr;  // companions only
+    wp::WeakRef<wp::SceneObject> player;  // companions only
     Sinking* sinking = nullptr;
     int level = 0;
     float walkSpeed = 0;    // units per second
@@ -111,6 +114,9 @@ protected:
 private:
     // The companion's leash; true when it ends the frame's update.
     bool Leash();
+    // True when there is no target to chase or strike this frame; a target
+    // switched off is let go.
+    bool LostTarget();
     void AimAndStrike(float frameTime);
     void SetNewRandomTarget();
     void PlayRandom(const std::vector<wp::Asset<wp::AudioClip>>& clips);

@@ -36,7 +36,7 @@ void CreatureDamager::NewEvent() {
     if (targetPlayer ? !pTarget : !cTarget) return;
     float amount = static_cast<float>(RandomDamage());
     if (targetPlayer) pTarget->GetDamage(amount);
-    else cTarget->GetDamage(attacker, amount);
+    else cTarget->GetDamage(attacker.Get(), amount);
 }
 
 }  // namespace game

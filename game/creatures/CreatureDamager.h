@@ -7,6 +7,7 @@
 // liveness test here (the receiver ignores hits once it is dead).
 
 #include "platform/core/Component.h"
+#include "platform/core/WeakRef.h"
 
 namespace game {
 
@@ -20,9 +21,10 @@ public:
     static void Describe(wp::TypeBuilder<CreatureDamager>& t);
 
     float damage = 0;                   // base damage of one hit
-    PlayerHealth* pTarget = nullptr;    // armed player target
-    CreatureHealther* cTarget = nullptr;  // armed creature target
-    wp::SceneObject* attacker = nullptr;  // the creature root, reported to the bitten
+    // Weak: a bite armed long ago must never reach a target destroyed since.
+    wp::WeakRef<PlayerHealth> pTarget;       // armed player target
+    wp::WeakRef<CreatureHealther> cTarget;   // armed creature target
+    wp::WeakRef<wp::SceneObject> attacker;   // the creature root, reported to the bitten
     bool targetPlayer = false;          // which of the two is armed
 
     void SetTarget(PlayerHealth* t);

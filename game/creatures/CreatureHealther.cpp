@@ -53,7 +53,9 @@ void CreatureHealther::OnEnable() {
 
 void CreatureHealther::GetDamage(wp::SceneObject* attacker, float amount) {
     wp::Log::Debug("sss");
-    if (currentHealth <= 0) return;
+    // The dead and the switched off take nothing: a bite armed before the
+    // distance switch turned the creature off must not reach it.
+    if (currentHealth <= 0 || !Object()->ActiveInHierarchy()) return;
     wp::Log::Debug("currentHealth" + FormatNumber(currentHealth) + "amount" + FormatNumber(amount));
     currentHealth -= amount;
     if (creature) creature->AttackedBy(attacker);

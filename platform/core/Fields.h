@@ -36,6 +36,8 @@ namespace wp {
 class SceneObject;
 class Component;
 class FieldVisitor;
+template <class T>
+class WeakRef;
 
 // The values a number field accepts (each component of a vector or colour),
 // in the unit named. Both ends are included, except `min` when `minExcluded`.
@@ -197,6 +199,11 @@ template <class E, size_t N>
 struct IsStdArray<std::array<E, N>> : std::true_type {};
 
 template <class T>
+struct IsWeakRef : std::false_type {};
+template <class T>
+struct IsWeakRef<WeakRef<T>> : std::true_type {};
+
+template <class T>
 concept Record = requires(FieldBuilder<T>& b) { T::Describe(b); };
 
 template <class T>
@@ -253,6 +260,11 @@ void VisitField(FieldVisitor& v, const char* name, T& value, const Range& range)
         v.Value(name, value);
     } else if constexpr (std::is_same_v<T, LayerMaskField>) {
         v.LayerMaskValue(name, value.bits);
+    } else if constexpr (detail::IsWeakRef<T>::value) {
+        // Read and written as the plain reference it guards (WeakRef.h).
+        auto* target = value.Get();
+        VisitField(v, name, target, range);
+        value = target;
     } else if constexpr (std::is_same_v<T, SceneObject*>) {
         v.Object(name, value);
     } else if constexpr (std::is_pointer_v<T>) {

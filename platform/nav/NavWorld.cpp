@@ -423,7 +423,11 @@ NavWorld::Steering NavWorld::Arrive(NavAgent* a, vec3 pos) {
         if (a->endVisible_) {
             float left = a->remaining_ - a->stoppingDistance;
             s.wantSpeed = std::min(s.wantSpeed, std::sqrt(2.0f * a->acceleration * left));
-            if (a->cornerCount_ == 1) s.toEnd = left;
+            // The last step lands on the end as seen from above: the agent moves
+            // level, and the end may lie a little off the mesh's height (a
+            // destination on the ground under it), which the path length counts.
+            // Stepping by that length would overshoot the end and swing about it.
+            if (a->cornerCount_ == 1) s.toEnd = HorizontalLength(a->corners_[0] - pos) - a->stoppingDistance;
         }
     } else if (!a->pathPending_) {
         a->moveDir_ = vec3(0);  // no path or arrived: it stands

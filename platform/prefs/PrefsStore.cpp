@@ -629,8 +629,8 @@ struct PrefsStore::Impl {
         if (pending.empty()) return;
         std::string keys;
         for (auto& [key, value] : pending) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
-        Log::Error("profile: " + Where() + " is still locked by another program, so the changes to " + keys +
-                   " are lost");
+        Log::Error("profile: " + Where() + (gaveUp ? " cannot be opened" : " is still locked by another program") +
+                   ", so the changes to " + keys + " are lost");
         pending.clear();
     }
 

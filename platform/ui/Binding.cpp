@@ -51,7 +51,8 @@ void InvokeBindings(const std::vector<UIBinding>& bindings, const OpArg& eventVa
             return "ui: " + owner.Type().name + " on '" + ObjectPath(owner.Object()) + "', " + field + "[" +
                    std::to_string(i) + "]: ";
         };
-        if (!b.target || b.target->IsDestroyed()) {
+        SceneObject* target = b.target.Get();
+        if (!target || target->IsDestroyed()) {
             Log::Error(where() + "no target object");
             continue;
         }
@@ -60,13 +61,13 @@ void InvokeBindings(const std::vector<UIBinding>& bindings, const OpArg& eventVa
             continue;
         }
         bool found = false;
-        for (auto& c : b.target->Components())
+        for (auto& c : target->Components())
             if (c->Type().FindOp(b.operation)) found = true;
         if (!found) {
-            Log::Error(where() + "object '" + b.target->Name() + "' has no operation '" + b.operation + "'");
+            Log::Error(where() + "object '" + target->Name() + "' has no operation '" + b.operation + "'");
             continue;
         }
-        b.target->Call(b.operation, b.Argument(eventValue));
+        target->Call(b.operation, b.Argument(eventValue));
     }
 }
 

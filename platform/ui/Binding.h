@@ -11,6 +11,7 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/Fields.h"
+#include "platform/core/WeakRef.h"
 
 namespace wp {
 
@@ -21,7 +22,9 @@ enum class BindingArgument { None, Int, Float, String, Bool, EventValue };
 std::span<const char* const> EnumNames(BindingArgument);
 
 struct UIBinding {
-    SceneObject* target = nullptr;
+    // Weak: the target may be destroyed while the widget lives (a copy of an
+    // object kept across loads removes itself); it then reads as no target.
+    WeakRef<SceneObject> target;
     std::string operation;
     BindingArgument argument = BindingArgument::None;
     int intArgument = 0;

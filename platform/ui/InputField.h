@@ -26,8 +26,8 @@ class InputField : public Selectable {
 
     std::string text;
     int characterLimit = 0;
-    Text* textComponent = nullptr;  // shows the text
-    Graphic* placeholder = nullptr;  // shown while the text is empty
+    WeakRef<Text> textComponent;  // shows the text
+    WeakRef<Graphic> placeholder;  // shown while the text is empty
     float caretBlinkRate = 0.85f;    // blinks per second
     float caretWidth = 2;            // canvas units
     std::vector<UIBinding> onValueChanged;

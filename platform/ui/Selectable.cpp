@@ -26,7 +26,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::ApplyTint() {
-    Graphic* g = targetGraphic ? targetGraphic : GetComponent<Graphic>();
+    Graphic* g = targetGraphic ? targetGraphic.Get() : GetComponent<Graphic>();
     if (!g) return;
     if (!interactable) g->tint = disabledColor;
     else if (Pressed()) g->tint = pressedColor;

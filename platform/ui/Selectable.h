@@ -6,6 +6,7 @@
 // they do not fall through to what lies beneath.
 
 #include "platform/core/Component.h"
+#include "platform/core/WeakRef.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace wp {
@@ -16,7 +17,7 @@ class Selectable : public Component, public PointerHandler {
     WP_COMPONENT(Selectable)
 
     bool interactable = true;
-    Graphic* targetGraphic = nullptr;  // empty: the graphic on the same object
+    WeakRef<Graphic> targetGraphic;  // empty: the graphic on the same object
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

@@ -79,7 +79,7 @@ void Slider::UpdateVisuals() {
 void Slider::DragTo(vec2 screen) {
     // The area the handle (or fill) moves in: its parent's rectangle, else the slider's own.
     UIRect* area = nullptr;
-    UIRect* moving = handleRect ? handleRect : fillRect;
+    UIRect* moving = handleRect ? handleRect.Get() : fillRect.Get();
     if (moving && moving->Object()->Parent()) area = moving->Object()->Parent()->GetComponent<UIRect>();
     if (!area) area = GetComponent<UIRect>();
     if (!area || !area->LaidOut()) return;

@@ -28,8 +28,8 @@ class Slider : public Selectable {
     bool wholeNumbers = false;
     float value = 0;
     SliderDirection direction = SliderDirection::LeftToRight;
-    UIRect* fillRect = nullptr;
-    UIRect* handleRect = nullptr;
+    WeakRef<UIRect> fillRect;
+    WeakRef<UIRect> handleRect;
     std::vector<UIBinding> onValueChanged;
 
     static void Describe(TypeBuilder<Slider>& t);

@@ -33,7 +33,7 @@ class Joystick : public Component, public PointerHandler {
     std::string verticalAxis = "Vertical";
     float handleRange = 50;  // canvas units from the centre to full deflection
     float deadZone = 0;      // deflections shorter than this read 0
-    UIRect* handle = nullptr;  // moved with the finger, back to the centre on release
+    WeakRef<UIRect> handle;  // moved with the finger, back to the centre on release
 
     static void Describe(TypeBuilder<Joystick>& t);
 

@@ -292,7 +292,7 @@ void UISystem::Walk(SceneObject* object, const Rect& parentRect, const mat3& par
         g->Emit(ctx, local);
         if (!state.worldSpace && g->raycastTarget) hits_.push_back({g, toScreen, local, state.clipped, state.clip});
         // The focused field's caret, just after its text.
-        if (focus_ && focus_->textComponent == g && focus_->Enabled()) {
+        if (focus_ && focus_->textComponent.Get() == g && focus_->Enabled()) {
             float rate = focus_->caretBlinkRate;
             bool on = rate <= 0 || std::fmod(clock_ * rate, 1.0) < 0.5;
             if (on) {

@@ -9,13 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameContent.h"
 #include "app/RegisterEngine.h"
-#include "game/effects/RegisterEffects.h"
-#include "game/host/RegisterHost.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
-#include "platform/host/RegisterHost.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/scene/ContentCheck.h"
@@ -90,15 +86,8 @@ private:
     std::vector<std::string> path_;
 };
 
-// Every component type of a run: each engine service's, the host bridge's,
-// and the game's (its host and effect components too).
-void RegisterAllTypes() {
-    app::RegisterEngine();
-    RegisterHostComponents();
-    app::RegisterGame();
-    game::RegisterHostComponents();
-    game::RegisterEffectsComponents();
-}
+// Every component type of a run: the engine's and the game's, through the one list.
+void RegisterAllTypes() { app::RegisterAll(); }
 
 std::vector<NumberField> AllNumberFields() {
     RegisterAllTypes();

@@ -36,15 +36,16 @@ TEST_F(Project, ContentProjectKeepsTheFormerLayersAndCollisionRules) {
 
     const char* const names[Layers::kCount] = {"Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI",
                                                "Player", "Creature", "Sensor", "Attack", "Collect", "Obstacle",
-                                               "Effect", "Minimap"};
+                                               "Effect", "Minimap", "Fence"};
     for (int i = 0; i < Layers::kCount; ++i) EXPECT_EQ(Layers::Name(i), names[i] ? names[i] : "") << "layer " << i;
 
     // The rules as they were: sensing volumes notice the world, the player and
     // creatures; the bite volume the world and creatures; items only the player.
     auto only = [](std::initializer_list<std::string_view> touched) { return Layers::Mask(touched); };
     const LayerMask all = ~LayerMask{0};
+    // The border's fence stops only the player.
     const LayerMask row[] = {all, all, 0, all, all, 0, all, all, only({"Default", "Player", "Creature"}),
-                             only({"Default", "Creature"}), only({"Player"})};
+                             only({"Default", "Creature"}), only({"Player"}), all, all, all, only({"Player"})};
     auto allowed = [&](int layer) { return layer < int(std::size(row)) ? row[layer] : all; };
     for (int a = 0; a < Layers::kCount; ++a)
         for (int b = 0; b < Layers::kCount; ++b) {

@@ -18,6 +18,7 @@
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
 #include "tools/gamecontent/Interface.h"
+#include "tools/gamecontent/SceneEdges.h"
 
 namespace gamecontent {
 
@@ -468,6 +469,8 @@ Json GameScene(const World& w) {
 
     Json objects = Json::array();
     objects.push_back(TerrainObject(w));
+    objects.push_back(BorderWalls(*w.terrain, kWorldSize));
+    objects.push_back(AdObject());
     objects.push_back(SceneObject("Water", Json::array({{{"$type", "WaterPlane"}, {"sizeX", kWorldSize},
                                                          {"sizeZ", kWorldSize}}}),
                                   {{"position", Vec({0, kWaterLevel, 0})}}));

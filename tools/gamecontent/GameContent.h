@@ -4,7 +4,8 @@
 // companion lion), the health bar and blood splat templates, and
 // scenes/game.json with its terrain, creatures placed in herds and packs over
 // the land, props, the player's lion with its touch controls and orbit
-// camera, one of each quest item near the start, and the managers. The land comes from
+// camera, one of each quest item near the start, the managers, the advertisement
+// object and the wall round the land's border (SceneEdges.h). The land comes from
 // the TerrainNoise numbers the scene carries, so every creature stands on the
 // ground at its home. Same tables, same files, byte for byte.
 //

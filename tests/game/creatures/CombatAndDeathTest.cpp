@@ -72,9 +72,12 @@ TEST(Combat, ABiteOfTenTakesNineOrTen) {
     EXPECT_EQ(taken.size(), 2u);
     EXPECT_NEAR(taken[9] / 2000.0, 0.5, 0.05);
     EXPECT_NEAR(taken[10] / 2000.0, 0.5, 0.05);
-    // Unarmed: nothing.
-    game::CreatureDamager* other = CreatureKit::Damager(rabbit);
-    other->NewEvent();
+    // Unarmed: nothing, not even to itself or the last one bitten.
+    float wolfHealth = CreatureKit::Health(wolf)->currentHealth;
+    float rabbitHealth = CreatureKit::Health(rabbit)->currentHealth;
+    CreatureKit::Damager(rabbit)->NewEvent();
+    EXPECT_EQ(CreatureKit::Health(wolf)->currentHealth, wolfHealth);
+    EXPECT_EQ(CreatureKit::Health(rabbit)->currentHealth, rabbitHealth);
 }
 
 TEST(Combat, TheKillingHitEndsAtExactlyZeroOnceAndLaterHitsAreIgnored) {
@@ -127,6 +130,13 @@ TEST(Combat, KillsByThePlayerOrACompanionAreCreditedOthersOnlyBroadcast) {
         EXPECT_TRUE(hunter->targets.empty()) << c.attackerTag;
         EXPECT_TRUE(friendA->targets.empty()) << c.attackerTag;
         EXPECT_EQ(unlisted->targets.size(), 1u) << c.attackerTag;
+        // Those that heard let their dead target go and walk or idle; the unlisted one still attacks.
+        for (Creature* listener : {hunter, friendA}) {
+            EXPECT_TRUE(listener->state == Creature::State::Walk || listener->state == Creature::State::Idle)
+                << c.attackerTag;
+            EXPECT_FALSE(listener->attacking) << c.attackerTag;
+        }
+        EXPECT_EQ(unlisted->state, Creature::State::Attack) << c.attackerTag;
         if (c.credited) {
             EXPECT_EQ(a.kills->kills, std::vector<std::string>{"Rabbit"}) << c.attackerTag;
             ASSERT_EQ(a.bonuses->bonuses.size(), 1u) << c.attackerTag;
@@ -177,6 +187,9 @@ TEST(Combat, ARollBelowOneStillCountsAsAHit) {
     auto* bar = dynamic_cast<game::EnergyBarFollowObject*>(CreatureKit::Health(rabbit)->energyBar);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->currentValue, 30);
+    // It was noticed, but with nobody in its list there is no one to turn on.
+    EXPECT_EQ(rabbit->state, Creature::State::Chase);
+    EXPECT_EQ(rabbit->target, nullptr);
 }
 
 TEST(Combat, ACreatureWithoutAMapIconDiesAndRevivesAllTheSame) {
@@ -322,16 +335,28 @@ TEST(DistanceSwitch, ADeadCreatureOutOfRangeAtAHundredComesBackWhenThePlayerCome
     EXPECT_FALSE(rabbit->dead);
 }
 
-TEST(DistanceSwitch, SwitchedOffAndOnBeforeFiveSecondsItStandsAtHomeYetStillSinksAtFive) {
+// A rabbit killed by the player at t0 with the player right by it; the player
+// then leaves the range at once (the next check switches the body off).
+struct KilledThenLeft {
     Arena a;
     Creature* rabbit = a.Prey({0, 0, 0}, 30);
-    a.kit.Start();
-    a.kit.deaths->range = 150;
-    a.kit.PlacePlayer({4, 0, 4});
-    a.kit.RunFor(2);
-    double t0 = a.kit.Time();
-    CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
-    a.kit.PlacePlayer({0, 300, 0});
+    double t0 = 0;
+    KilledThenLeft() {
+        a.kit.Start();
+        a.kit.deaths->range = 150;
+        a.kit.PlacePlayer({4, 0, 4});
+        a.kit.RunFor(2);
+        t0 = a.kit.Time();
+        CreatureKit::Health(rabbit)->GetDamage(a.kit.player, 100);
+        a.kit.PlacePlayer({0, 300, 0});
+    }
+};
+
+TEST(DistanceSwitch, SwitchedOffAndOnBeforeFiveSecondsItStandsAtHomeYetStillSinksAtFive) {
+    KilledThenLeft k;
+    Arena& a = k.a;
+    Creature* rabbit = k.rabbit;
+    const double t0 = k.t0;
     a.kit.RunFor(1.5);
     EXPECT_FALSE(rabbit->Object()->ActiveSelf());
     a.kit.PlacePlayer({4, 0, 4});
@@ -347,6 +372,78 @@ TEST(DistanceSwitch, SwitchedOffAndOnBeforeFiveSecondsItStandsAtHomeYetStillSink
     EXPECT_FALSE(rabbit->Object()->ActiveSelf());
     a.kit.RunFor(t0 + 50 - a.kit.Time());
     EXPECT_FALSE(rabbit->Object()->ActiveSelf());
+}
+
+// A wolf inside the player's range bites a zebra standing at the range's
+// edge: once the switch turns the zebra off, no bite reaches it and the wolf
+// lets it go; at 149 it stays on and keeps being bitten.
+TEST(DistanceSwitch, ASwitchedOffCreatureTakesNoBitesAndIsNoLongerATarget) {
+    struct Case {
+        float zebraX;
+        bool on;
+    } cases[] = {{149, true}, {150.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zebraX);
+        Arena a;
+        Creature* zebra = a.kit.Add({.name = "Zebra", .tag = "Herbivore", .type = Type::Cowardly,
+                                     .position = {c.zebraX - 75, 0, 0}, .health = 100000, .detection = 0.5f,
+                                     .targets = {}});
+        Creature* wolf = a.kit.Add({.name = "Wolf", .position = {c.zebraX - 76.6f, 0, 0}, .damage = 10,
+                                    .attackRange = 2, .detection = 0.5f});
+        a.kit.Start();
+        // The player stands near the left edge of the kit's ground, the two near the right.
+        a.kit.PlacePlayer({-75, 0, 0});
+        zebra->SetEnabled(false);  // stands still
+        zebra->agent->SetEnabled(false);
+        wolf->targets = {zebra->Object()};
+        wolf->SetNewTarget(zebra->Object());
+        a.kit.RunFor(4);
+        CreatureHealther* h = CreatureKit::Health(zebra);
+        ASSERT_LT(h->currentHealth, 100000) << "bitten while both are on";
+        a.kit.deaths->range = 150;
+        a.kit.RunFor(1.05);
+        ASSERT_TRUE(wolf->Object()->ActiveSelf());
+        EXPECT_EQ(zebra->Object()->ActiveSelf(), c.on);
+        float before = h->currentHealth;
+        a.kit.RunFor(6);
+        if (c.on) {
+            EXPECT_LT(h->currentHealth, before);
+            EXPECT_EQ(wolf->target, zebra->Object());
+        } else {
+            EXPECT_EQ(h->currentHealth, before);
+            EXPECT_NE(wolf->target, zebra->Object());
+            EXPECT_NE(wolf->state, Creature::State::Attack);
+            // Not even a bite armed before it went off, nor a direct one.
+            CreatureKit::Damager(wolf)->SetTarget(h);
+            CreatureKit::Damager(wolf)->NewEvent();
+            h->GetDamage(a.kit.player, 50);
+            EXPECT_EQ(h->currentHealth, before);
+            // Nor is it chosen again while off.
+            wolf->targets = {zebra->Object(), zebra->Object()};
+            wolf->state = Creature::State::Chase;
+            wolf->AttackedBy(a.kit.player);
+            wolf->TargetExit(a.kit.player);
+            EXPECT_NE(wolf->target, zebra->Object());
+        }
+    }
+}
+
+TEST(DistanceSwitch, KilledAndSwitchedOffBeforeFiveItNeverSinksWhenItComesBack) {
+    KilledThenLeft k;  // and kept away until past the revival
+    Arena& a = k.a;
+    Creature* rabbit = k.rabbit;
+    a.kit.RunFor(k.t0 + 110 - a.kit.Time());
+    EXPECT_FALSE(rabbit->Object()->ActiveSelf());
+    EXPECT_FALSE(rabbit->GetComponent<game::Sinking>()->Enabled());
+    a.kit.PlacePlayer({4, 0, 4});
+    ASSERT_TRUE(a.kit.StepUntil([&] { return rabbit->Object()->ActiveSelf(); }, 1.1));
+    // It stands at home, on the ground (the mesh lies a little above it), and stays up.
+    for (int second = 0; second < 3; ++second) {
+        a.kit.RunFor(1);
+        EXPECT_TRUE(rabbit->Object()->ActiveSelf()) << second;
+        EXPECT_FALSE(rabbit->dead);
+        EXPECT_NEAR(rabbit->GetTransform().Position().y, 0, 0.3f) << second;
+    }
 }
 
 // ---- companions --------------------------------------------------------------

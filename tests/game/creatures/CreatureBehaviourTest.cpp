@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureDamager.h"
 #include "game/creatures/CreatureHealther.h"
+#include "game/creatures/RandomNumber.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
@@ -26,6 +29,13 @@ using Type = enum Creature::Type;
 void Freeze(Creature* c) {
     c->SetEnabled(false);
     c->agent->SetEnabled(false);
+}
+
+// The creature's target list as the objects it holds.
+std::vector<wp::SceneObject*> Listed(const Creature* c) {
+    std::vector<wp::SceneObject*> out;
+    for (const wp::WeakRef<wp::SceneObject>& t : c->targets) out.push_back(t.Get());
+    return out;
 }
 
 // ---- the reactions ---------------------------------------------------------
@@ -79,7 +89,7 @@ protected:
         std::vector<wp::SceneObject*> expected;
         for (const char* t : c.expectTargets) expected.push_back(others_[t]);
         EXPECT_EQ(subject_->state, c.expectState) << c.name;
-        EXPECT_EQ(subject_->targets, expected) << c.name;
+        EXPECT_EQ(Listed(subject_), expected) << c.name;
         EXPECT_EQ(subject_->target, c.expectTarget ? others_[c.expectTarget] : nullptr) << c.name;
     }
 
@@ -213,7 +223,7 @@ TEST_F(Reactions, SwitchedOffTargetsAreDroppedAtTheNextLook) {
     subject_->targets = {others_["A"], others_["B"], others_["A"]};
     others_["A"]->SetActive(false);
     EXPECT_TRUE(subject_->HasTarget());
-    EXPECT_EQ(subject_->targets, std::vector<wp::SceneObject*>{others_["B"]});
+    EXPECT_EQ(Listed(subject_), std::vector<wp::SceneObject*>{others_["B"]});
     others_["B"]->SetActive(false);
     EXPECT_FALSE(subject_->HasTarget());
 }
@@ -228,7 +238,10 @@ TEST_F(Reactions, ArmsTheDamagerWithTheTargetsHealth) {
     EXPECT_EQ(subject_->state, State::Attack);
     EXPECT_FALSE(d->targetPlayer);
     EXPECT_EQ(d->cTarget, nullptr);
+    game::CreatureHealther* a = others_["A"]->GetComponent<game::CreatureHealther>();
+    float before = a->currentHealth;
     d->NewEvent();
+    EXPECT_EQ(a->currentHealth, before) << "an unarmed bite still reached the last creature target";
 }
 
 // ---- sensing -----------------------------------------------------------------
@@ -254,7 +267,7 @@ TEST(Sensing, ReportsThePlayerAndTargetTagsButNeverItsOwnKindOrBody) {
     kit.PlacePlayer({0, 0, -3});
     kit.Step(3);
     std::vector<std::string> sensed;
-    for (wp::SceneObject* t : wolf->targets) sensed.push_back(t->Name());
+    for (wp::SceneObject* t : Listed(wolf)) sensed.push_back(t->Name());
     std::sort(sensed.begin(), sensed.end());
     EXPECT_EQ(sensed, (std::vector<std::string>{"Player", "Rabbit"}));
 
@@ -346,6 +359,54 @@ TEST(Update, CowardRunsWhileAnyTargetStaysThenWalksAndNeverStrikes) {
     while (c->state == State::Run && kit.Time() - t0 < 20) kit.Step();
     EXPECT_EQ(c->state, State::Walk);
 }
+
+// Ten plant-eaters with the player in their senses for a minute: each one
+// reaches every point it runs to and picks the next there, slow or fast.
+class Fleeing : public ::testing::TestWithParam<float> {};
+
+TEST_P(Fleeing, EveryRunnerReachesItsPointAndPicksTheNext) {
+    const float speed = GetParam();
+    CreatureKit kit;
+    std::vector<Creature*> herd;
+    for (int i = 0; i < 10; ++i) {
+        float a = float(i) * 0.628f;
+        herd.push_back(kit.Add({.name = "Rabbit", .tag = "Herbivore", .type = Type::Cowardly,
+                                .position = {12 * std::cos(a) - 10, 0, 12 * std::sin(a)}, .runSpeed = speed,
+                                .walkRange = 12, .detection = 60, .targets = {}}));
+    }
+    kit.Start();
+    kit.PlacePlayer({-10, 0, 0});
+    auto allRun = [&] {
+        return std::all_of(herd.begin(), herd.end(), [](Creature* c) { return c->state == State::Run; });
+    };
+    ASSERT_TRUE(kit.StepUntil(allRun, 1));
+    std::vector<wp::vec3> point(herd.size());
+    std::vector<double> since(herd.size(), kit.Time()), longest(herd.size(), 0);
+    std::vector<int> points(herd.size(), 0);
+    for (size_t i = 0; i < herd.size(); ++i) point[i] = herd[i]->agent->Destination();
+    const double end = kit.Time() + 60;
+    while (kit.Time() < end) {
+        kit.Step();
+        for (size_t i = 0; i < herd.size(); ++i) {
+            ASSERT_EQ(herd[i]->state, State::Run) << i;
+            wp::vec3 d = herd[i]->agent->Destination();
+            if (d != point[i]) {
+                point[i] = d;
+                since[i] = kit.Time();
+                ++points[i];
+            }
+            longest[i] = std::max(longest[i], kit.Time() - since[i]);
+        }
+    }
+    // The farthest point of a home area of radius 12 is 24 away (and the lean).
+    const double most = 40.0 / speed + 2;
+    for (size_t i = 0; i < herd.size(); ++i) {
+        EXPECT_LE(longest[i], most) << "rabbit " << i << " at speed " << speed << " kept one point";
+        EXPECT_GE(points[i], int(60 / most)) << "rabbit " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, Fleeing, ::testing::Values(2.0f, 6.0f, 9.0f));
 
 struct StrikeWorld {
     CreatureKit kit;
@@ -462,6 +523,80 @@ TEST(Update, CompanionFollowsFartherThanItsRangeAtAThirdOfTheDistanceEachSecond)
     }
     EXPECT_EQ(c->state, State::Walk);
     EXPECT_LE(glm::distance(c->GetTransform().Position(), kit.player->transform.Position()), 15.5f);
+}
+
+TEST(Update, CompanionBackInReachStrikesWhatItSensedOnTheWay) {
+    CreatureKit kit;
+    Creature* c = kit.Add({.name = "Companion", .tag = "Companion", .type = Type::Companion, .position = {0, 0, 0},
+                           .walkRange = 30, .attackRange = 2, .detection = 0.5f, .targets = {}});
+    Creature* prey = kit.Add({.name = "Rabbit", .tag = "Herbivore", .type = Type::Cowardly, .position = {30, 0, 4},
+                              .health = 100000, .detection = 0.5f, .targets = {}});
+    kit.PlacePlayer({5, 0, 0});
+    kit.Start();
+    Freeze(prey);
+    kit.Step(5);
+    kit.PlacePlayer({31, 0, 0});
+    kit.Step();
+    ASSERT_EQ(c->state, State::Run);
+    // Sensed while it runs: a companion on the leash only notes it.
+    c->TargetEnter(prey->Object());
+    EXPECT_EQ(c->state, State::Run);
+    ASSERT_TRUE(kit.StepUntil([&] { return c->state != State::Run; }, 30));
+    // Chosen at once; the same frame's update chases it when it is not yet within reach.
+    EXPECT_TRUE(c->state == State::Attack || c->state == State::Chase) << int(c->state);
+    EXPECT_EQ(c->target, prey->Object());
+    EXPECT_EQ(CreatureKit::Damager(c)->cTarget, CreatureKit::Health(prey));
+    ASSERT_TRUE(kit.StepUntil([&] { return c->attacking; }, 10)) << "never struck";
+    EXPECT_EQ(c->anim->GetInteger("State"), 5);
+}
+
+// The draws the update and the hooks make with equal chance, over a few hundred tries each.
+TEST(Update, EqualChanceDraws) {
+    CreatureKit kit;
+    Creature* c = kit.Add({.name = "Wolf", .position = {0, 0, 0}, .attackRange = 2, .detection = 0.5f});
+    Creature* prey = kit.Add({.name = "Rabbit", .tag = "Herbivore", .type = Type::Cowardly, .position = {0, 0, 1.5f},
+                              .health = 100000, .detection = 0.5f, .targets = {}});
+    kit.Start();
+    Freeze(prey);
+    c->agent->Warp({0, 0, 0});
+    c->GetTransform().SetRotation(wp::quat(1, 0, 0, 0));
+    constexpr int kDraws = 400;
+    struct Draw {
+        const char* what;
+        std::function<std::string()> once;
+        std::vector<std::string> outcomes;
+    } draws[] = {
+        {"attack state",
+         [&]() -> std::string {
+             c->dead = false, c->attacking = false, c->nextAttack = 0;
+             c->targets = {prey->Object()};
+             c->SetNewTarget(prey->Object());
+             kit.Step();
+             if (!c->attacking) return "no strike";
+             return std::string(c->anim->CurrentState());
+         },
+         {"Attack1", "Attack2"}},
+        {"idle variant",
+         [&] {
+             game::RandomNumber hook;
+             hook.OnStateEnter(*c->anim);
+             return std::to_string(c->anim->GetInteger("RandomIdle"));
+         },
+         {"0", "1"}},
+        // Last: each death schedules the body's sinking.
+        {"death animation",
+         [&] {
+             c->Death();
+             return std::to_string(c->anim->GetInteger("State"));
+         },
+         {"3", "4"}},
+    };
+    for (const Draw& d : draws) {
+        std::map<std::string, int> seen;
+        for (int i = 0; i < kDraws; ++i) ++seen[d.once()];
+        ASSERT_EQ(seen.size(), 2u) << d.what << ": " << seen.begin()->first;
+        for (const std::string& o : d.outcomes) EXPECT_NEAR(seen[o] / double(kDraws), 0.5, 0.08) << d.what << " " << o;
+    }
 }
 
 TEST(Creation, ReachIsDrawnOnceWithinFivePercentAndKeptThroughRevival) {

@@ -8,6 +8,9 @@
 #include "platform/core/Scene.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/ScriptedHost.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
 
 using namespace wp;
 using game::AD;
@@ -311,3 +314,47 @@ TEST(AD, ASecondADInAReloadedMenuRemovesItself) {
 }
 
 }  // namespace
+
+// A menu whose button is wired to the menu's own "AD" object, loaded twice:
+// the second copy of that object removes itself, so its button has no
+// target any more. Clicking it says so; it never reaches the removed copy.
+TEST(AD, AButtonWiredToTheSceneCopyOfADHasNoTargetOnceThatCopyRemovedItself) {
+    Scene scene;
+    ScriptedHost* host = &scene.GetSystem<HostBridge>().UseHost<ScriptedHost>();
+    Button* button = nullptr;
+    scene.RegisterScene(0, [&button] {
+        return std::make_unique<FunctionSceneJob>([&button](Scene& s) {
+            SceneObject* ad = s.CreateObject("AD");
+            ad->AddComponent<AD>();
+            SceneObject* canvas = s.CreateObject("Canvas");
+            canvas->AddComponent<Canvas>();
+            SceneObject* b = s.CreateObject("Ad Button", canvas);
+            b->AddComponent<UIRect>();
+            button = b->AddComponent<Button>();
+            UIBinding click;
+            click.target = ad;
+            click.operation = "ButtonClickAD";
+            button->onClick = {click};
+        });
+    });
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(scene.LoadSceneNow(0));
+        scene.Step(0.02f);
+        scene.Step(0.02f);
+        host->ClearCalls();
+        LogCapture log;
+        button->Click();
+        if (load == 0) {
+            EXPECT_EQ(host->Methods(), std::vector<std::string>{"ShowButtonClickAD"});
+            EXPECT_TRUE(log.Errors().empty());
+        } else {
+            EXPECT_TRUE(host->Methods().empty());
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_EQ(log.Errors()[0], "ui: Button on '/Canvas/Ad Button', onClick[0]: no target object");
+            // The kept instance is still there for the code that asks for it.
+            AD::ins().ButtonClickAD();
+            EXPECT_EQ(host->Methods(), std::vector<std::string>{"ShowButtonClickAD"});
+        }
+    }
+}

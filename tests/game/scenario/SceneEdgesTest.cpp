@@ -1,0 +1,81 @@
+// The game scene as shipped, at its edges: the player running straight at
+// any side of the land is stopped by the wall there, on the land, with the
+// orbit camera inside; and the scene's own advertisement object serves the
+// periodic advertisement and the death panel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/host/AD.h"
+#include "game/player/PlayerHealther.h"
+#include "platform/core/Log.h"
+#include "platform/host/HostBridge.h"
+#include "platform/host/ScriptedHost.h"
+#include "platform/physics/Terrain.h"
+#include "tests/game/support/GameWorld.h"
+#include "tests/game/support/PlayerDriver.h"
+
+namespace gametest {
+namespace {
+
+constexpr float kEdge = 640;  // the land spans -640 .. 640 on x and z; its wall stands from 636 out
+
+TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
+    struct Side {
+        const char* name;
+        wp::vec2 outwards;  // the side's direction from the middle
+    } sides[] = {{"east", {1, 0}}, {"west", {-1, 0}}, {"north", {0, 1}}, {"south", {0, -1}}};
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.name);
+        GameWorld w;
+        ASSERT_TRUE(w.Loaded()) << w.Error();
+        auto* terrain = w.scene().FindComponent<wp::Terrain>();
+        wp::SceneObject* player = w.scene().FindWithTag("Player");
+        wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
+        player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+        // 40 units in from the side, a little off its middle.
+        wp::vec2 start = s.outwards * (kEdge - 40) + wp::vec2(s.outwards.y, s.outwards.x) * 30.0f;
+        player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y) + 0.5f, start.y});
+        w.Step();
+        wp::vec2 beyond = start + s.outwards * 200.0f;
+        PlayerDriver::Attach(w.scene()).GoTo({beyond.x, 0, beyond.y});
+        float farthest = 0;
+        for (int i = 0; i < 15 * 50; ++i) {
+            w.Step();
+            wp::vec3 p = player->transform.Position();
+            float out = glm::dot(wp::vec2(p.x, p.z), s.outwards);
+            farthest = std::max(farthest, out);
+            ASSERT_LT(out, kEdge - 4) << "through the wall at " << p.x << ", " << p.z;
+            ASSERT_GT(p.y, terrain->HeightAt(p.x, p.z) - 1) << "fell through at " << p.x << ", " << p.z;
+            wp::vec3 c = camera->transform.Position();
+            ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4)
+                << "camera in the wall at " << c.x << ", " << c.z;
+        }
+        // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
+        EXPECT_GT(farthest, kEdge - 10);
+    }
+}
+
+TEST(SceneAD, ThePeriodicAdvertisementRunsAndTheDeathPanelFindsTheScenesAD) {
+    wp::LogCapture log;
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    auto& host = w.scene().GetSystem<wp::HostBridge>().UseHost<wp::ScriptedHost>();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000,
+                                                            0);  // outlasts the meat-eaters near the start
+    w.RunFor(20.5);
+    EXPECT_EQ(host.Methods(), std::vector<std::string>{"Show30AD"});
+    host.ClearCalls();
+    player->GetComponent<game::PlayerHealther>()->GetDamage(1e9f);
+    w.RunFor(2.5);
+    std::vector<std::string> methods = host.Methods();
+    EXPECT_NE(std::find(methods.begin(), methods.end(), "ShowWinLoseAD"), methods.end());
+    EXPECT_EQ(&game::AD::ins(), w.Get<game::AD>("AD"));
+    for (const std::string& e : log.Errors()) EXPECT_EQ(e.find("AD"), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace gametest
