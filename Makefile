@@ -52,10 +52,12 @@ fight-replay: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target make_fight_replay
 	./build/debug/tests/app/make_fight_replay tests/app/replays/fight.replay tests/app/replays/fight.hash
 
-# Regenerates the game scene and its templates; commit them together with the table change.
+# Regenerates the game scene and its templates, then places the creatures with the
+# region spawners; commit them together with the table change.
 game-content: setup build/debug/build.ninja
-	cmake --build build/debug -j $(JOBS) --target make_game_content
+	cmake --build build/debug -j $(JOBS) --target make_game_content wildpaw-author
 	./build/debug/tools/gamecontent/make_game_content content
+	./build/debug/app/wildpaw-author spawn --scene game --seed 14 --content content  # gamecontent::kSpawnSeed
 
 asan: setup
 	cmake --preset asan >/dev/null

@@ -8,7 +8,15 @@
 // about a tenth of them on. The frame is split by two
 // clock systems that run first and last in each hook of the frame.
 //
-//   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]
+// A third row has every creature on and the interface open: the sliding
+// panel open on page 1, so the minimap display is shown and its camera runs
+// (the scene's own panel when it has one, else a stand-in screen canvas
+// holding just the display). Its difference from the first row is the
+// interface's own cost. With --draw every timed frame is also drawn
+// offscreen at 1280 x 720, and the drawing is timed apart ("draw").
+//
+//   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming|interface]
+//              [--draw] [--quiet]
 
 #include <algorithm>
 #include <chrono>
@@ -18,14 +26,21 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "app/GameContent.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/DeathManager.h"
+#include "game/host/AD.h"
+#include "game/hud/HudTween.h"
+#include "game/hud/MinimapEnabler.h"
+#include "game/hud/PanelManager.h"
 #include "game/player/PlayerHealther.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -34,8 +49,13 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "tests/game/support/PlayerDriver.h"
 
 namespace {
@@ -90,10 +110,11 @@ struct Row {
     int creatures;
     bool allOn;
     double targetMs;
+    bool interface = false;  // the panel open on the minimap's page
 };
 
 struct Result {
-    double mean = 0, p95 = 0, cpuOverWall = 0, activeMean = 0;
+    double mean = 0, p95 = 0, cpuOverWall = 0, activeMean = 0, drawMean = 0;
     Split share;  // mean per frame
     int kills = 0, belowGround = 0;
 };
@@ -137,6 +158,37 @@ bool Build(wp::Scene& scene, int count, std::string& error) {
     return true;
 }
 
+// Opens the interface as a player would: the sliding panel open on page 1,
+// which shows the minimap display and switches its camera on.
+void OpenInterface(wp::Scene& scene) {
+    if (!scene.FindPath("/AD")) scene.CreateObject("AD")->AddComponent<game::AD>();
+    game::PanelManager* tabs = scene.FindComponent<game::PanelManager>();
+    if (tabs) {
+        for (wp::SceneObject* o : scene.AllObjects())
+            if (auto* t = o->GetComponent<game::HudTween>(); t && !t->mainmenu && !t->open) t->ChangePos();
+        tabs->OpenPanel(game::PanelManager::kMapPage);
+        tabs->EnableMap();
+        return;
+    }
+    // A scene without its panel yet: the display alone on a screen canvas.
+    scene.BeginBatch();
+    wp::SceneObject* canvas = scene.CreateObject("Bench Interface");
+    canvas->AddComponent<wp::Canvas>();
+    canvas->AddComponent<wp::UIRect>();
+    wp::SceneObject* display = scene.CreateObject("Minimap", canvas);
+    display->AddComponent<wp::UIRect>()->sizeDelta = {256, 256};
+    display->AddComponent<wp::Image>()->cameraTexture = "Minimap";
+    display->AddComponent<game::MinimapEnabler>()->cam = scene.FindPath("/Minimap Camera");
+    scene.EndBatch();
+}
+
+// The offscreen window and renderer of --draw; none without it.
+struct Drawing {
+    wp::GlWindow window;
+    wp::Renderer renderer;
+};
+Drawing* gDrawing = nullptr;
+
 Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupSeconds) {
     Result r;
     auto t0 = Clock::now();
@@ -155,7 +207,17 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
     auto* deaths = scene.FindComponent<game::DeathManager>();
     auto* terrain = scene.FindComponent<wp::Terrain>();
     if (row.allOn) deaths->range = 1e6f;
+    if (row.interface) OpenInterface(scene);
+    wp::RenderOptions drawOptions;
+    auto draw = [&] {
+        if (!gDrawing) return 0.0;
+        auto d0 = Clock::now();
+        gDrawing->renderer.Render(scene, 1280, 720, drawOptions);
+        glFinish();
+        return Ms(d0, Clock::now());
+    };
     for (int i = 0; i < warmup; ++i) scene.Step(0.02f);
+    for (int i = 0; i < std::min(warmup, 30); ++i) draw();  // meshes and shaders upload first
     setupSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
 
     std::vector<double> ms;
@@ -178,6 +240,7 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
         s.layout = Ms(marks.lateEnd, marks.layoutEnd);
         sum.Add(s);
         ms.push_back(s.total);
+        r.drawMean += draw() / double(frames);
         if (i % 50 == 0) {
             for (size_t k = 0; k < deaths->creatures.size(); ++k) {
                 game::Creature* c = deaths->creatures[k];
@@ -229,8 +292,8 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     std::vector<int> seeds{1, 2}, counts{1000};
     int warmup = 500, frames = 3000;
-    bool quiet = false;
-    std::string only;  // "on" or "roaming": just that row
+    bool quiet = false, drawFrames = false;
+    std::string only;  // "on", "roaming" or "interface": just that row
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [a](const char* name) -> const char* {
@@ -243,14 +306,15 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--frames")) frames = std::atoi(v);
         else if (const char* v = value("--only")) only = v;
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
+        else if (std::strcmp(a, "--draw") == 0) drawFrames = true;
         else {
-            std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]");
+            std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000]"
+                      " [--only=on|roaming|interface] [--draw] [--quiet]");
             return std::strcmp(a, "--help") == 0 ? 0 : 2;
         }
     }
     if (seeds.empty() || counts.empty() || frames <= 0) return 2;
-    app::RegisterEngine();
-    app::RegisterGame();
+    app::RegisterAll();
     wp::Assets::SetContentRoot(WP_GAME_CONTENT);
     wp::ProjectSettings project;
     std::vector<std::string> problems;
@@ -264,17 +328,36 @@ int main(int argc, char** argv) {
         if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());
     });
 
+    std::unique_ptr<Drawing> drawing;  // only with --draw: the renderer needs its context to the end
+    if (drawFrames) {
+        drawing = std::make_unique<Drawing>();
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        wp::WindowOptions wo;
+        wo.hidden = true;
+        wo.width = 1280;
+        wo.height = 720;
+        std::string error;
+        if (!drawing->window.Open(wo, error) || !drawing->renderer.Init(error)) {
+            std::fprintf(stderr, "bench_game: --draw: %s\n", error.c_str());
+            return 1;
+        }
+        gDrawing = drawing.get();
+    }
+
+    // The interface row's target is the all-on row's: its own cost is the difference, reported apart.
     std::vector<Row> rows;
     for (int n : counts) {
-        if (only != "roaming") rows.push_back({n, true, n == 1000 ? 2.0 : 0});
-        if (only != "on") rows.push_back({n, false, n == 1000 ? 0.5 : 0});
+        if (only.empty() || only == "on") rows.push_back({n, true, n == 1000 ? 2.0 : 0});
+        if (only.empty() || only == "interface") rows.push_back({n, true, 0, true});
+        if (only.empty() || only == "roaming") rows.push_back({n, false, n == 1000 ? 0.5 : 0});
     }
     std::printf("game scene, frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
     for (int s : seeds) std::printf(" %d", s);
-    std::printf("\n\n%-18s %8s %8s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %s\n", "creatures", "mean ms", "p95",
-                "on", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "target");
+    std::printf("\n\n%-22s %8s %8s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %7s %s\n", "creatures", "mean ms", "p95",
+                "on", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "draw", "target");
+    double allOnMean = 0;
     for (const Row& row : rows) {
-        std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu;
+        std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu, drawn;
         int kills = 0, under = 0;
         for (int seed : seeds) {
             double setup = 0;
@@ -282,26 +365,31 @@ int main(int argc, char** argv) {
             mean.push_back(r.mean), p95.push_back(r.p95), on.push_back(r.activeMean);
             phys.push_back(r.share.physics), comp.push_back(r.share.components);
             nav.push_back(r.share.agentsAnimators), calls.push_back(r.share.callsLate);
-            layout.push_back(r.share.layout), cpu.push_back(r.cpuOverWall);
+            layout.push_back(r.share.layout), cpu.push_back(r.cpuOverWall), drawn.push_back(r.drawMean);
             kills += r.kills, under += r.belowGround;
             if (!quiet)
                 std::fprintf(stderr, "  %d %s seed %d: mean %.3f ms, p95 %.3f, %.0f%% on, setup %.1f s\n", row.creatures,
                              row.allOn ? "all on" : "roaming", seed, r.mean, r.p95, r.activeMean * 100, setup);
         }
-        char label[40], target[32] = "";
-        std::snprintf(label, sizeof label, "%d %s", row.creatures, row.allOn ? "all on" : "roaming");
+        char label[40], target[48] = "", drawText[16] = "-";
+        std::snprintf(label, sizeof label, "%d %s", row.creatures,
+                      row.interface ? "all on, interface" : row.allOn ? "all on" : "roaming");
         double m = Median(mean);
         if (row.targetMs > 0) std::snprintf(target, sizeof target, "<= %g %s", row.targetMs, m <= row.targetMs ? "met" : "MISSED");
-        std::printf("%-18s %8.3f %8.3f %5.0f%% | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %s\n", label, m,
+        if (row.allOn && !row.interface) allOnMean = m;
+        if (row.interface && allOnMean > 0) std::snprintf(target, sizeof target, "interface %+.3f ms", m - allOnMean);
+        if (gDrawing) std::snprintf(drawText, sizeof drawText, "%.2f", Median(drawn));
+        std::printf("%-22s %8.3f %8.3f %5.0f%% | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %7s %s\n", label, m,
                     Median(p95), Median(on) * 100, Median(phys), Median(comp), Median(nav), Median(calls),
-                    Median(layout), kills, under, Median(cpu), target);
+                    Median(layout), kills, under, Median(cpu), drawText, target);
         std::fflush(stdout);
     }
     std::printf("\nphys: physics steps with trigger events and their handlers (sensing, bars); comp: components'\n"
                 "each-frame callbacks (creatures, the player, sinking) and first-frame calls; nav+an: agents, animators\n"
                 "and particles; calls: scheduled calls (the distance switch), timed sequences and after-frame\n"
-                "callbacks (bars following); layout: the interface (world-space bars). kills and under: deaths seen\n"
-                "and living creatures found under the ground, over all seeds.\n");
+                "callbacks (bars following); layout: the interface (world-space bars, the panels). kills and under:\n"
+                "deaths seen and living creatures found under the ground, over all seeds. draw (--draw): drawing\n"
+                "the frame offscreen at 1280 x 720, the minimap camera's texture too while the interface is open.\n");
     wp::Log::RemoveSink(sink);
     return 0;
 }

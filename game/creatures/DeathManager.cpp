@@ -1,5 +1,7 @@
 #include "game/creatures/DeathManager.h"
 
+#include <algorithm>
+
 #include "game/creatures/Creature.h"
 #include "game/shared/BonusReceiver.h"
 #include "game/shared/Companions.h"
@@ -22,7 +24,7 @@ void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
     t.Field("pool", &DeathManager::pool).Field("canvas", &DeathManager::canvas);
     t.Field("quester", &DeathManager::quester).Field("prefser", &DeathManager::prefser);
     t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
-    t.Field("sliderEnabler", &DeathManager::sliderEnabler);
+    t.Field("sliderEnabler", &DeathManager::sliderEnabler).Field("followers", &DeathManager::followers);
     t.Op("Check", &DeathManager::Check);
     t.NoState();
 }
@@ -33,11 +35,7 @@ void DeathManager::OnCreate() {
     // scene; until then credited kills are reported to no one.
     quester = GetComponent<KillCounter>();
     prefser = GetComponent<BonusReceiver>();
-    if (wp::SceneObject* c = scene.Find("World Canvas")) canvas = c;
-    if (pooledSlider) {
-        sliderTag_ = pooledSlider->Tag();
-        pool.push_back(pooledSlider);
-    }
+    PreparePool();
     localizer = GetComponent<NameLocalizer>();
     player = scene.FindWithTag("Player");
     if (player) sliderEnabler = player->GetComponentInChildren<EnemyDeadListener>(true);
@@ -71,6 +69,8 @@ void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) 
         if (c) c->TargetDead(t);
     for (Creature* c : companions)
         if (c) c->TargetDead(t);
+    for (Creature* c : followers)
+        if (c) c->TargetDead(t);
     if (sliderEnabler) sliderEnabler->EnemyDead(t);
     if (!killedPlayer || !t) return;
     // They may sit after this component on the object, so they may not have
@@ -83,7 +83,18 @@ void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) 
 
 // ---- health bars -----------------------------------------------------------
 
+void DeathManager::PreparePool() {
+    if (poolReady_) return;
+    poolReady_ = true;
+    if (wp::SceneObject* c = GetScene().Find("World Canvas")) canvas = c;
+    if (pooledSlider) {
+        sliderTag_ = pooledSlider->Tag();
+        if (std::find(pool.begin(), pool.end(), pooledSlider) == pool.end()) pool.insert(pool.begin(), pooledSlider);
+    }
+}
+
 wp::SceneObject* DeathManager::GetPooledSlider() {
+    PreparePool();
     if (!pooledSlider) return nullptr;
     size_t before = pool.size();
     wp::SceneObject* bar = TakeFromPool(pool, *pooledSlider, canvas,

@@ -35,6 +35,11 @@ public:
 protected:
     void OnCreate() override;
     void OnFrame() override;
+
+private:
+    void SetUp();
+    void Follow();
+    bool setUp_ = false;
 };
 
 }  // namespace game

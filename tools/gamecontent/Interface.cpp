@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/Layers.h"
+#include "tools/gamecontent/Minimap.h"
 
 namespace gamecontent {
 
@@ -233,11 +233,9 @@ Json UpgradesPage() {
 }
 
 Json MapPage() {
-    Json map = Node("Map", At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}),
-                    Json::array({{{"$type", "Image"}, {"color", "#FFFFFFFF"}, {"cameraTexture", "minimap"},
-                                  {"raycastTarget", false}},
-                                 {{"$type", "MinimapEnabler"}, {"cam", "/Minimap Camera"}}}));
-    return Hidden(Node("Page 1", Fill(0, 76), Json::array(), Json::array({Hidden(map)})));
+    // The minimap's display; its own visibility switches the map camera.
+    return Hidden(Node("Page 1", Fill(0, 76), Json::array(),
+                       Json::array({Hidden(MinimapDisplay(At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400})))})));
 }
 
 Json SettingsPage() {
@@ -342,28 +340,6 @@ Json InterfaceCanvas() {
             {"children", children}};
 }
 
-Json MinimapCamera(wp::vec2 start) {
-    int minimap = wp::Layers::Index("Minimap");
-    Json camera = {{"$type", "Camera"}, {"orthographic", true}, {"orthographicSize", 60}, {"nearClip", 1},
-                   {"farClip", 300}, {"fog", false}, {"clearColor", "#2E4A2EFF"},
-                   {"cullingMask", int(wp::Layers::Bit(minimap) | wp::Layers::Bit(wp::Layers::kGround))},
-                   {"targetTexture", "minimap"}, {"targetWidth", 256}, {"targetHeight", 256}, {"depth", -1}};
-    return {{"name", "Minimap Camera"},
-            {"active", false},
-            {"position", {start.x, 100, start.y}},
-            {"components", Json::array({camera, {{"$type", "MinimapMover"}}, {{"$type", "MinimapRotater"}}})}};
-}
-
-Json FloatingNumber() {
-    // Shown at the start so it is set up like every later copy; its timer frees it.
-    return {{"name", "Number"},
-            {"layer", "UI"},
-            {"scale", {0.02, 0.02, 0.02}},
-            {"components", Json::array({At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 40}),
-                                        TextOf("", 30, "MiddleCenter"), {{"$type", "DamageFollow"}},
-                                        {{"$type", "DisableTimer"}, {"tm", 1.6}}})}};
-}
-
 Json QuestMarker() {
     // Scaled by 100 when placed, so 0.08 makes an 8-unit mark on the map.
     return {{"name", "Quest Marker"},
@@ -426,7 +402,7 @@ Json ProgressionComponents(const QuestContent& q) {
                   {"panels", {kPanel + "/Page 0", kPanel + "/Page 1", kPanel + "/Page 2"}},
                   {"tabs", {kPanel + "/Tabs/Tab 0:UIRect", kPanel + "/Tabs/Tab 1:UIRect", kPanel + "/Tabs/Tab 2:UIRect"}},
                   {"tabSound", "sounds/player/collect.wav"},
-                  {"minimap", kPanel + "/Page 1/Map"}};
+                  {"minimap", kPanel + "/Page 1/Minimap"}};
     auto key = [](const char* button, Json what) {
         what["button"] = button;
         return what;
@@ -449,8 +425,7 @@ Json ProgressionComponents(const QuestContent& q) {
     Json naming = {{"$type", "CustomizeManager"},
                    {"nameText", kPage2 + "/Companion Name:Text"},
                    {"field", kPage2 + "/Name Field:InputField"}};
-    return Json::array({{{"$type", "DamageManager"}, {"number", "/World Canvas/Number"}}, prefs, quests, naming, pages,
-                        {{"$type", "InterfaceKeys"}, {"keys", keys}}});
+    return Json::array({prefs, quests, naming, pages, {{"$type", "InterfaceKeys"}, {"keys", keys}}});
 }
 
 Json DeathPanelOverrides() {

@@ -1,10 +1,9 @@
 #pragma once
 // The game scene's screen interface and its progression: the "HUD" canvas
 // (level and experience bar, the quest panel, the sliding banner, the
-// sliding panel with its three pages — upgrades, the map, settings — and the
-// start hint's countdown), the map camera, the floating-number object, the
-// GameController's progression, quest, naming, number, page and key
-// components, the death panel's buttons, and the sixty quests with the items
+// sliding panel with its three pages — upgrades, the map's display, settings
+// — and the start hint's countdown), the GameController's progression,
+// quest, naming, page and key components, the death panel's buttons, and the sixty quests with the items
 // their collect quests need, laid out in the world.
 //
 // Every fixed text has a stable key (its object is named after it) and is
@@ -46,9 +45,6 @@ struct QuestContent {
 QuestContent MakeQuests(const Ground& ground, wp::vec2 start);
 
 Json InterfaceCanvas();
-Json MinimapCamera(wp::vec2 start);
-// The floating number in "World Canvas".
-Json FloatingNumber();
 // What the quest markers are copied from: a flat icon for the map camera.
 Json QuestMarker();
 // The particles of a level-up, under the player.

@@ -1,5 +1,7 @@
-// The committed game scene and templates are what the generator makes: a
-// changed table without `make game-content` (or a hand edit) shows up here.
+// The committed game scene and templates are what the generator makes (the
+// scene with its creatures placed by the region spawners, as `make
+// game-content` does): a changed table without `make game-content` (or a
+// hand edit) shows up here.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Author.h"
 #include "tools/gamecontent/GameContent.h"
 #include "tools/gamecontent/Interface.h"
+#include "tools/gamecontent/Regions.h"
 
 namespace {
 
@@ -19,6 +23,16 @@ TEST(GameContent, CommittedFilesMatchTheGenerator) {
     std::string error;
     ASSERT_TRUE(gamecontent::MakeGameContent("content", files, error)) << error;
     ASSERT_FALSE(files.empty());
+    ASSERT_TRUE(app::SetUpAuthoring("content", error)) << error;
+    for (auto& f : files) {
+        if (f.path != "scenes/game.json") continue;
+        std::stringstream progress;
+        app::SpawnRequest spawn;
+        spawn.seed = gamecontent::kSpawnSeed;
+        std::string placed;
+        ASSERT_TRUE(app::SpawnIntoSceneText(spawn, f.text, placed, error, progress)) << error;
+        f.text = placed;
+    }
     for (const auto& f : files) {
         std::ifstream in("content/" + f.path, std::ios::binary);
         ASSERT_TRUE(in) << "content/" << f.path << " is missing: run make game-content";
