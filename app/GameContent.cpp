@@ -13,6 +13,7 @@
 #include "game/host/RegisterHost.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
+#include "game/progression/RegisterProgression.h"
 #include "app/Options.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Files.h"
@@ -31,6 +32,7 @@ void RegisterGame() {
     game::RegisterCreatureComponents();
     game::RegisterHudComponents();
     game::RegisterPlayerComponents();
+    game::RegisterProgressionComponents();
     game::RegisterFrontendComponents();
     game::RegisterHostComponents();
     game::RegisterEffectsComponents();

@@ -4,6 +4,7 @@
 
 #include "game/creatures/Creature.h"
 #include "game/shared/BonusReceiver.h"
+#include "game/shared/Companions.h"
 #include "game/shared/EnemyDeadListener.h"
 #include "game/shared/HealthBar.h"
 #include "game/shared/KillCounter.h"
@@ -40,10 +41,7 @@ void DeathManager::OnCreate() {
     player = scene.FindWithTag("Player");
     if (player) sliderEnabler = player->GetComponentInChildren<EnemyDeadListener>(true);
     Schedule("Check", 0, 1);
-    // Bars are tagged "Companion" too: only objects that are creatures count.
-    size_t n = 0;
-    for (wp::SceneObject* o : scene.FindAllWithTag("Companion"))
-        if (Creature* c = o->GetComponent<Creature>(); c && n < companions.size()) companions[n++] = c;
+    companions = FindCompanions<Creature>(scene);
     if (ProfileOf(scene).Get(keys::Language) >= 1) RenameCreatures();
 }
 
@@ -76,8 +74,10 @@ void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) 
         if (c) c->TargetDead(t);
     if (sliderEnabler) sliderEnabler->EnemyDead(t);
     if (!killedPlayer || !t) return;
-    // The quest manager and the progression arrive with their own issues; a
-    // game scene without them reports credited kills to no one.
+    // They may sit after this component on the object, so they may not have
+    // existed yet when it was created; a scene without them reports to no one.
+    if (!quester) quester = GetComponent<KillCounter>();
+    if (!prefser) prefser = GetComponent<BonusReceiver>();
     if (quester) quester->KilledEnemy(t->Name());
     if (prefser) prefser->AddBonuses(h, t);
 }

@@ -17,9 +17,10 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
-#include "tools/gamecontent/SceneEdges.h"
+#include "tools/gamecontent/Interface.h"
 #include "tools/gamecontent/Minimap.h"
 #include "tools/gamecontent/Regions.h"
+#include "tools/gamecontent/SceneEdges.h"
 
 namespace gamecontent {
 
@@ -279,16 +280,14 @@ Json SceneObject(const std::string& name, Json components, Json extra = Json::ob
 }
 
 Json TerrainObject(const World& w) {
-    // The mesh's surface is sampled every 2 units (every other cell): at 3 it
-    // cut under the land's humps by up to 0.66, and walkers went into the ground.
     Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
-                {"agentMaxSlope", 40}, {"detailSampleDistance", 2}, {"detailSampleMaxError", 0.25}};
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 3}, {"detailSampleMaxError", 0.25}};
     return SceneObject("Terrain",
                        Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
                                      {"resolution", w.noise["resolution"]}},
                                     w.noise,
                                     {{"$type", "TerrainCollider"}},
-                                    {{"$type", "NavSurface"}, {"settings", nav}, {"cacheFile", "scenes/game.navcache"}}}),
+                                    {{"$type", "NavSurface"}, {"settings", nav}}}),
                        {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
 }
 
@@ -307,7 +306,7 @@ Json PlayerObject(const World& w) {
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
     return {{"name", "Player"}, {"template", "templates/player/Player"}, {"position", Vec(start)},
-            {"overrides", Json::array({controller, health})}};
+            {"overrides", Json::array({controller, health})}, {"children", Json::array({LevelUpEffect()})}};
 }
 
 // The on-screen controls; the attack and walk/run buttons call the player.
@@ -316,8 +315,9 @@ Json TouchControls() {
                    {"onPress", Json::array({{{"target", "/Player"}, {"operation", "Attack"}}})}};
     Json walkRun = {{"$object", "Walk Run Button"}, {"$type", "Button"},
                     {"onClick", Json::array({{{"target", "/Player"}, {"operation", "ChangeWalk"}}})}};
-    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"},
-            {"overrides", Json::array({attack, walkRun})}};
+    Json overrides = Json::array({attack, walkRun});
+    for (Json& o : DeathPanelOverrides()) overrides.push_back(o);
+    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"}, {"overrides", overrides}};
 }
 
 // The orbit camera over the player: blocked by the land and by trunks and
@@ -357,21 +357,21 @@ Json Items(const World& w) {
 }
 
 // The death manager's list of creatures is filled by the spawner's command.
-Json GameController() {
-    return SceneObject("GameController",
-                       Json::array({{{"$type", "DeathManager"},
+Json GameController(const QuestContent& quests) {
+    Json items = Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull", "/Items/Star", "/Items/Treasure Chest"});
+    for (const std::string& p : quests.itemPaths) items.push_back(p);
+    Json components = Json::array({{{"$type", "DeathManager"},
                                      {"pooledSlider", "/World Canvas/Health Bar"},
                                      {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
                                     {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
                                     // The quest items carry their names in the chosen language.
-                                    {{"$type", "CollectLocalizer"},
-                                     {"questObjects", Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull",
-                                                                   "/Items/Star", "/Items/Treasure Chest"})}},
+                                    {{"$type", "CollectLocalizer"}, {"questObjects", items}},
                                     {{"$type", "DamageManager"}, {"number", kDamageNumberPath}},
                                     // More lions join as the player grows: copies of the first companion.
                                     {{"$type", "LionCreate"}, {"lion", "/Companion"}},
-                                    {{"$type", "AudioSource"}}}),
-                       {{"tag", "GameController"}});
+                                    {{"$type", "AudioSource"}}});
+    for (Json& c : ProgressionComponents(quests)) components.push_back(c);
+    return SceneObject("GameController", components, {{"tag", "GameController"}});
 }
 
 Json Companions(const World& w) {
@@ -444,9 +444,15 @@ Json GameScene(const World& w) {
         {{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}, DamageNumber()});
     objects.push_back(canvas);
     objects.push_back(MinimapCamera());
+    Ground ground{[&w](float x, float z) { return w.Height(x, z); },
+                  [&w](float x, float z) { return w.GoodGround(x, z, 12); }};
+    QuestContent quests = MakeQuests(ground, kPlayerStart);
     // Before the creatures: the companions take their bars from it as they come up.
-    objects.push_back(GameController());
+    objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
+    objects.push_back(InterfaceCanvas());
+    objects.push_back(QuestMarker());
+    objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
     objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
