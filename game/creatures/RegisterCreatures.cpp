@@ -9,6 +9,7 @@
 #include "game/creatures/DisableTimer.h"
 #include "game/creatures/Disabler.h"
 #include "game/creatures/Level.h"
+#include "game/creatures/MainMover.h"
 #include "game/creatures/RandomHitSound.h"
 #include "game/creatures/RandomNumber.h"
 #include "game/creatures/Sinking.h"
@@ -26,6 +27,7 @@ void RegisterCreatureComponents() {
     wp::TypeOf<Sinking>();
     wp::TypeOf<DisableTimer>();
     wp::TypeOf<Disabler>();
+    wp::TypeOf<MainMover>();
     wp::RegisterStateHook<CreatureAttackFinisher>(CreatureAttackFinisher::kName);
     wp::RegisterStateHook<RandomNumber>(RandomNumber::kName);
 }

@@ -1,0 +1,75 @@
+#pragma once
+// MainMenu: the menu scene's own component, on the object that also holds the
+// menu's Localizer and an audio source. When created it seeds an empty
+// profile (first run), applies the stored resolution level and volume; on its
+// first frame it shows the stored language's texts and flag. Its operations
+// are bound to the menu's controls: the language buttons, start, the sliding
+// panel's toggle and exit.
+//
+// Starting the game stores the companions' default name if there is none,
+// sets the ad component playing, asks for the start advertisement, plays the
+// start sound and loads the game scene (build index 1) in the background
+// while the loading bar follows the load, polled once a frame.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/frontend/Loc.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+
+namespace wp {
+struct AsyncLoad;
+class AudioClip;
+class Image;
+class Picture;
+class Slider;
+}  // namespace wp
+
+namespace game {
+
+class Localizer;
+
+class MainMenu : public wp::Component {
+    WP_COMPONENT(MainMenu)
+
+public:
+    static constexpr int kGameScene = 1, kMenuScene = 0;  // build indices
+
+    static void Describe(wp::TypeBuilder<MainMenu>& t);
+
+    Localizer* localizer = nullptr;
+    int language = 0;  // language index 0-11
+    std::vector<wp::Asset<wp::Picture>> flags;  // by language index
+    wp::Image* activeFlag = nullptr;
+    wp::SceneObject* loadingPanel = nullptr;
+    wp::Slider* loadingSlider = nullptr;
+    wp::SceneObject* tween = nullptr;  // the sliding panel; its "ChangePos" toggles it
+    std::array<std::string, kLanguages> playerNames;  // default companion name per language
+    wp::Asset<wp::AudioClip> startSound;
+    wp::SceneObject* apkbtns = nullptr;  // the buttons hidden while loading
+
+    void ChangeLanguage(int i);
+    void StartGame();
+    void OpenHudTween();
+    void Exit();
+    std::string NotificationText1() const;
+    std::string NotificationText2() const;
+    void SetNotification() {}
+
+    wp::Sequence LoadAsync();
+    // The running load, or nullptr before StartGame (for tests and tools).
+    const wp::AsyncLoad* Loading() const { return load_.get(); }
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+private:
+    void ShowFlag(int i);
+    std::shared_ptr<wp::AsyncLoad> load_;
+};
+
+}  // namespace game
