@@ -68,7 +68,7 @@ void MainMenu::OnFirstFrame() {
 
 void MainMenu::ShowFlag(int i) {
     const size_t at = size_t(TableIndex(i));
-    if (activeFlag && at < flags.size()) activeFlag->SetPicture(flags[at]);
+    if (activeFlag) activeFlag->SetPicture(flags[at]);
 }
 
 void MainMenu::ChangeLanguage(int i) {

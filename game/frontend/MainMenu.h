@@ -14,7 +14,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/frontend/Loc.h"
 #include "platform/core/Assets.h"
@@ -42,7 +41,7 @@ public:
 
     Localizer* localizer = nullptr;
     int language = 0;  // language index 0-11
-    std::vector<wp::Asset<wp::Picture>> flags;  // by language index
+    std::array<wp::Asset<wp::Picture>, kLanguages> flags;  // by language index
     wp::Image* activeFlag = nullptr;
     wp::SceneObject* loadingPanel = nullptr;
     wp::Slider* loadingSlider = nullptr;

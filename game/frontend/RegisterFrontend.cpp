@@ -7,6 +7,7 @@
 #include "game/frontend/NameTable.h"
 #include "game/frontend/ResolutionSetter.h"
 #include "game/frontend/StrtGameBtn.h"
+#include "game/frontend/TextTable.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterFrontendComponents() {
     wp::TypeOf<StrtGameBtn>();
     wp::TypeOf<ResolutionSetter>();
     RegisterNameTableLoader();
+    RegisterTextTables();
 }
 
 }  // namespace game

@@ -153,12 +153,16 @@ std::vector<Rgba> ButtonDisc() {
 }  // namespace
 
 const std::vector<PictureRecipe>& Catalogue() {
-    static const std::vector<PictureRecipe> all = {
+    static const std::vector<PictureRecipe> all = [] {
+        std::vector<PictureRecipe> list = {
         {"pictures/ui/walk.png", WalkIcon},        {"pictures/ui/run.png", RunIcon},
         {"pictures/ui/attack.png", AttackIcon},    {"pictures/ui/jump.png", JumpIcon},
         {"pictures/ui/stick_ring.png", StickRing}, {"pictures/ui/stick_knob.png", StickKnob},
         {"pictures/ui/button.png", ButtonDisc},
-    };
+        };
+        for (const PictureRecipe& flag : FlagRecipes()) list.push_back(flag);
+        return list;
+    }();
     return all;
 }
 
