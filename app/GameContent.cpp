@@ -29,12 +29,6 @@ void RegisterGame() {
     game::RegisterFrontendComponents();
 }
 
-void DefaultToGameScene(Options& options) {
-    std::error_code ec;
-    if (options.scene.empty() && std::filesystem::is_regular_file(wp::Assets::Resolve("scenes/game.json"), ec))
-        options.scene = "game";
-}
-
 namespace {
 
 namespace fs = std::filesystem;

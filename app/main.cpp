@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
     app::StartScreen(scene, *options);
-    app::DefaultToGameScene(*options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     return app::RunDesktop(scene, *options, observers);
 }

@@ -4,6 +4,7 @@
 #include "game/frontend/Localizer.h"
 #include "game/frontend/ResolutionSetter.h"
 #include "game/host/AD.h"
+#include "game/hud/HudTween.h"
 #include "game/state/Profile.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -41,11 +42,13 @@ void MainMenu::Describe(wp::TypeBuilder<MainMenu>& t) {
     t.Field("playerNames", &MainMenu::playerNames);
     t.Field("startSound", &MainMenu::startSound);
     t.Field("apkbtns", &MainMenu::apkbtns);
+    t.Field("volumeSlider", &MainMenu::volumeSlider);
     t.Op("ChangeLanguage", &MainMenu::ChangeLanguage);
     t.Op("StartGame", &MainMenu::StartGame);
     t.Op("OpenHudTween", &MainMenu::OpenHudTween);
     t.Op("Exit", &MainMenu::Exit);
     t.Op("SetNotification", &MainMenu::SetNotification);
+    t.Op("SetSound", &MainMenu::SetSound);
     t.Sequence("LoadAsync", &MainMenu::LoadAsync);
 }
 
@@ -64,6 +67,13 @@ void MainMenu::OnFirstFrame() {
     if (language >= 1 && localizer) localizer->SetTexts(language);
     // The flag always agrees with the texts, on the first run too.
     ShowFlag(language);
+    if (volumeSlider)
+        volumeSlider->SetValueWithoutNotify(GetScene().GetSystem<wp::AudioSystem>().ListenerVolume());
+}
+
+void MainMenu::SetSound(float f) {
+    GetScene().GetSystem<wp::AudioSystem>().SetListenerVolume(f);
+    ProfileOf(GetScene()).Set(keys::Sound, f);
 }
 
 void MainMenu::ShowFlag(int i) {
@@ -106,7 +116,7 @@ wp::Sequence MainMenu::LoadAsync() {
 }
 
 void MainMenu::OpenHudTween() {
-    if (tween) tween->Call("ChangePos");
+    if (tween) tween->ChangePos();
 }
 
 void MainMenu::Exit() {

@@ -9,7 +9,8 @@
 // Starting the game stores the companions' default name if there is none,
 // sets the ad component playing, asks for the start advertisement, plays the
 // start sound and loads the game scene (build index 1) in the background
-// while the loading bar follows the load, polled once a frame.
+// while the loading bar follows the load, polled once a frame. Its volume
+// control sets and stores the listener volume, as the game scene's does.
 
 #include <array>
 #include <memory>
@@ -29,6 +30,7 @@ class Slider;
 
 namespace game {
 
+class HudTween;
 class Localizer;
 
 class MainMenu : public wp::Component {
@@ -45,10 +47,11 @@ public:
     wp::Image* activeFlag = nullptr;
     wp::SceneObject* loadingPanel = nullptr;
     wp::Slider* loadingSlider = nullptr;
-    wp::SceneObject* tween = nullptr;  // the sliding panel; its "ChangePos" toggles it
+    HudTween* tween = nullptr;  // the menu's sliding panel
     std::array<std::string, kLanguages> playerNames;  // default companion name per language
     wp::Asset<wp::AudioClip> startSound;
     wp::SceneObject* apkbtns = nullptr;  // the buttons hidden while loading
+    wp::Slider* volumeSlider = nullptr;  // the menu's volume control; shows the stored volume
 
     void ChangeLanguage(int i);
     void StartGame();
@@ -57,6 +60,8 @@ public:
     std::string NotificationText1() const;
     std::string NotificationText2() const;
     void SetNotification() {}
+    // The volume control: the listener volume, stored under "Sound" at once.
+    void SetSound(float f);
 
     wp::Sequence LoadAsync();
     // The running load, or nullptr before StartGame (for tests and tools).

@@ -1,4 +1,5 @@
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/MenuScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -489,6 +490,8 @@ Json GameScene(const World& w) {
 
 }  // namespace
 
+std::string ContentText(const nlohmann::ordered_json& doc) { return Text(doc); }
+
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
     out.clear();
     for (const Kind* k : [] {
@@ -505,7 +508,7 @@ bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>&
     out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
     World world;
     out.push_back({"scenes/game.json", Text(GameScene(world))});
-    return true;
+    return MakeMenuScene(contentRoot, out, error);
 }
 
 }  // namespace gamecontent

@@ -150,6 +150,9 @@ std::vector<Rgba> ButtonDisc() {
     return Draw({{Circle({64, 64}, 62), 0.05, 0.05, 0.05, 0.45}, {Ring({64, 64}, 59, 3), 1, 1, 1, 0.55}});
 }
 
+// The settings' check mark.
+std::vector<Rgba> TickIcon() { return Icon(Union({Segment({26, 66}, {52, 92}, 9), Segment({52, 92}, {104, 34}, 9)})); }
+
 }  // namespace
 
 const std::vector<PictureRecipe>& Catalogue() {
@@ -158,7 +161,7 @@ const std::vector<PictureRecipe>& Catalogue() {
         {"pictures/ui/walk.png", WalkIcon},        {"pictures/ui/run.png", RunIcon},
         {"pictures/ui/attack.png", AttackIcon},    {"pictures/ui/jump.png", JumpIcon},
         {"pictures/ui/stick_ring.png", StickRing}, {"pictures/ui/stick_knob.png", StickKnob},
-        {"pictures/ui/button.png", ButtonDisc},
+        {"pictures/ui/button.png", ButtonDisc},    {"pictures/ui/tick.png", TickIcon},
         };
         for (const PictureRecipe& flag : FlagRecipes()) list.push_back(flag);
         return list;
