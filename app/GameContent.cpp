@@ -11,6 +11,7 @@
 #include "game/frontend/RegisterFrontend.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
+#include "game/progression/RegisterProgression.h"
 #include "app/Options.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Files.h"
@@ -26,6 +27,7 @@ void RegisterGame() {
     game::RegisterCreatureComponents();
     game::RegisterHudComponents();
     game::RegisterPlayerComponents();
+    game::RegisterProgressionComponents();
     game::RegisterFrontendComponents();
 }
 

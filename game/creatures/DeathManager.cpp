@@ -2,6 +2,7 @@
 
 #include "game/creatures/Creature.h"
 #include "game/shared/BonusReceiver.h"
+#include "game/shared/Companions.h"
 #include "game/shared/EnemyDeadListener.h"
 #include "game/shared/HealthBar.h"
 #include "game/shared/KillCounter.h"
@@ -39,10 +40,7 @@ void DeathManager::OnCreate() {
     player = scene.FindWithTag("Player");
     if (player) sliderEnabler = player->GetComponentInChildren<EnemyDeadListener>(true);
     Schedule("Check", 0, 1);
-    // Bars are tagged "Companion" too: only objects that are creatures count.
-    size_t n = 0;
-    for (wp::SceneObject* o : scene.FindAllWithTag("Companion"))
-        if (Creature* c = o->GetComponent<Creature>(); c && n < companions.size()) companions[n++] = c;
+    companions = FindCompanions<Creature>(scene);
     if (ProfileOf(scene).Get(keys::Language) >= 1) RenameCreatures();
 }
 
