@@ -20,6 +20,7 @@
 #include "app/SceneDump.h"
 #include "app/SoundLibraryLog.h"
 #include "app/StartScene.h"
+#include "app/TextsCheck.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     wp::Assets::SetContentRoot(content);
 
     if (options->checkContent) {
-        int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout);
+        int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout) +
+                       app::CheckGameTexts(content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     app::SceneDump dump;
