@@ -62,9 +62,9 @@ asan: setup
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest -j $(JOBS) --output-on-failure --timeout 900
 
-# Fuzzes scene files of every engine component type (built and stepped) for
-# FUZZ_SECONDS with clang's libFuzzer. Seeds: content/'s scenes and templates, one
-# scene per component type and tests/fuzz/corpus/engine_scene; what it learns stays
+# Fuzzes scene files of every component type of the engine and the game (built
+# and stepped) for FUZZ_SECONDS with clang's libFuzzer. Seeds: content/'s scenes
+# and templates, one scene per component type and tests/fuzz/corpus/engine_scene; what it learns stays
 # in build/fuzz/corpus, and a crash leaves its input in build/fuzz/.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR := build/fuzz

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "game/creatures/RegisterCreatures.h"
+#include "game/effects/RegisterEffects.h"
 #include "game/frontend/NameTable.h"
 #include "game/frontend/RegisterFrontend.h"
+#include "game/host/RegisterHost.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
 #include "game/progression/RegisterProgression.h"
@@ -16,6 +18,9 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ContentCheck.h"
+#include "platform/scene/ProjectFile.h"
 #include "platform/scene/Loader.h"
 
 namespace app {
@@ -29,6 +34,8 @@ void RegisterGame() {
     game::RegisterPlayerComponents();
     game::RegisterProgressionComponents();
     game::RegisterFrontendComponents();
+    game::RegisterHostComponents();
+    game::RegisterEffectsComponents();
 }
 
 namespace {
@@ -151,17 +158,23 @@ void CheckTable(const game::NameTable& table, const std::string& file, std::vect
     }
 }
 
-}  // namespace
-
-int CheckGameNames(const std::string& contentRoot, std::ostream& report) {
-    std::vector<std::string> problems;
-    const std::string tableFile = contentRoot + "/names.json";
+// Reads and checks the names table; its problems go to `problems`.
+game::NameTable ReadTable(const std::string& tableFile, std::vector<std::string>& problems) {
     game::NameTable table;
     std::string text, error;
     if (!wp::ReadWholeFile(tableFile, wp::kMaxContentFileBytes, text, error))
         problems.push_back(wp::json::Message(wp::ShownPath(tableFile), "", error));
     else if (!game::ParseNameTable(text, tableFile, table, error)) problems.push_back(error);
     else CheckTable(table, tableFile, problems);
+    return table;
+}
+
+// Every problem of the names, each once, in the order found; `names` counts
+// the creature and item names met in `creatures` and `collects`.
+std::vector<std::string> NameProblems(const std::string& contentRoot, size_t& creatures, size_t& collects) {
+    std::vector<std::string> problems;
+    const std::string tableFile = contentRoot + "/names.json";
+    game::NameTable table = ReadTable(tableFile, problems);
 
     NameWalk walk(contentRoot);
     std::vector<std::string> scenes = wp::scenefile::JsonFilesIn(fs::path(contentRoot) / "scenes", false);
@@ -185,15 +198,43 @@ int CheckGameNames(const std::string& contentRoot, std::ostream& report) {
     for (const Use& u : walk.collects)
         if (!collectKeys.count(u.name))
             problems.push_back(u.where + ": collectible name \"" + u.name + "\" is not in " + tableFile);
+    creatures = walk.creatures.size();
+    collects = walk.collects.size();
 
-    // One line per problem, once each.
-    std::set<std::string> printed;
-    int count = 0;
-    for (const std::string& p : problems)
-        if (printed.insert(p).second) report << p << "\n", ++count;
-    report << "checked " << walk.creatures.size() << " creature and " << walk.collects.size()
-           << " item names against " << tableFile << ": " << count << " problem" << (count == 1 ? "" : "s") << "\n";
-    return count;
+    std::set<std::string> seen;
+    std::erase_if(problems, [&](const std::string& p) { return !seen.insert(p).second; });
+    return problems;
+}
+
+}  // namespace
+
+void SayContentProblems(const std::string& contentRoot) {
+    std::vector<std::string> problems;
+    wp::ProjectSettings project;
+    std::vector<std::string> errors;  // the start itself says these, and stops
+    if (wp::ReadProjectFile(contentRoot, project, errors)) problems = wp::MissingProjectScenes(contentRoot, project.scenes);
+    std::error_code ec;
+    // Content without a table (a test folder) names no creature by it.
+    if (fs::exists(fs::symlink_status(contentRoot + "/names.json", ec))) {
+        size_t creatures = 0, collects = 0;
+        for (std::string& line : NameProblems(contentRoot, creatures, collects)) problems.push_back(std::move(line));
+    }
+    // An empty table makes every name a problem: the first few say what is wrong.
+    constexpr size_t kShown = 8;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i) wp::Log::Error(problems[i]);
+    if (problems.size() > kShown)
+        wp::Log::Error("and " + std::to_string(problems.size() - kShown) +
+                       " more problems of the content; wildpaw --check-content lists them all");
+}
+
+int CheckGameNames(const std::string& contentRoot, std::ostream& report) {
+    size_t creatures = 0, collects = 0;
+    const std::vector<std::string> problems = NameProblems(contentRoot, creatures, collects);
+    for (const std::string& p : problems) report << p << "\n";
+    const size_t count = problems.size();
+    report << "checked " << creatures << " creature and " << collects << " item names against " << contentRoot
+           << "/names.json: " << count << " problem" << (count == 1 ? "" : "s") << "\n";
+    return static_cast<int>(count);
 }
 
 }  // namespace app

@@ -3,19 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/effects/RegisterEffects.h"
-#include "game/host/RegisterHost.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
-#include "platform/host/RegisterHost.h"
 
 namespace app {
 
 bool SetUpGame(const Options& options) {
-    wp::RegisterHostComponents();
-    game::RegisterHostComponents();
-    game::RegisterEffectsComponents();
-
     if (options.checkContent || options.host == "none") {
         wp::HostBridge::SetDefaultHost({});
         return true;

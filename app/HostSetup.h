@@ -1,8 +1,7 @@
 #pragma once
-// Start-up of the game's own parts: registers the game's component types (so
-// scene files and the content check can name them) and chooses the host back
-// end every scene's host bridge starts with (--host: "desktop", the default,
-// or "none"). The content check always runs without a host.
+// Start-up of the game's host: chooses the back end every scene's host bridge
+// starts with (--host: "desktop", the default, or "none"). The content check
+// always runs without a host. Component types are app::RegisterAll's.
 
 #include "app/Options.h"
 

@@ -1,8 +1,10 @@
 #include "app/RegisterEngine.h"
 
+#include "app/GameContent.h"
 #include "app/demo/RegisterDemo.h"
 #include "platform/anim/RegisterAnim.h"
 #include "platform/audio/RegisterAudio.h"
+#include "platform/host/RegisterHost.h"
 #include "platform/input/RegisterInput.h"
 #include "platform/nav/RegisterNav.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -26,7 +28,13 @@ void RegisterEngine() {
     wp::RegisterUIComponents();
     wp::RegisterViewComponents();
     wp::RegisterSceneComponents();
+    wp::RegisterHostComponents();
     RegisterDemoComponents();
+}
+
+void RegisterAll() {
+    RegisterEngine();
+    RegisterGame();
 }
 
 }  // namespace app

@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
     }
     AttachConsole(options->log);
     app::QuietSoundLibraries();
-    app::RegisterEngine();
-    app::RegisterGame();
+    app::RegisterAll();
     if (!app::SetUpGame(*options)) return 2;
     std::string content = app::FindContent(options->content, app::ExecutablePath(argc > 0 ? argv[0] : nullptr), error);
     if (content.empty()) return Fail(error, 2);
@@ -92,5 +91,6 @@ int main(int argc, char** argv) {
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
     app::StartScreen(scene, *options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
+    app::SayContentProblems(content);
     return app::RunDesktop(scene, *options, observers);
 }

@@ -428,6 +428,12 @@ bool CheckDemoWorld(const std::string& contentPath, std::vector<std::string>& pr
     }
     // What the file names is read too: a world that names a broken model is broken.
     size_t before = problems.size();
+    // Navigation settings the builder refuses would leave the animals without a mesh.
+    const std::string shown = ShownPath(Assets::Resolve(contentPath));
+    for (const std::string& bad : RecordOutOfRange(w.nav)) {
+        const size_t colon = bad.find(": ");
+        problems.push_back(json::Message(shown, "/nav/" + bad.substr(0, colon), bad.substr(colon + 2)));
+    }
     if (!LoadAnimatorController(Assets::Resolve(w.controller), error)) problems.push_back(error);
     std::set<std::string> models{w.playerModel};
     for (const AnimalPlan& a : w.animals) models.insert(a.model);

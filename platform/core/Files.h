@@ -23,6 +23,9 @@ namespace wp {
 
 // The limit of every content file.
 inline constexpr size_t kMaxContentFileBytes = size_t(64) << 20;
+// The limit of a player's settings file (controls, host settings): far above
+// any real one, low enough that reading one never stalls the start.
+inline constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
 
 // `path` with control characters written as \n, \t or \xNN, for messages.
 std::string ShownPath(std::string_view path);

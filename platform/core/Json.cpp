@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -451,6 +452,19 @@ bool Node::ExpectObject() const {
 bool Node::ExpectArray() const {
     if (!Present() || value_->is_array()) return true;
     return Fail("expected an array, got " + Describe(*value_));
+}
+
+bool Node::ReadBetween(float& out, float min, float max, const char* unit) const {
+    if (!Present()) return true;
+    float v = 0;
+    if (std::string expected = ReadFloat(*value_, v); !expected.empty()) return Fail(expected);
+    if (!(v >= min && v <= max)) {
+        char range[96];
+        std::snprintf(range, sizeof range, "expected a number from %g to %g (%s), got ", double(min), double(max), unit);
+        return Fail(range + Describe(*value_));
+    }
+    out = v;
+    return true;
 }
 
 bool Node::Required() const {

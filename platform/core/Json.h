@@ -144,6 +144,9 @@ public:
     bool Read(std::string& out) const { return Use(ReadString, out); }
     bool Read(vec3& out) const { return Use(ReadVec3, out); }
     bool Read(Color& out) const { return Use(ReadColor, out); }
+    // A number from `min` to `max` (both included) when present, else a
+    // problem naming the range in `unit`; `out` keeps its value on a problem.
+    bool ReadBetween(float& out, float min, float max, const char* unit) const;
     template <class E>
     bool ReadEnum(std::span<const char* const> names, E& out) const {
         int i = static_cast<int>(out);

@@ -16,16 +16,24 @@ bool HasBlankOrControl(const std::string& s) {
     return false;
 }
 
+// Mail's own limits on a mailbox name and what browsers take as a link: a
+// longer value is a mistake, and shown or handed on it would stall a frame.
+constexpr size_t kLongestMailbox = 64;
+constexpr size_t kLongestLink = 2000;
+
 // Links are handed to the desktop's browser, so only web links are taken.
 std::string LinkProblem(const std::string& s) {
     bool web = s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0;
     if (!web || HasBlankOrControl(s) || s.size() <= 8) return "expected a web link starting with http:// or https://";
+    if (s.size() > kLongestLink) return "expected a web link of at most " + std::to_string(kLongestLink) + " characters";
     return {};
 }
 
 std::string MailProblem(const std::string& s) {
     if (s.empty() || s.find('@') != std::string::npos || HasBlankOrControl(s))
         return "expected the mailbox name before the at sign, without blanks";
+    if (s.size() > kLongestMailbox)
+        return "expected a mailbox name of at most " + std::to_string(kLongestMailbox) + " characters";
     return {};
 }
 
@@ -74,11 +82,17 @@ std::string HostSettingsPath() {
 }
 
 HostSettings LoadHostSettings(const std::string& path) {
+    if (path.empty()) return {};
+    // A problem on the way to the file (a link loop, a folder that cannot be
+    // searched) is one line, as for a file that cannot be read.
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return {};  // no file: nothing offered
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return {};  // no file: nothing offered
     std::string text, problem;
-    if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) {
-        Log::Error(json::Message(ShownPath(path), "", problem));
+    if (ec) problem = "cannot read the file (" + ec.message() + ")";
+    else ReadWholeFile(path, kMaxSettingsFileBytes, text, problem);
+    if (!problem.empty()) {
+        Log::Error(json::Message(ShownPath(path), "", problem) + "; no service element is shown");
         return {};
     }
     std::vector<std::string> errors;

@@ -112,8 +112,10 @@ bool ReadAxis(const Node& j, AxisBinding& a) {
         if (axes.size() > 1) return pad.Fail("expected one gamepad axis, got " + json::Describe(pad.Get()));
         a.pad = axes.empty() ? std::nullopt : std::optional<PadAxis>(axes[0]);
     }
-    return j["padInvert"].Read(a.padInvert) && j["padDeadZone"].Read(a.padDeadZone) &&
-           j["padPerSecond"].Read(a.padPerSecond) && j["mouseScale"].Read(a.mouseScale) && ReadMouse(j["mouse"], a) &&
+    // Numbers are held to what a player could want: a huge scale sends the camera to infinity.
+    return j["padInvert"].Read(a.padInvert) && j["padDeadZone"].ReadBetween(a.padDeadZone, 0, 0.95f, "stick travel") &&
+           j["padPerSecond"].ReadBetween(a.padPerSecond, 0, 100000, "units a second at full tilt") &&
+           j["mouseScale"].ReadBetween(a.mouseScale, -100, 100, "units a pixel") && ReadMouse(j["mouse"], a) &&
            ReadWhileMouseButton(j["whileMouseButton"], a);
 }
 
@@ -159,8 +161,9 @@ bool ReadControls(const Node& root, InputBindings& out) {
         return false;
     Node pinch = root["wheelPinch"];
     return pinch.ExpectObject() && pinch.OnlyMembers({"gap", "step", "buttonSpeed"}) &&
-           pinch["gap"].Read(out.wheelPinchGap) && pinch["step"].Read(out.wheelPinchStep) &&
-           pinch["buttonSpeed"].Read(out.zoomButtonSpeed);
+           pinch["gap"].ReadBetween(out.wheelPinchGap, 0, 10000, "pixels") &&
+           pinch["step"].ReadBetween(out.wheelPinchStep, 1, 10000, "pixels a notch") &&
+           pinch["buttonSpeed"].ReadBetween(out.zoomButtonSpeed, 0, 100000, "pixels a second");
 }
 
 }  // namespace
@@ -195,7 +198,7 @@ bool LoadControlsFile(InputBindings& bindings, const std::string& path) {
     if (status.type() == std::filesystem::file_type::not_found) return true;  // no file: the defaults stand
     std::string text, problem, error;
     if (ec) error = ShownPath(path) + ": cannot read the file (" + ec.message() + ")";
-    else if (!ReadWholeFile(path, kMaxContentFileBytes, text, problem)) error = json::Message(ShownPath(path), "", problem);
+    else if (!ReadWholeFile(path, kMaxSettingsFileBytes, text, problem)) error = json::Message(ShownPath(path), "", problem);
     else ApplyControls(bindings, text, ShownPath(path), error);
     if (!error.empty()) {
         Log::Error(error + "; the default controls are used");

@@ -38,10 +38,10 @@ Kind KindOf(const Value& v) {
 // slow card that is well under a second, so a lock still held after five is
 // not going to be let go soon.
 constexpr int kBusyWaitMs = 5000;
-// Once a write has waited that long in vain, later ones try only briefly, so
-// a stuck lock does not freeze play at every write.
-constexpr int kStalledWaitMs = 50;
 constexpr int kLongestPauseMs = 100;
+// Once a wait has run out, the kept changes are tried without waiting, at
+// most this often, from the frame.
+constexpr auto kRetryPause = std::chrono::milliseconds(200);
 
 constexpr const char* kFallback = "; the profile is kept in memory for this run only";
 
@@ -95,8 +95,9 @@ bool IsBusy(int rc) {
 enum class Outcome {
     Ok,
     Damaged,   // the file itself is unusable: keep it aside and start afresh
-    Failed,    // the file may be fine but cannot be used now (locked, no access, disk full)
+    Failed,    // the file may be fine but cannot be used now (no access, disk full)
     ReadOnly,  // the file can be read but not written (its rights, its folder's, its log's)
+    Busy,      // another connection holds a lock the attempt needed, for longer than the wait
 };
 
 struct Attempt {
@@ -116,6 +117,9 @@ Outcome Classify(int rc) {
                                                                             : Outcome::Failed;
         case SQLITE_READONLY:
             return Outcome::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
         default:
             // Cannot-open among them: a file or side file without access, a
             // loop, a name too long. Nothing says the contents are bad.
@@ -177,17 +181,30 @@ struct PrefsStore::Impl {
     fs::path path;
     fs::path movedAside;
     // Writes that another program's lock kept out longer than the wait: reads
-    // see them, and every later write and the close try to store them.
+    // see them, and the frame's retries, later writes and the close store them.
     std::map<std::string, Value, std::less<>> pending;
-    bool toldInUse = false;  // the "another copy" line is said once per opened file
-    bool closing = false;
+    // While the file could not be opened for a lock (`awaitingFile`), `db` is
+    // closed and reads see what could be read at the open, under `pending`.
+    std::map<std::string, Value, std::less<>> readAtOpen;
+    bool awaitingFile = false;
+    bool gaveUp = false;        // the file turned out unusable once free: changes stay in memory
+    bool keptAny = false;       // something was kept in memory since the "in use" line
+    bool toldInUse = false;     // the "another copy" line is said once until what was kept is saved
+    bool noWait = false;        // retries from the frame never wait for a lock
+    bool opening = false;       // one wait covers the whole open, however many locks it takes
+    int lockWaitMs = kBusyWaitMs;
     Clock::time_point waitStart;
+    Clock::time_point nextTry;
 
     ~Impl() { Close(false); }
 
     // `keepFileAsIs` stops SQLite from folding its log into a damaged file on close.
     void Close(bool keepFileAsIs) {
         if (!pending.empty()) StoreLeftOvers();
+        Disconnect(keepFileAsIs);
+    }
+
+    void Disconnect(bool keepFileAsIs) {
         select.reset();
         exists.reset();
         upsert.reset();
@@ -205,19 +222,23 @@ struct PrefsStore::Impl {
     static int OnBusy(void* self, int attempt) { return static_cast<Impl*>(self)->WaitForLock(attempt); }
 
     int WaitForLock(int attempt) {
+        if (noWait) return 0;
         const Clock::time_point now = Clock::now();
-        if (attempt == 0) waitStart = now;
-        if (!toldInUse) {
-            toldInUse = true;
-            Log::Error("profile: another copy of the game (or another program) is using " + Where() +
-                       "; changes wait until it lets go");
-        }
-        const int budget = pending.empty() || closing ? kBusyWaitMs : kStalledWaitMs;
+        if (attempt == 0 && !opening) waitStart = now;
+        TellInUse();
+        const int budget = lockWaitMs;
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitStart).count();
         if (waited >= budget) return 0;
         const int pause = std::min<int>({1 << std::min(attempt, 7), kLongestPauseMs, budget - int(waited)});
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         return 1;
+    }
+
+    void TellInUse() {
+        if (toldInUse) return;
+        toldInUse = true;
+        Log::Error("profile: another copy of the game (or another program) is using " + Where() +
+                   "; changes wait until it lets go");
     }
 
     Attempt OpenConnection(const std::string& name, int flags) {
@@ -323,8 +344,9 @@ struct PrefsStore::Impl {
             if (!existed) SyncFolder(file.parent_path());
             return a;
         }
-        if (a.outcome == Outcome::ReadOnly && a.contentsChecked) return a;
-        if (a.outcome != Outcome::Failed && !existed) a.outcome = Outcome::Failed;  // nothing to keep or read
+        if ((a.outcome == Outcome::ReadOnly || a.outcome == Outcome::Busy) && a.contentsChecked) return a;
+        // Nothing to keep or read.
+        if ((a.outcome == Outcome::Damaged || a.outcome == Outcome::ReadOnly) && !existed) a.outcome = Outcome::Failed;
         Close(true);
         path.clear();
         return a;
@@ -429,10 +451,93 @@ struct PrefsStore::Impl {
         return true;
     }
 
+    // What the open connection reads, typed as the getters read it, for the
+    // run to see while the file is locked.
+    void ReadAll(std::map<std::string, Value, std::less<>>& into) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK) return;
+        Statement s(raw);
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(raw, 0);
+            if (key == nullptr) continue;
+            const int kind = sqlite3_column_int(raw, 1), type = sqlite3_column_type(raw, 2);
+            std::string k(reinterpret_cast<const char*>(key), sqlite3_column_bytes(raw, 0));
+            if (kind == kInt && type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(raw, 2);
+                if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                    into.insert_or_assign(std::move(k), static_cast<int32_t>(v));
+            } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
+                into.insert_or_assign(std::move(k), type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                      : static_cast<float>(sqlite3_column_double(raw, 2)));
+            } else if (kind == kString && type != SQLITE_NULL) {
+                const unsigned char* text = sqlite3_column_text(raw, 2);
+                into.insert_or_assign(std::move(k), std::string(reinterpret_cast<const char*>(text),
+                                                                size_t(sqlite3_column_bytes(raw, 2))));
+            }
+        }
+    }
+
+    // The file stayed locked through the open: the run goes on with what could
+    // be read, keeps its changes and stores them once the frame's retries get in.
+    bool AwaitFile(const fs::path& file, const Attempt& first) {
+        readAtOpen.clear();
+        if (first.contentsChecked) ReadAll(readAtOpen);
+        const bool read = first.contentsChecked && !IsBusy(sqlite3_errcode(db));
+        if (!read) readAtOpen.clear();
+        Disconnect(true);
+        path = file;
+        awaitingFile = true;
+        keptAny = true;
+        TellInUse();
+        if (!read)
+            Log::Error("profile: " + file.string() + " stayed locked before its values could be read (" + first.reason +
+                       "); the game starts without them until it is free");
+        return true;
+    }
+
+    // Without waiting: opens the awaited file for writing. Leaves `awaitingFile`
+    // set while it is still locked.
+    void ReachFile() {
+        Attempt a = Connect(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (a.outcome == Outcome::Ok) {
+            awaitingFile = false;
+            readAtOpen.clear();
+            SyncFolder(path.parent_path());  // the file may be new
+            return;
+        }
+        Disconnect(true);
+        if (a.outcome == Outcome::Busy) return;
+        gaveUp = true;
+        Log::Error("profile: " + path.string() + " cannot be opened now that it is free (" + a.reason +
+                   "); changes last for this run only");
+    }
+
+    void TellSavedIfDone() {
+        if (!keptAny || awaitingFile || !pending.empty() || db == nullptr) return;
+        Log::Error("profile: " + Where() + " is free again; every change kept meanwhile is saved");
+        keptAny = false;
+        toldInUse = false;
+    }
+
+    void TryKept() {
+        if ((!awaitingFile && pending.empty()) || gaveUp) return;
+        const Clock::time_point now = Clock::now();
+        if (now < nextTry) return;
+        nextTry = now + kRetryPause;
+        noWait = true;
+        if (awaitingFile) ReachFile();
+        if (!awaitingFile && db != nullptr) StorePending();
+        noWait = false;
+        TellSavedIfDone();
+    }
+
     bool Open(const fs::path& file) {
         Close(false);
         movedAside.clear();
         toldInUse = false;
+        keptAny = false;
+        awaitingFile = gaveUp = false;
+        readAtOpen.clear();
         const std::string name = file.string();
 
         std::error_code ec;
@@ -446,7 +551,10 @@ struct PrefsStore::Impl {
 
         // The side files that belong to the file; a failed open may add empty ones of its own.
         const std::vector<std::string> sides = SideFilesOf(file);
+        opening = true;
+        waitStart = Clock::now();
         Attempt first = TryFile(file);
+        opening = false;
         switch (first.outcome) {
             case Outcome::Ok:
                 return true;
@@ -454,6 +562,8 @@ struct PrefsStore::Impl {
                 return KeepReadOnlyCopy(file, first, sides);
             case Outcome::Damaged:
                 return KeepDamagedAside(file, first.reason, sides);
+            case Outcome::Busy:
+                return AwaitFile(file, first);
             case Outcome::Failed:
                 break;
         }
@@ -462,9 +572,13 @@ struct PrefsStore::Impl {
         return false;
     }
 
-    const Value* Pending(std::string_view key) const {
-        auto it = pending.find(key);
-        return it == pending.end() ? nullptr : &it->second;
+    // A value the file does not show (yet): a kept change, or while the file
+    // is awaited, what was read at the open.
+    const Value* Kept(std::string_view key) const {
+        if (auto it = pending.find(key); it != pending.end()) return &it->second;
+        if (!awaitingFile) return nullptr;
+        auto it = readAtOpen.find(key);
+        return it == readAtOpen.end() ? nullptr : &it->second;
     }
 
     // Steps the lookup for `key` of `kind`; on a row, calls `read` with the statement.
@@ -507,10 +621,11 @@ struct PrefsStore::Impl {
         }
     }
 
+    // On closing, waits once more for the lock, and names what it could not store.
     void StoreLeftOvers() {
-        closing = true;
-        if (db != nullptr) StorePending();
-        closing = false;
+        if (awaitingFile && !gaveUp) ReachFile();
+        if (!awaitingFile && db != nullptr) StorePending();
+        TellSavedIfDone();
         if (pending.empty()) return;
         std::string keys;
         for (auto& [key, value] : pending) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
@@ -520,24 +635,25 @@ struct PrefsStore::Impl {
     }
 
     void Store(std::string_view key, Value value) {
+        if (awaitingFile || !pending.empty()) {
+            // The lock has already been waited for: keep the change, try once without waiting.
+            pending.insert_or_assign(std::string(key), std::move(value));
+            if (!awaitingFile) nextTry = {};  // as cheap as any write; opening the file waits its turn
+            TryKept();
+            return;
+        }
         if (db == nullptr) {
             Log::Error("profile: could not store \"" + std::string(key) + "\": no profile is open");
             return;
         }
-        StorePending();
         int rc = Upsert(key, value);
-        if (rc == SQLITE_DONE) {
-            if (auto it = pending.find(key); it != pending.end()) pending.erase(it);
-            return;
-        }
+        if (rc == SQLITE_DONE) return;
         if (!IsBusy(rc)) {
             ReportFailedStore(key);
             return;
         }
-        if (pending.empty())
-            Log::Error("profile: " + Where() + " stayed locked by another program for " +
-                       std::to_string(kBusyWaitMs / 1000) + " s; \"" + std::string(key) +
-                       "\" and later changes are kept for this run and stored once it is free");
+        keptAny = true;
+        nextTry = Clock::now() + kRetryPause;
         pending.insert_or_assign(std::string(key), std::move(value));
     }
 };
@@ -557,13 +673,15 @@ bool PrefsStore::Open(const std::filesystem::path& path) {
 void PrefsStore::OpenInMemory() {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->movedAside.clear();
+    impl_->awaitingFile = false;
+    impl_->readAtOpen.clear();
     impl_->UseMemory();
 }
 
 int32_t PrefsStore::GetInt(std::string_view key) const {
     int32_t result = 0;
     if (!impl_) return result;
-    if (const Value* v = impl_->Pending(key)) return v->index() == 0 ? std::get<int32_t>(*v) : 0;
+    if (const Value* v = impl_->Kept(key)) return v->index() == 0 ? std::get<int32_t>(*v) : 0;
     impl_->Lookup(key, kInt, [&](sqlite3_stmt* s) {
         if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;  // ask before reading: reading converts
         sqlite3_int64 v = sqlite3_column_int64(s, 0);
@@ -576,7 +694,7 @@ int32_t PrefsStore::GetInt(std::string_view key) const {
 float PrefsStore::GetFloat(std::string_view key) const {
     float result = 0.0f;
     if (!impl_) return result;
-    if (const Value* v = impl_->Pending(key)) return v->index() == 1 ? std::get<float>(*v) : 0.0f;
+    if (const Value* v = impl_->Kept(key)) return v->index() == 1 ? std::get<float>(*v) : 0.0f;
     impl_->Lookup(key, kFloat, [&](sqlite3_stmt* s) {
         switch (sqlite3_column_type(s, 0)) {
             case SQLITE_FLOAT:
@@ -596,7 +714,7 @@ float PrefsStore::GetFloat(std::string_view key) const {
 std::string PrefsStore::GetString(std::string_view key) const {
     std::string result;
     if (!impl_) return result;
-    if (const Value* v = impl_->Pending(key))
+    if (const Value* v = impl_->Kept(key))
         return v->index() == 2 ? std::get<std::string>(*v) : std::string();
     impl_->Lookup(key, kString, [&](sqlite3_stmt* s) {
         const unsigned char* text = sqlite3_column_text(s, 0);
@@ -606,8 +724,9 @@ std::string PrefsStore::GetString(std::string_view key) const {
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    if (!impl_ || impl_->db == nullptr) return false;
-    if (impl_->Pending(key) != nullptr) return true;
+    if (!impl_) return false;
+    if (impl_->Kept(key) != nullptr) return true;
+    if (impl_->db == nullptr) return false;
     sqlite3_stmt* s = impl_->exists.get();
     InUse use{s};
     BindText(s, 1, key);
@@ -631,6 +750,19 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->Store(key, std::string(value));
+}
+
+void PrefsStore::TryKept() {
+    if (impl_) impl_->TryKept();
+}
+
+bool PrefsStore::KeepsChanges() const {
+    return impl_ && (impl_->awaitingFile || !impl_->pending.empty());
+}
+
+void PrefsStore::SetLockWait(std::chrono::milliseconds wait) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    impl_->lockWaitMs = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
 }
 
 const std::filesystem::path& PrefsStore::Path() const {

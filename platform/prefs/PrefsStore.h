@@ -7,13 +7,17 @@
 // Another copy of the game may use the same file: a write waits for its lock
 // with growing pauses (one line says so, once); a lock held for longer than a
 // copy of the game ever holds it keeps the values in memory, visible to reads,
-// until the file is free. Nothing here reports failure to the caller: a
+// until the file is free, and TryKept (called every frame) stores them then
+// without ever waiting; one line says they are saved. A file locked through
+// the open shows what could be read of it and is opened the same way, later.
+// Nothing here reports failure to the caller: a
 // failed read yields the default, a failed write logs an error line naming
 // the key.
 //
 // Main thread only. Scene code reaches the run's store through the `Profile`
 // scene system (Profile.h).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,9 +41,11 @@ public:
     // "<path>.damaged-<time>" with one error line, and a fresh profile is
     // started in its place. A sound file that can only be read (its rights,
     // its folder's, or a log left by a run with other rights) is never moved:
-    // its values are copied into memory, with one line. Returns false when
-    // changes will not reach a file; the store then holds an in-memory
-    // profile for this run (logged).
+    // its values are copied into memory, with one line. A file another
+    // program keeps locked through the wait is used as far as it can be read
+    // and opened by TryKept once it is free. Returns false when changes will
+    // not reach a file; the store then holds an in-memory profile for this run
+    // (logged).
     bool Open(const std::filesystem::path& path);
 
     // An empty profile that lives as long as the store (tests, fallback).
@@ -57,6 +63,15 @@ public:
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+
+    // Stores the changes a lock kept out, if the file is free now: never waits,
+    // and tries the file at most five times a second. Call it once a frame.
+    void TryKept();
+    // True while changes wait in memory for the file.
+    bool KeepsChanges() const;
+    // How long a read or write waits for another program's lock before the
+    // change is kept in memory (5 s; tests shorten it). Covers the whole open.
+    void SetLockWait(std::chrono::milliseconds wait);
 
     // The file in use; empty for an in-memory profile.
     const std::filesystem::path& Path() const;

@@ -6,7 +6,8 @@
 // first scene loads; until then (tests, tools run headless) the service holds
 // an empty in-memory store, so it is always usable and never touches a file
 // of its own accord. Scene systems outlive scene loads, so every scene of
-// the run reaches the same store. It takes no part in the frame.
+// the run reaches the same store. At each frame's end it gives changes that
+// another program's lock kept in memory a chance to reach the file.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ namespace wp {
 class Profile : public SceneSystem {
 public:
     explicit Profile(Scene&) {}
+    void OnFrameEnd(Scene&) override { store_.TryKept(); }
 
     // Replaces the store (the in-memory one, or an earlier hand-over) with `store`.
     void Use(PrefsStore store) { store_ = std::move(store); }

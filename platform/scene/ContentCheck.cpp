@@ -76,18 +76,13 @@ public:
 
     // The project's layers name what scene files refer to, as they will at
     // start-up; its scene list must name scene files that say the same index.
-    void Project(const std::vector<std::string>& files) {
+    void Project() {
         std::vector<std::string> errors;
         ReadProjectFile(root_, project_, errors);
         for (const std::string& e : errors) problems.Add(e);
         DefineProjectLayers(project_);
-        for (size_t i = 0; i < project_.scenes.size(); ++i) {
-            std::string path = SceneContentPath(project_.scenes[i]);
-            listed_.emplace(path, int(i));
-            if (std::find(files.begin(), files.end(), path) == files.end())
-                problems.Add(json::Message(Shown("project.json"), "/scenes/" + std::to_string(i),
-                                           "no scene file " + Shown(path)));
-        }
+        for (size_t i = 0; i < project_.scenes.size(); ++i) listed_.emplace(SceneContentPath(project_.scenes[i]), int(i));
+        for (const std::string& line : MissingProjectScenes(root_, project_.scenes)) problems.Add(line);
     }
 
     void Scene(const std::string& path) {
@@ -163,6 +158,18 @@ bool IsScene(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> MissingProjectScenes(const std::string& contentRoot, const std::vector<std::string>& scenes) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const std::string path = SceneContentPath(scenes[i]);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(contentRoot) / path, ec))
+            lines.push_back(json::Message(ShownPath(contentRoot + "/project.json"), "/scenes/" + std::to_string(i),
+                                          "no scene file " + ShownPath(contentRoot + "/" + path)));
+    }
+    return lines;
+}
+
 int CheckContent(const std::string& contentRoot, std::ostream& report) {
     std::string savedRoot = Assets::ContentRoot();
     Assets::SetContentRoot(contentRoot);
@@ -175,12 +182,18 @@ int CheckContent(const std::string& contentRoot, std::ostream& report) {
         check.problems.Add(ShownPath(contentRoot) + ": no such content folder");
 
     // Scenes first, then templates, then the rest, each in name order.
-    std::vector<std::string> files = scenefile::JsonFilesIn(contentRoot, true);
+    std::vector<std::string> files;
+    {
+        // What cannot be listed or read (a pipe, a link loop, a locked folder) is a problem too.
+        LogCapture listing;
+        files = scenefile::JsonFilesIn(contentRoot, true);
+        for (const std::string& line : listing.Errors()) check.problems.Add(line);
+    }
     std::stable_partition(files.begin(), files.end(), IsScene);
     std::stable_partition(std::find_if_not(files.begin(), files.end(), IsScene), files.end(),
                           [](const std::string& p) { return p.rfind("templates/", 0) == 0; });
     const Layers::Table savedLayers = Layers::Snapshot();
-    Guarded(check.Shown("project.json"), check.problems, [&] { check.Project(files); });
+    Guarded(check.Shown("project.json"), check.problems, [&] { check.Project(); });
     for (const std::string& path : files) {
         std::string shown = check.Shown(path);
         if (path == "project.json") {

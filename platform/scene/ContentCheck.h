@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace wp {
 
@@ -19,5 +20,9 @@ namespace wp {
 // returns the number of problems. Component types, asset loaders and content
 // kinds must be registered first.
 int CheckContent(const std::string& contentRoot, std::ostream& report);
+
+// The check's lines for the project file's scene list: each listed scene with
+// no scene file under <contentRoot>/scenes/. A run says them before its first frame.
+std::vector<std::string> MissingProjectScenes(const std::string& contentRoot, const std::vector<std::string>& scenes);
 
 }  // namespace wp

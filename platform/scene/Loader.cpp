@@ -744,6 +744,20 @@ namespace {
 
 // Lists with the non-throwing calls: a folder that cannot be read is one line
 // and the rest is still listed; links to folders are not followed.
+// What an entry that is neither a file nor a folder is, for its line; null for a folder.
+const char* NotAFile(const std::filesystem::directory_entry& e) {
+    std::error_code ec;
+    switch (e.status(ec).type()) {
+        case std::filesystem::file_type::fifo: return "a named pipe";
+        case std::filesystem::file_type::socket: return "a socket";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "a device";
+        case std::filesystem::file_type::not_found: return "a link to nothing";
+        case std::filesystem::file_type::directory: return nullptr;
+        default: return "something else";
+    }
+}
+
 void AddJsonFiles(const std::filesystem::path& root, const std::filesystem::path& folder, bool recursive,
                   std::vector<std::string>& out) {
     std::error_code ec;
@@ -760,6 +774,8 @@ void AddJsonFiles(const std::filesystem::path& root, const std::filesystem::path
             out.push_back(e.path().lexically_relative(root).generic_string());
         else if (typeError)
             Log::Error(e.path().string() + ": cannot read the file (" + typeError.message() + ")");
+        else if (const char* what = NotAFile(e); what != nullptr)
+            Log::Error(e.path().string() + ": " + what + ", not a file; it is not read");
     }
     if (ec) Log::Error(folder.string() + ": cannot list the folder (" + ec.message() + ")");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HostSetup.h"
+#include "app/RegisterEngine.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Scene.h"
 #include "platform/host/DesktopHost.h"
@@ -36,6 +37,11 @@ TEST(HostSetup, PicksTheHostEveryBridgeStartsWith) {
         EXPECT_EQ(desktop, c.desktop) << c.host << (c.checkContent ? " checking content" : "");
     }
     wp::HostBridge::SetDefaultHost({});
+}
+
+TEST(HostSetup, TheSharedListRegistersTheHostAndEffectComponents) {
+    app::RegisterAll();
+    EXPECT_NE(wp::ComponentRegistry::Find("VideoStandIn"), nullptr);
     EXPECT_NE(wp::ComponentRegistry::Find("AD"), nullptr) << "the game's components are registered";
     EXPECT_NE(wp::ComponentRegistry::Find("simpleFPSCamera"), nullptr);
 }

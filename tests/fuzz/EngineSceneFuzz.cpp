@@ -1,4 +1,5 @@
-// Fuzz target for scene files of the engine's own component types: any bytes
+// Fuzz target for scene files of every component type the game registers
+// (the engine's and the game's, app::RegisterAll's one list): any bytes
 // as a scene file must give either problem messages or a scene that builds and
 // runs a second of frames (physics steps, the navigation mesh and its agents,
 // animators, particles, sound, the interface) without a crash, hang, leak or
@@ -6,6 +7,7 @@
 //
 // The content folder is a scratch copy of content/, so assets and templates
 // can be named and nothing a scene writes (a navigation cache) reaches the tree.
+// The copy goes when the process ends (ScratchContent.h).
 // With WILDPAW_FUZZ_SEEDS=<folder> it first writes one seed scene per component
 // type there, every field at its default, so the fuzzer starts from each name.
 
@@ -16,17 +18,16 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 #include "app/RegisterEngine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
-#include "platform/host/RegisterHost.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/fuzz/ScratchContent.h"
 
 #ifndef WILDPAW_SOURCE_DIR
 #error "WILDPAW_SOURCE_DIR names the repository, for content/"
@@ -41,10 +42,8 @@ constexpr int kFrames = 50;  // one second at 50 frames a second
 constexpr float kFrameTime = 0.02f;
 
 void MakeContent() {
-    fs::path root = fs::temp_directory_path() / ("wp_engine_fuzz_" + std::to_string(::getpid()));
+    const fs::path root = wpfuzz::MakeScratch("wp_engine_fuzz_");
     std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(root, ec);
     fs::copy(fs::path(WILDPAW_SOURCE_DIR) / "content", root, fs::copy_options::recursive, ec);
     fs::create_directories(root / "scenes", ec);
     wp::Assets::SetContentRoot(root.string());
@@ -85,8 +84,7 @@ void WriteSeeds(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    app::RegisterEngine();
-    wp::RegisterHostComponents();
+    app::RegisterAll();
     wp::SetAssertOnUnknownOperation(false);
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
     MakeContent();

@@ -9,18 +9,17 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneFiles.h"
+#include "tests/fuzz/ScratchContent.h"
 #include "tests/platform/scene/TestComponents.h"
 
 namespace {
 
 // Scenes may use a template and an asset, so those paths get exercised too.
 void MakeContent() {
-    auto root = std::filesystem::temp_directory_path() / ("wp_scene_fuzz_" + std::to_string(::getpid()));
+    const auto root = wpfuzz::MakeScratch("wp_scene_fuzz_");
     std::filesystem::create_directories(root / "templates");
     std::filesystem::create_directories(root / "sounds");
     std::ofstream(root / "templates/rabbit.json") << R"({"name": "Rabbit", "components": [

@@ -150,6 +150,10 @@ TEST(DemoWorld, CheckNamesTheFileAndTheValue) {
         {replace("\"shadows\": \"Soft\"", "\"shadows\": \"Sharp\""),
          file + "/sun/shadows: expected one of None, Hard or Soft, got \"Sharp\""},
         {replace("models/deer.json", "models/none.json"), root.string() + "/models/none.json: no such file"},
+        // Settings the navigation builder refuses, which the run would only find when it builds.
+        {replace("\"agentMaxSlope\": 40", "\"agentMaxSlope\": 120"),
+         file + "/nav/agentMaxSlope: 120 is not from 0 to 90 (degrees)"},
+        {replace("\"tileCells\": 64", "\"tileCells\": 4096"), file + "/nav/tileCells: 4096 is not from 8 to 1024 (cells)"},
         {replace("\"animals\": [", "\"animals\": [" + std::string(250, '[')),
          file + "nested deeper than 200 levels at line 12, column 213"},
     };

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <sstream>
 #include <unistd.h>
 
 #include "app/GameContent.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -81,6 +84,49 @@ TEST(NamesCheck, AMissingOrBrokenTableIsOneLine) {
     std::ostringstream again;
     EXPECT_EQ(app::CheckGameNames(c.root.string(), again), 1);
     EXPECT_NE(again.str().find("/creatures/0/values: expected an array of 12 strings"), std::string::npos) << again.str();
+}
+
+const std::string kRoot = "<root>";
+
+// What the check would say of the names and the project's scene list, a run
+// says before its first frame: the first lines, and how many more there are.
+TEST(NamesCheck, ARunSaysTheCheckLinesFirst) {
+    std::string herd;
+    for (int i = 0; i < 10; ++i) herd += std::string(i ? ", " : "") + R"({"name": "Rabbit", "components": [{"$type": "Creature"}]})";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> lines;  // each the end of a line
+    } cases[] = {
+        {"nothing wrong", {{"names.json", "{\"creatures\": [" + Row("Rabbit") + "]}"}, {"project.json", "{}"}}, {}},
+        {"no table, no project", {}, {}},
+        {"a name twice",
+         {{"names.json", "{\"creatures\": [" + Row("Wolf") + ", " + Row("Rabbit") + ", " + Row("Wolf") + "]}"}},
+         {"/names.json: /creatures/2/values/0: \"Wolf\" is listed twice; only the first record is ever used"}},
+        {"an empty table and a missing scene",
+         {{"names.json", "{}"}, {"project.json", R"({"scenes": ["nowhere"]})"}},
+         {"/project.json: /scenes/0: no scene file " + kRoot + "/scenes/nowhere.json",
+          "/scenes/herd.json: /objects/0: creature name \"Rabbit\" is not in " + kRoot + "/names.json (it would show as \"ERROR\" in other languages)",
+          "/objects/1: creature name \"Rabbit\" is not in", "/objects/2: creature name", "/objects/3: creature name",
+          "/objects/4: creature name", "/objects/5: creature name", "/objects/6: creature name",
+          "and 3 more problems of the content; wildpaw --check-content lists them all"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempContent content;
+        content.Write("scenes/herd.json", R"({"buildIndex": 1, "objects": [)" + herd + "]}");
+        for (auto& [path, text] : c.files) content.Write(path, text);
+        wp::LogCapture log;
+        app::SayContentProblems(content.root.string());
+        std::vector<std::string> lines = log.Errors();
+        ASSERT_EQ(lines.size(), c.lines.size()) << testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string expected = c.lines[i];
+            for (size_t at; (at = expected.find(kRoot)) != std::string::npos;)
+                expected.replace(at, kRoot.size(), content.root.string());
+            EXPECT_NE(lines[i].find(expected), std::string::npos) << lines[i] << "\nexpected: " << expected;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/host/HostSettings.h"
+#include "tests/platform/prefs/BadPlaces.h"
 
 using namespace wp;
 
@@ -26,7 +27,7 @@ TEST(HostSettings, ReadsEveryEntry) {
 
 TEST(HostSettings, BadEntriesAreReportedAndLeftUnset) {
     struct Case {
-        const char* json;
+        std::string json;
         std::string error;
     } cases[] = {
         {R"({"mail": "support@example.org"})",
@@ -40,6 +41,11 @@ TEST(HostSettings, BadEntriesAreReportedAndLeftUnset) {
          R"(host.json: /policy: expected a web link starting with http:// or https://, got "https://a.org/x y")"},
         {R"({"videoSeconds": 0})", R"(host.json: /videoSeconds: expected a number of seconds from 1 to 60, got 0)"},
         {R"({"videoSeconds": "5"})", R"(host.json: /videoSeconds: expected a number of seconds from 1 to 60, got "5")"},
+        {R"({"mail": ")" + std::string(65, 'm') + R"("})",
+         R"(host.json: /mail: expected a mailbox name of at most 64 characters, got ")" + std::string(40, 'm') + R"(...")"},
+        {R"({"policy": "https://a.org/)" + std::string(3000, 'p') + R"("})",
+         R"(host.json: /policy: expected a web link of at most 2000 characters, got "https://a.org/)" + std::string(26, 'p') +
+             R"(...")"},
         {R"({"mial": "support"})", R"(host.json: /mial: unknown member (expected mail, moreGames, policy or videoSeconds))"},
         {R"(["support"])", R"(host.json: expected an object such as {"mail": "support"}, got an array of 1)"},
         {R"({"mail": )", "host.json: parse error at line 1, column 10: syntax error while parsing value - unexpected "
@@ -80,6 +86,28 @@ TEST(HostSettings, NoFileOffersNothingAndABadFileLogsItsErrors) {
     EXPECT_EQ(s.mail, "help");
     EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": /videoSeconds: expected a number of seconds from 1 to 60, got 99"});
     std::filesystem::remove_all(dir);
+}
+
+TEST(HostSettings, APathThatCannotBeReadIsOneLineAndNothingOffered) {
+    test::ForEachBadPlace("host.json", [](const std::string& path) {
+        LogCapture log;
+        HostSettings s;
+        EXPECT_NO_THROW(s = LoadHostSettings(path));
+        EXPECT_TRUE(s.mail.empty() && s.moreGames.empty() && s.policy.empty());
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(log.Errors()[0].rfind(path + ": ", 0), 0u) << log.Errors()[0];
+        EXPECT_NE(log.Errors()[0].find("no service element is shown"), std::string::npos) << log.Errors()[0];
+    });
+}
+
+TEST(HostSettings, AFileOfAMegabyteIsRefusedWhole) {
+    test::TempFolder dir;
+    const std::string path = (dir / "host.json").string();
+    test::WriteBytes(path, R"({"mail": ")" + std::string(1 << 20, 'm') + R"("})");
+    LogCapture log;
+    HostSettings s = LoadHostSettings(path);
+    EXPECT_TRUE(s.mail.empty());
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": the file is larger than 1 MB; no service element is shown"});
 }
 
 TEST(HostSettings, LivesInTheConfigFolder) {

@@ -258,6 +258,17 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
          "padPerSecond, mouse, mouseScale or whileMouseButton)"},
         {R"({"keys": {}})", "c.json: /keys: unknown member (expected axes, buttons or wheelPinch)"},
         {R"({"wheelPinch": {"steps": 3}})", "c.json: /wheelPinch/steps: unknown member (expected gap, step or buttonSpeed)"},
+        // Numbers a player could not mean: a huge mouse scale sent the camera to infinity.
+        {R"({"axes": {"Mouse X": {"mouse": "x", "mouseScale": 1e38}}})",
+         "c.json: /axes/Mouse X/mouseScale: expected a number from -100 to 100 (units a pixel), got 1e+38"},
+        {R"({"axes": {"Horizontal": {"padDeadZone": -0.1}}})",
+         "c.json: /axes/Horizontal/padDeadZone: expected a number from 0 to 0.95 (stick travel), got -0.1"},
+        {R"({"axes": {"Mouse Y": {"padPerSecond": -600}}})",
+         "c.json: /axes/Mouse Y/padPerSecond: expected a number from 0 to 100000 (units a second at full tilt), got -600"},
+        {R"({"wheelPinch": {"step": 0}})", "c.json: /wheelPinch/step: expected a number from 1 to 10000 (pixels a notch), got 0"},
+        {R"({"wheelPinch": {"gap": -40}})", "c.json: /wheelPinch/gap: expected a number from 0 to 10000 (pixels), got -40"},
+        {R"({"wheelPinch": {"buttonSpeed": 1e9}})",
+         "c.json: /wheelPinch/buttonSpeed: expected a number from 0 to 100000 (pixels a second), got 1000000000.0"},
         {"[" + std::string(300, '[') + std::string(301, ']'), "c.json: nested deeper than 200 levels at line 1, column 201"},
     };
     for (const Case& c : cases) {

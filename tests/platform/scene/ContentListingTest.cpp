@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ContentCheck.h"
 #include "platform/scene/Loader.h"
 #include "tests/platform/prefs/OrdinaryUser.h"
 #include "tests/platform/prefs/TempFolder.h"
@@ -34,6 +36,7 @@ TEST(ContentListing, APathProblemIsOneLineAndTheRestIsListed) {
     test::WriteBytes(dir / "locked/c.json", "{}");
     fs::create_symlink("loop.json", dir / "loop.json");
     fs::create_directory_symlink("sub", dir / "linked");  // not followed: b.json is listed once
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);  // opening it to read would wait for a writer
     ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
 
     struct Case {
@@ -44,9 +47,12 @@ TEST(ContentListing, APathProblemIsOneLineAndTheRestIsListed) {
     const Case cases[] = {
         {true,
          {"a.json", "sub/b.json"},
-         {(dir / "locked").string() + ": cannot list the folder",
-          (dir / "loop.json").string() + ": cannot read"}},
-        {false, {"a.json"}, {(dir / "loop.json").string() + ": cannot read"}},
+         {(dir / "locked").string() + ": cannot list the folder", (dir / "loop.json").string() + ": cannot read",
+          (dir / "pipe.json").string() + ": a named pipe, not a file; it is not read"}},
+        {false,
+         {"a.json"},
+         {(dir / "loop.json").string() + ": cannot read",
+          (dir / "pipe.json").string() + ": a named pipe, not a file; it is not read"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recursive ? "recursive" : "one folder");
@@ -59,6 +65,16 @@ TEST(ContentListing, APathProblemIsOneLineAndTheRestIsListed) {
         for (const std::string& line : c.lines) EXPECT_TRUE(HasLineStartingWith(log, line)) << line;
     }
     chmod((dir / "locked").c_str(), 0700);
+}
+
+TEST(ContentListing, TheContentCheckCountsAPipeAmongTheScenes) {
+    test::TempFolder dir;
+    fs::create_directories(dir / "scenes");
+    ASSERT_EQ(mkfifo((dir / "scenes/pipe.json").c_str(), 0600), 0);
+    std::ostringstream report;
+    EXPECT_EQ(CheckContent(dir.Path().string(), report), 1);
+    EXPECT_EQ(report.str(), (dir / "scenes/pipe.json").string() +
+                                ": a named pipe, not a file; it is not read\nchecked no content files: 1 problem\n");
 }
 
 }  // namespace
