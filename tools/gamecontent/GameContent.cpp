@@ -1,4 +1,5 @@
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
 #include "tools/gamecontent/MenuScene.h"
 
 #include <algorithm>
@@ -507,7 +508,9 @@ bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>&
     out.push_back({"templates/hud/HealthBar.json", Text(HealthBarTemplate())});
     out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
     World world;
-    out.push_back({"scenes/game.json", Text(GameScene(world))});
+    Json game = GameScene(world);
+    if (!AddGameFrontEnd(contentRoot, game, error)) return false;
+    out.push_back({"scenes/game.json", Text(game)});
     return MakeMenuScene(contentRoot, out, error);
 }
 

@@ -29,6 +29,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/view/Light.h"
+#include "platform/view/Screen.h"
 #include "tests/game/frontend/MenuRun.h"
 #include "tests/game/support/GameWorld.h"
 
@@ -187,6 +189,26 @@ TEST(MenuScene, StartingTwiceKeepsTheNameTheFirstStartStored) {
     });
     run.Menu().StartGame();
     EXPECT_EQ(run.Profile().Get(game::keys::Name), "Kira");
+}
+
+TEST(GameSceneFrontEnd, TheGameSceneShowsTheStoredLanguageAndSettings) {
+    MenuRun run([](game::SavedProfile& p) {
+        p.Set(game::keys::Level, 3);
+        p.Set(Language, 9);
+        p.Set(game::keys::Shadow, 0);
+        p.Set(game::keys::Resolution, 1);
+    });
+    ASSERT_TRUE(run.scene->LoadSceneNow(1));
+    run.Step(2);
+    auto text = [&](const char* path) { return run.At(path)->GetComponent<wp::Text>()->text; };
+    EXPECT_EQ(text("/Touch Controls/Death Panel/Title"), "Öldürüldün");
+    EXPECT_EQ(text("/Touch Controls/Death Panel/Restart/Label"), "Tekrar Oyna");
+    EXPECT_EQ(text("/Touch Controls/Death Panel/Menu/Label"), "Ana menüye dön");
+    EXPECT_EQ(run.At("/Front End")->GetComponent<game::Localizer>(), nullptr) << "it acts once and goes";
+    EXPECT_EQ(run.At("/Directional Light")->GetComponent<wp::Light>()->shadows, wp::LightShadows::None);
+    EXPECT_FLOAT_EQ(run.scene->GetSystem<wp::Screen>().RenderScale(), 0.75f);
+    // The quest items carry their Turkish names.
+    EXPECT_NE(run.At("/Items/Elmas"), nullptr);
 }
 
 TEST(StrtGameBtn, AsksForTheStartAdAndLoadsTheGameWithoutThePlayingFlag) {
