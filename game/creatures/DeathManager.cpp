@@ -71,8 +71,10 @@ void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) 
         if (c) c->TargetDead(t);
     if (sliderEnabler) sliderEnabler->EnemyDead(t);
     if (!killedPlayer || !t) return;
-    // The quest manager and the progression arrive with their own issues; a
-    // game scene without them reports credited kills to no one.
+    // They may sit after this component on the object, so they may not have
+    // existed yet when it was created; a scene without them reports to no one.
+    if (!quester) quester = GetComponent<KillCounter>();
+    if (!prefser) prefser = GetComponent<BonusReceiver>();
     if (quester) quester->KilledEnemy(t->Name());
     if (prefser) prefser->AddBonuses(h, t);
 }

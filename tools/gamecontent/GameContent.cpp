@@ -19,6 +19,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
+#include "tools/gamecontent/Interface.h"
 
 namespace gamecontent {
 
@@ -307,7 +308,7 @@ Json PlayerObject(const World& w) {
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
     return {{"name", "Player"}, {"template", "templates/player/Player"}, {"position", Vec(start)},
-            {"overrides", Json::array({controller, health})}};
+            {"overrides", Json::array({controller, health})}, {"children", Json::array({LevelUpEffect()})}};
 }
 
 // The on-screen controls; the attack and walk/run buttons call the player.
@@ -316,8 +317,9 @@ Json TouchControls() {
                    {"onPress", Json::array({{{"target", "/Player"}, {"operation", "Attack"}}})}};
     Json walkRun = {{"$object", "Walk Run Button"}, {"$type", "Button"},
                     {"onClick", Json::array({{{"target", "/Player"}, {"operation", "ChangeWalk"}}})}};
-    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"},
-            {"overrides", Json::array({attack, walkRun})}};
+    Json overrides = Json::array({attack, walkRun});
+    for (Json& o : DeathPanelOverrides()) overrides.push_back(o);
+    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"}, {"overrides", overrides}};
 }
 
 // The orbit camera over the player: blocked by the land and by trunks and
@@ -356,19 +358,19 @@ Json Items(const World& w) {
     return group;
 }
 
-Json GameController(const Json& registered) {
-    return SceneObject("GameController",
-                       Json::array({{{"$type", "DeathManager"},
+Json GameController(const Json& registered, const QuestContent& quests) {
+    Json items = Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull", "/Items/Star", "/Items/Treasure Chest"});
+    for (const std::string& p : quests.itemPaths) items.push_back(p);
+    Json components = Json::array({{{"$type", "DeathManager"},
                                      {"creatures", registered},
                                      {"pooledSlider", "/World Canvas/Health Bar"},
                                      {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
                                     {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
                                     // The quest items carry their names in the chosen language.
-                                    {{"$type", "CollectLocalizer"},
-                                     {"questObjects", Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull",
-                                                                   "/Items/Star", "/Items/Treasure Chest"})}},
-                                    {{"$type", "AudioSource"}}}),
-                       {{"tag", "GameController"}});
+                                    {{"$type", "CollectLocalizer"}, {"questObjects", items}},
+                                    {{"$type", "AudioSource"}}});
+    for (Json& c : ProgressionComponents(quests)) components.push_back(c);
+    return SceneObject("GameController", components, {{"tag", "GameController"}});
 }
 
 // Herds of one plant-eating kind around a centre, packs of meat-eaters near some herds.
@@ -476,11 +478,19 @@ Json GameScene(const World& w) {
     objects.push_back(CameraObject());
     Json canvas = SceneObject("World Canvas", Json::array({{{"$type", "Canvas"}, {"renderMode", "WorldSpace"}}}),
                               {{"layer", "UI"}});
-    canvas["children"] = Json::array({{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}});
+    canvas["children"] = Json::array({{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}},
+                                      FloatingNumber()});
     objects.push_back(canvas);
+    Ground ground{[&w](float x, float z) { return w.Height(x, z); },
+                  [&w](float x, float z) { return w.GoodGround(x, z, 12); }};
+    QuestContent quests = MakeQuests(ground, kPlayerStart);
     // Before the creatures: the companions take their bars from it as they come up.
-    objects.push_back(GameController(registered));
+    objects.push_back(GameController(registered, quests));
     objects.push_back(TouchControls());
+    objects.push_back(InterfaceCanvas());
+    objects.push_back(MinimapCamera(kPlayerStart));
+    objects.push_back(QuestMarker());
+    objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
     objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
