@@ -2,7 +2,7 @@
 // The front end's part of the game scene: its Localizer (applied on the
 // first frame from the stored language) over every interface text, with the
 // strings from content/texts/game.json, and the graphics settings applied
-// from the profile.
+// from the profile, with their controls on the settings page.
 
 #include <string>
 

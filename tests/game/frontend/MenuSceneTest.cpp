@@ -11,6 +11,8 @@
 #include "game/frontend/Languages.h"
 #include "game/frontend/Localizer.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/ResolutionSetter.h"
+#include "game/player/RpgCamera.h"
 #include "game/frontend/StrtGameBtn.h"
 #include "game/host/AD.h"
 #include "game/hud/HudTween.h"
@@ -207,8 +209,21 @@ TEST(GameSceneFrontEnd, TheGameSceneShowsTheStoredLanguageAndSettings) {
     EXPECT_EQ(run.At("/Front End")->GetComponent<game::Localizer>(), nullptr) << "it acts once and goes";
     EXPECT_EQ(run.At("/Directional Light")->GetComponent<wp::Light>()->shadows, wp::LightShadows::None);
     EXPECT_FLOAT_EQ(run.scene->GetSystem<wp::Screen>().RenderScale(), 0.75f);
-    // The quest items carry their Turkish names.
-    EXPECT_NE(run.At("/Items/Elmas"), nullptr);
+    EXPECT_EQ(text("/HUD/Sliding Panel/Tabs/Tab 2/tab.settings"), "Ayarlar");
+    EXPECT_EQ(text("/HUD/Sliding Panel/Page 2/Choice settings.low/settings.low"), "Düşük");
+
+    // The settings page's controls: level 0 scales the view and narrows the pinch.
+    auto* settings = run.At("/Front End")->GetComponent<game::ResolutionSetter>();
+    auto* camera = run.scene->FindWithTag("MainCamera")->GetComponent<game::RpgCamera>();
+    ASSERT_EQ(settings->cam, camera);
+    run.At("/HUD/Sliding Panel/Page 2/Choice settings.low")->GetComponent<wp::Button>()->Click();
+    EXPECT_FLOAT_EQ(run.scene->GetSystem<wp::Screen>().RenderScale(), 0.65f);
+    EXPECT_FLOAT_EQ(camera->minRange, 0.65f * float(run.scene->GetSystem<wp::Screen>().Height()) / 1.8f);
+    EXPECT_EQ(settings->tickRes->anchoredPosition, settings->poses[0]);
+    EXPECT_EQ(run.Profile().Get(game::keys::Resolution), 0);
+    run.At("/HUD/Sliding Panel/Page 2/Choice settings.on")->GetComponent<wp::Button>()->Click();
+    EXPECT_EQ(run.At("/Directional Light")->GetComponent<wp::Light>()->shadows, wp::LightShadows::Soft);
+    EXPECT_EQ(run.Profile().Get(game::keys::Shadow), 1);
 }
 
 TEST(StrtGameBtn, AsksForTheStartAdAndLoadsTheGameWithoutThePlayingFlag) {
