@@ -49,7 +49,8 @@ Times Run(Clock::time_point start, bool warm) {
     Times t;
     wp::Scene scene(1);
     scene.MakeCurrent();
-    scene.GetSystem<wp::NavWorld>().cachePath = WP_LOAD_NAVCACHE;
+    // The menu's small hill builds its mesh at once; the cache is the game scene's.
+    scene.GetSystem<wp::NavWorld>().cachePath.clear();
     if (app::StartProject(scene, "") != app::Start::Scene) {
         std::fprintf(stderr, "bench_load: the menu could not be opened\n");
         std::exit(1);
@@ -59,6 +60,7 @@ Times Run(Clock::time_point start, bool warm) {
     t.menu = Ms(start, menuShown);
 
     auto* menu = scene.FindPath("/Menu")->GetComponent<game::MainMenu>();
+    scene.GetSystem<wp::NavWorld>().cachePath = WP_LOAD_NAVCACHE;
     auto pressed = Clock::now();
     menu->StartGame();
     while (scene.ActiveSceneIndex() != 1 && t.frames < 100000) {
