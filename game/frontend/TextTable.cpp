@@ -25,9 +25,9 @@ bool ReadStrings(const Node& node, LanguageStrings& out) {
 
 }  // namespace
 
-bool ParseTextTable(const std::string& text, const std::string& fileName, TextTable& out, std::string& error) {
-    wp::json::Value doc;
-    if (!wp::json::Parse(text, fileName, doc, error)) return false;
+namespace {
+
+bool ReadTextTable(const wp::json::Value& doc, const std::string& fileName, TextTable& out, std::string& error) {
     if (!doc.is_object() || !doc.contains("texts") || !doc["texts"].is_object()) {
         error = wp::json::Message(fileName, "", "expected an object with \"texts\", got " + Describe(doc));
         return false;
@@ -50,13 +50,17 @@ bool ParseTextTable(const std::string& text, const std::string& fileName, TextTa
     return true;
 }
 
+}  // namespace
+
+bool ParseTextTable(const std::string& text, const std::string& fileName, TextTable& out, std::string& error) {
+    wp::json::Value doc;
+    return wp::json::Parse(text, fileName, doc, error) && ReadTextTable(doc, fileName, out, error);
+}
+
 bool LoadTextTable(const std::string& fullPath, TextTable& out, std::string& error) {
-    std::string text, problem;
-    if (!wp::ReadWholeFile(fullPath, wp::kMaxContentFileBytes, text, problem)) {
-        error = wp::json::Message(wp::ShownPath(fullPath), "", problem);
-        return false;
-    }
-    return ParseTextTable(text, wp::ShownPath(fullPath), out, error);
+    wp::json::Value doc;
+    const std::string shown = wp::ShownPath(fullPath);
+    return wp::json::Load(fullPath, doc, error, shown) && ReadTextTable(doc, shown, out, error);
 }
 
 void RegisterTextTables() {

@@ -6,6 +6,7 @@
 
 #include "game/frontend/Localizer.h"
 #include "game/frontend/ResolutionSetter.h"
+#include "game/frontend/TextTable.h"
 #include "game/player/RpgCamera.h"
 #include "game/state/Profile.h"
 #include "platform/core/Scene.h"
@@ -188,6 +189,35 @@ TEST(Localizer, TheMenusLocalizerWaitsForTheMenu) {
     EXPECT_EQ(s.a->language, 6) << "shaped in the language it shows";
     l->SetTexts(0);
     EXPECT_EQ(s.b->text, "Main menu");
+}
+
+std::string Strings(int count, const std::string& last = "x") {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i) s += std::string(i ? ", " : "") + "\"" + (i + 1 == count ? last : "w" + std::to_string(i)) + "\"";
+    return s + "]";
+}
+
+TEST(TextTable, BadTablesNameTheTextAndWhatWasExpected) {
+    struct Case {
+        std::string text;
+        const char* error;  // "" when it reads
+    } cases[] = {
+        {"{\"texts\": {\"play\": " + Strings(12) + "}, \"companionNames\": " + Strings(12) + "}", ""},
+        {"{\"texts\": {\"play\": " + Strings(11) + "}}",
+         "t.json: /texts/play: expected an array of 12 non-empty strings, got an array of 11"},
+        {"{\"texts\": {\"play\": " + Strings(12, "") + "}}", "t.json: /texts/play: expected an array of 12 non-empty strings"},
+        {"{\"texts\": {}, \"companionNames\": " + Strings(13) + "}", "t.json: /companionNames: expected an array of 12"},
+        {"{\"texts\": {}, \"names\": []}", "t.json: /names"},
+        {"[]", "t.json: expected an object with \"texts\""},
+    };
+    for (const Case& c : cases) {
+        game::TextTable table;
+        std::string error;
+        bool ok = game::ParseTextTable(c.text, "t.json", table, error);
+        EXPECT_EQ(ok, std::string(c.error).empty()) << c.text << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (ok) EXPECT_EQ(table.texts["play"][11], "x");
+    }
 }
 
 }  // namespace
