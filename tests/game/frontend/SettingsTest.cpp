@@ -216,7 +216,9 @@ TEST(TextTable, BadTablesNameTheTextAndWhatWasExpected) {
         bool ok = game::ParseTextTable(c.text, "t.json", table, error);
         EXPECT_EQ(ok, std::string(c.error).empty()) << c.text << ": " << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        if (ok) EXPECT_EQ(table.texts["play"][11], "x");
+        if (ok) {
+            EXPECT_EQ(table.texts["play"][11], "x");
+        }
     }
 }
 
