@@ -32,7 +32,7 @@ void MainMover::OnFrame() {
 wp::Sequence MainMover::Wander() {
     for (;;) {
         SetRandomPath();
-        co_await wp::Wait(GetScene().random.Range(kMinWait, kMaxWait));
+        co_await wp::Wait{GetScene().random.Range(kMinWait, kMaxWait)};
     }
 }
 

@@ -22,9 +22,9 @@
 
 namespace wp {
 struct AsyncLoad;
-class AudioClip;
+struct AudioClip;
 class Image;
-class Picture;
+struct Picture;
 class Slider;
 }  // namespace wp
 
