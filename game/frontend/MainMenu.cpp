@@ -49,6 +49,7 @@ void MainMenu::Describe(wp::TypeBuilder<MainMenu>& t) {
     t.Op("Exit", &MainMenu::Exit);
     t.Op("SetNotification", &MainMenu::SetNotification);
     t.Op("SetSound", &MainMenu::SetSound);
+    t.Op("SceneAD", &MainMenu::SceneAD);
     t.Sequence("LoadAsync", &MainMenu::LoadAsync);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/frontend/Loc.h"
+#include "game/host/AD.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 
@@ -62,6 +63,10 @@ public:
     void SetNotification() {}
     // The volume control: the listener volume, stored under "Sound" at once.
     void SetSound(float f);
+    // The gift button's placement, on the one kept ad component: a binding to
+    // the menu's own "AD" object would reach a copy that removed itself when
+    // the menu was loaded again.
+    void SceneAD() { AD::ins().SceneAD(); }
 
     wp::Sequence LoadAsync();
     // The running load, or nullptr before StartGame (for tests and tools).

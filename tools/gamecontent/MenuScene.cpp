@@ -171,7 +171,7 @@ Json ServicePanel(Texts& t, const std::string& parent) {
         service("Policy", "隐私政策", "PolicyManager", -146),
         service("Zhuxiao", "注销账号", "ZhuxiaoManager", -202),
         Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -266}, {240, 52}), "#F2B33DFF",
-               Json::array({Call("/AD", "SceneAD")}), 24),
+               Json::array({Call(kMenu, "SceneAD")}), 24),
     });
     Json tween = {{"$type", "HudTween"}, {"mainmenu", true}, {"closePos", {180, 0}}, {"openPos", {-170, 0}}};
     return Obj("Service Panel",

@@ -183,6 +183,38 @@ TEST(MenuScene, StartingLoadsTheGameBehindARisingBar) {
     EXPECT_EQ(p.Get(game::keys::Name), "雷霆");
 }
 
+TEST(MenuScene, AGameSceneThatCannotLoadGivesTheButtonsBack) {
+    MenuRun run;
+    struct Broken : wp::SceneLoadJob {
+        float Prepare() override { return 0; }
+        std::string Error() const override { return "scenes/game.json: damaged"; }
+        void Build(wp::Scene&) override {}
+    };
+    run.scene->RegisterScene(1, [] { return std::make_unique<Broken>(); });
+    wp::LogCapture log;
+    run.Menu().StartGame();
+    run.Step(5);
+    EXPECT_EQ(run.scene->ActiveSceneIndex(), 0);
+    EXPECT_TRUE(run.At("/Menu Canvas/Buttons")->ActiveSelf());
+    EXPECT_FALSE(run.At("/Menu Canvas/Loading Panel")->ActiveSelf());
+    EXPECT_TRUE(log.Contains("the game scene could not be loaded")) << "said once, with the reason";
+}
+
+TEST(MenuScene, TheMenuLoadedAgainKeepsOneAdComponentAndItsGiftButtonWorks) {
+    MenuRun run;
+    game::AD::ins().time = 7;
+    ASSERT_TRUE(run.scene->LoadSceneNow(0));
+    run.Step(2);
+    int instances = 0;
+    for (wp::SceneObject* o : run.scene->AllObjects())
+        if (auto* ad = o->GetComponent<game::AD>(); ad && !ad->IsDestroyed()) ++instances;
+    EXPECT_EQ(instances, 1);
+    EXPECT_FLOAT_EQ(game::AD::ins().time, 7) << "the kept instance, not the menu's new copy";
+    run.At("/Menu Canvas/Service Panel/Gift")->GetComponent<wp::Button>()->Click();
+    run.Step();
+    EXPECT_EQ(run.host->CountOf("ShowSceneAD"), 1);
+}
+
 TEST(MenuScene, StartingTwiceKeepsTheNameTheFirstStartStored) {
     MenuRun run([](game::SavedProfile& p) {
         p.Set(game::keys::Level, 4);
