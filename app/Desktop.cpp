@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,9 @@ using namespace wp;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Whether the run needs the renderer at all.
+bool DrawsAtAll(const Options& o) { return !o.headless || !o.screenshot.empty() || !o.screenshotDir.empty(); }
 
 constexpr float kHeadlessStepRate = 60;  // frames per game second of a headless run
 constexpr int kUnfocusedCap = 15;        // frames per second while the window is in the background
@@ -118,29 +123,37 @@ struct ControllerSubsystem {
 
 // The scene's input reads the SDL source from the run's start to its end;
 // the source closes its game controllers before SDL's subsystem goes.
+// A headless run has no window to read, so it has no SDL source (the
+// controls file still applies: a recording carries it).
 struct InputHookup {
     Input& input;
-    SdlInputSource* source;
-    InputHookup(Scene& scene, int w, int h) : input(scene.GetSystem<Input>()) {
-        source = &input.AddSource<SdlInputSource>(w, h);
+    SdlInputSource* source = nullptr;
+    InputHookup(Scene& scene, int w, int h, bool fromSdl) : input(scene.GetSystem<Input>()) {
+        if (fromSdl) source = &input.AddSource<SdlInputSource>(w, h);
         input.LoadControls();
     }
-    ~InputHookup() { input.RemoveSource(source); }
+    ~InputHookup() {
+        if (source) input.RemoveSource(source);
+    }
 };
 
 class DesktopRun {
 public:
     DesktopRun(Scene& scene, const Options& o, std::span<RunObserver* const> observers)
-        : scene_(scene), o_(o), observers_(observers) {}
+        : scene_(scene), o_(o), observers_(observers), draws_(DrawsAtAll(o)) {}
 
     int Run();
 
 private:
     bool Open();
+    bool OpenWindow();
     void RememberWindow();
     void TakeScreenRequests();
     bool PollEvents();  // false once the window is closed
     void Frame();
+    void Draw();
+    bool DrawsThisFrame();
+    bool WriteEveryShot(std::string& error);
     void DrawOverlay();
     void WaitForCap(Clock::time_point start) const;
     bool Done() const;
@@ -149,6 +162,13 @@ private:
     Scene& scene_;
     const Options& o_;
     std::span<RunObserver* const> observers_;
+    // A headless run draws only the frames a picture is written of.
+    const bool draws_;
+    bool drewLast_ = false;  // the frame just stepped was drawn
+    double nextShot_ = 0;    // game time of the next --screenshot-every picture
+    int shots_ = 0;
+    bool shotFailed_ = false;
+    std::string shotError_;
     GlWindow window_;
     std::optional<Renderer> renderer_;
     std::optional<ControllerSubsystem> controllers_;
@@ -165,7 +185,7 @@ private:
     WindowSettings windowSettings_;  // this run's window, kept at the end of a windowed run
 };
 
-bool DesktopRun::Open() {
+bool DesktopRun::OpenWindow() {
     // A headless run with no display to hide a window on renders through the offscreen driver.
     std::string why;
     if (o_.headless && (!HasDisplay() || !DisplayWorks(why)))
@@ -198,6 +218,12 @@ bool DesktopRun::Open() {
                      error.c_str());
         return false;
     }
+    return true;
+}
+
+bool DesktopRun::Open() {
+    if (draws_ && !OpenWindow()) return false;
+    ReleaseHeldVideo();
     // Sound on the default device for players; a headless run follows a
     // stepped clock, so it stays silent.
     if (!scene_.FindSystem<AudioSystem>())
@@ -205,14 +231,16 @@ bool DesktopRun::Open() {
     AudioSystem& audio = scene_.GetSystem<AudioSystem>();
     if (!o_.headless && !audio.HasOutput()) std::fprintf(stderr, "wildpaw: no sound device found, playing without sound\n");
 
-    controllers_.emplace();
     width_ = o_.width, height_ = o_.height;
-    if (!o_.headless) window_.DrawableSize(width_, height_);
-    input_.emplace(scene_, width_, height_);
+    if (!o_.headless) {
+        controllers_.emplace();
+        window_.DrawableSize(width_, height_);
+    }
+    input_.emplace(scene_, width_, height_, !o_.headless);
     ui_ = &scene_.GetSystem<UISystem>();
     ui_->SetScreenSize(vec2(float(width_), float(height_)));
     // SDL starts with text input on; the interface turns it on while a field has the focus.
-    SDL_StopTextInput();
+    if (!o_.headless) SDL_StopTextInput();
     render_.shadows = o_.shadows;
     overlay_ = o_.overlay;
     if (!scene_.FindSystem<Screen>()) StartScreen(scene_, o_);
@@ -275,12 +303,24 @@ void DesktopRun::DrawOverlay() {
 
 void DesktopRun::Frame() {
     auto start = Clock::now();
-    // Windowed runs follow the real clock (a long stall counts as at most 0.1 s).
-    float dt = o_.headless ? 1.0f / kHeadlessStepRate : float(std::min(Seconds(last_, start), 0.1));
+    // Windowed runs follow the real clock, a long stall counting as one longest frame.
+    float dt = o_.headless ? 1.0f / kHeadlessStepRate : float(std::min(Seconds(last_, start), double(kLongestFrame)));
     last_ = start;
     for (RunObserver* ob : observers_) ob->BeforeFrame(scene_);
     scene_.Step(dt);
+    ++frame_;
+    drewLast_ = DrawsThisFrame();
+    if (drewLast_) Draw();
+    if (!shotFailed_ && !WriteEveryShot(shotError_)) shotFailed_ = true;
+    for (RunObserver* ob : observers_) ob->AfterFrame(scene_);
+    float ms = float(Seconds(start, Clock::now()) * 1000);
+    stats_.Add(ms);
+    recent_.Add(ms);
+    if (recent_.Count() > 120) recent_.Clear();
+    if (!o_.headless) WaitForCap(start);
+}
 
+void DesktopRun::Draw() {
     renderer_->Render(scene_, width_, height_, render_);
     if (overlay_) DrawOverlay();
     if (o_.headless) {
@@ -289,13 +329,31 @@ void DesktopRun::Frame() {
         renderer_->Present(width_, height_);
         window_.Swap();
     }
-    for (RunObserver* ob : observers_) ob->AfterFrame(scene_);
-    float ms = float(Seconds(start, Clock::now()) * 1000);
-    stats_.Add(ms);
-    recent_.Add(ms);
-    if (recent_.Count() > 120) recent_.Clear();
-    ++frame_;
-    if (!o_.headless) WaitForCap(start);
+}
+
+// Windowed runs draw every frame; a headless one only the last (for
+// --screenshot) and those --screenshot-every writes.
+bool DesktopRun::DrawsThisFrame() {
+    if (!o_.headless) return true;
+    if (!draws_) return false;
+    if (!o_.screenshotDir.empty() && scene_.time.gameTime + 1e-9 >= nextShot_) return true;
+    return !o_.screenshot.empty() && Done();
+}
+
+// One picture each time game time passes the next mark (at most one a frame),
+// named after the frame: DIR/frame-000060.png.
+bool DesktopRun::WriteEveryShot(std::string& error) {
+    if (o_.screenshotDir.empty() || scene_.time.gameTime + 1e-9 < nextShot_) return true;
+    nextShot_ = (std::floor(scene_.time.gameTime / o_.screenshotEvery + 1e-9) + 1) * double(o_.screenshotEvery);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame_);
+    std::error_code ec;
+    if (shots_++ == 0 && !std::filesystem::is_directory(o_.screenshotDir, ec) &&
+        !std::filesystem::create_directories(o_.screenshotDir, ec)) {
+        error = "cannot make the folder \"" + o_.screenshotDir + "\": " + ec.message();
+        return false;
+    }
+    return WritePng((std::filesystem::path(o_.screenshotDir) / name).string(), renderer_->ReadImage(), error);
 }
 
 // Frame cap, lower while the window is in the background.
@@ -326,7 +384,13 @@ int DesktopRun::Finish() {
     RememberWindow();
     int code = 0;
     std::string error;
-    if (!o_.screenshot.empty()) {
+    if (shotFailed_) {
+        std::fprintf(stderr, "wildpaw: --screenshot-every: %s\n", shotError_.c_str());
+        code = 3;
+    }
+    if (!o_.screenshot.empty() && frame_ > 0) {
+        // A run closed before its limit drew its last frame too (windowed runs draw every frame).
+        if (!drewLast_) Draw();
         PixelImage img = renderer_->ReadImage();
         if (!WritePng(o_.screenshot, img, error)) {
             std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
@@ -338,9 +402,10 @@ int DesktopRun::Finish() {
             std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
             code = 3;
         }
+    const std::string where = draws_ ? window_.Description() : "no window, not drawn";
     if (o_.headless || o_.printStats)
         std::printf("wildpaw: %s on %s (%dx%d, render scale %.2f, shadows %s), %.1f s of game time\n",
-                    stats_.Summary().c_str(), window_.Description().c_str(), width_, height_,
+                    stats_.Summary().c_str(), where.c_str(), width_, height_,
                     double(render_.renderScale), render_.shadows ? "on" : "off", scene_.time.gameTime);
     return code;
 }
@@ -352,9 +417,9 @@ int DesktopRun::Run() {
         TakeScreenRequests();
         if (!o_.headless) window_.DrawableSize(width_, height_);
         screen_->SetSize(width_, height_);
-        input_->source->SetWindowSize(width_, height_);
+        if (input_->source) input_->source->SetWindowSize(width_, height_);
         ui_->SetScreenSize(vec2(float(width_), float(height_)));
-        if (!PollEvents()) break;
+        if (!o_.headless && !PollEvents()) break;
         Frame();
     }
     return Finish();

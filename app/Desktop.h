@@ -1,12 +1,15 @@
 #pragma once
-// The desktop front end: opens the window (or a hidden one for headless runs),
-// feeds SDL events to the scene's input and interface, steps the scene,
-// renders every frame, writes the screenshot and prints frame statistics.
+// The desktop front end: opens the window, feeds SDL events to the scene's
+// input and interface, steps the scene, renders every frame, writes the
+// screenshot and prints frame statistics.
 //
 // Headless runs step a fixed 1/60 s per frame and stop after 10 s of game time
-// unless --frames or --seconds says otherwise; windowed runs follow the real
-// clock until the window closes or a limit is reached. Sound goes to the
-// default device in windowed runs only; without one, one line says so.
+// unless --frames or --seconds says otherwise; they open no window and draw
+// nothing, unless a picture is asked for: then a hidden window draws the last
+// frame (--screenshot) and one frame every S game seconds (--screenshot-every).
+// Windowed runs follow the real clock until the window closes or a limit is
+// reached. Sound goes to the default device in windowed runs only; without
+// one, one line says so.
 //
 // What the game asks of the Screen (resolution, full screen, render scale)
 // is applied before each frame, and the output's size in pixels goes back
@@ -24,6 +27,9 @@ class Scene;
 namespace app {
 
 struct Options;
+
+// The longest step a windowed frame takes: a longer stall counts as this much.
+inline constexpr float kLongestFrame = 0.1f;
 
 // Something that follows a run frame by frame: the scene dump, the input
 // recorder and replayer.

@@ -20,6 +20,7 @@ struct Row {
     Setter set;         // for options with a value
     bool Options::*flag = nullptr;
     bool flagValue = true;
+    Setter second = nullptr;  // for options with two values, the second
 };
 
 bool Whole(std::string_view v, long long lo, long long hi, long long& out) {
@@ -64,10 +65,12 @@ bool SetSeconds(std::string_view v, float& out, std::string& expected) {
 }
 
 bool SetSize(Options& o, std::string_view v, std::string& expected) {
-    expected = "WIDTHxHEIGHT, each 16 to 16384, such as 1280x720";
+    expected = "WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+               ", such as 1280x720";
     size_t x = v.find('x');
     long long w = 0, h = 0;
-    if (x == std::string_view::npos || !Whole(v.substr(0, x), 16, 16384, w) || !Whole(v.substr(x + 1), 16, 16384, h))
+    if (x == std::string_view::npos || !Whole(v.substr(0, x), kMinWindowSide, kMaxWindowSide, w) ||
+        !Whole(v.substr(x + 1), kMinWindowSide, kMaxWindowSide, h))
         return false;
     o.width = int(w);
     o.height = int(h);
@@ -91,8 +94,10 @@ bool SetShadows(Options& o, std::string_view v, std::string& expected) {
 }
 
 bool SetHost(Options& o, std::string_view v, std::string& expected) {
-    expected = "desktop or none";
-    if (v != "desktop" && v != "none") return false;
+    std::string file, unused;
+    bool script = v.rfind("script:", 0) == 0 && Path(v.substr(7), file, unused, "");
+    expected = "desktop, none or script:FILE";
+    if (v != "desktop" && v != "none" && !script) return false;
     o.host = std::string(v);
     return true;
 }
@@ -111,8 +116,11 @@ const std::vector<Row>& Table() {
          [](Options& o, std::string_view v, std::string& e) { return SetInt(v, 1, 100000000, o.frames, e); }},
         {"--seconds", "S", "stop after S seconds of game time, 0.001-10000000 (headless: 10)",
          [](Options& o, std::string_view v, std::string& e) { return SetSeconds(v, o.seconds, e); }},
-        {"--screenshot", "FILE", "write the last frame as a PNG",
+        {"--screenshot", "FILE", "write the last frame as a PNG (the only frame a headless run draws)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.screenshot, e, "a file name"); }},
+        {"--screenshot-every", "S DIR", "also a PNG every S seconds of game time into DIR, 0.001-10000000",
+         [](Options& o, std::string_view v, std::string& e) { return SetSeconds(v, o.screenshotEvery, e); }, nullptr,
+         true, [](Options& o, std::string_view v, std::string& e) { return Path(v, o.screenshotDir, e, "a folder name"); }},
         {"--size", "WxH", "window size, each side 16-16384 (1280x720)", SetSize},
         {"--render-scale", "F", "3D view size relative to the window, 0.1-1 (0.85)",
          [](Options& o, std::string_view v, std::string& e) {
@@ -134,16 +142,18 @@ const std::vector<Row>& Table() {
         {"--content", "DIR", "the content folder (default: the one beside the executable)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.content, e, "a folder name"); }},
         {"--check-content", nullptr, "check every content file and exit", nullptr, &Options::checkContent},
-        {"--host", "desktop|none", "the host of advertisements and publisher services (desktop)", SetHost},
+        {"--host", "HOST", "the host of advertisements and publisher services: desktop, none or script:FILE (desktop)",
+         SetHost},
         {"--dump", "FILE", "write every scene object as JSON at the end of the run",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.dump, e, "a file name"); }},
         {"--dump-every", "S", "also every S seconds of game time, one line each, 0.001-10000000",
          [](Options& o, std::string_view v, std::string& e) { return SetSeconds(v, o.dumpEvery, e); }},
         {"--record", "FILE", "record the run's input into FILE",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.record, e, "a file name"); }},
-        {"--replay", "FILE", "play back the input recorded in FILE",
+        {"--replay", "FILE", "play back the run recorded in FILE (with --profile: on that file)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.replay, e, "a file name"); }},
         {"--log", nullptr, "print debug lines", nullptr, &Options::log},
+        {"--log-time", nullptr, "start every log line with the frame and the game time", nullptr, &Options::logTime},
         {"--help", nullptr, "this text (also -h)", nullptr, &Options::help},
     };
     return rows;
@@ -162,17 +172,24 @@ bool CheckCombinations(const Options& o, std::string& error) {
         error = "--dump-every needs --dump FILE";
         return false;
     }
+    if (!o.screenshotDir.empty() && !o.replay.empty()) {
+        error = "--screenshot-every draws, and a replay never does";
+        return false;
+    }
     return true;
 }
 
 }  // namespace
+
+// Where each option's explanation starts in the usage text.
+constexpr size_t kHelpColumn = 28;
 
 const std::string& Usage() {
     static const std::string text = [] {
         std::string out = "usage: wildpaw [options]\n";
         for (const Row& r : Table()) {
             std::string left = std::string("  ") + r.name + (r.value ? std::string(" ") + r.value : "");
-            left.resize(std::max<size_t>(left.size() + 1, 24), ' ');
+            left.resize(std::max<size_t>(left.size() + 1, kHelpColumn), ' ');
             out += left + r.help + "\n";
         }
         return out;
@@ -193,17 +210,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.*(row->flag) = row->flagValue;
             continue;
         }
-        if (i + 1 >= argc) {
-            error = std::string(row->name) + " needs a value";
-            return std::nullopt;
-        }
-        std::string_view value = argv[++i];
-        std::string expected;
-        // "--profile --log" is a forgotten value, not a file named "--log".
-        bool ok = row->set(o, value, expected) && value.rfind("--", 0) != 0;
-        if (!ok) {
-            error = std::string(row->name) + ": expected " + expected + ", got \"" + std::string(value) + "\"";
-            return std::nullopt;
+        for (Setter set : {row->set, row->second}) {
+            if (!set) break;
+            if (i + 1 >= argc) {
+                error = std::string(row->name) + " needs " + (set == row->set ? "a value" : "a second value");
+                return std::nullopt;
+            }
+            std::string_view value = argv[++i];
+            std::string expected;
+            // "--profile --log" is a forgotten value, not a file named "--log".
+            bool ok = set(o, value, expected) && value.rfind("--", 0) != 0;
+            if (!ok) {
+                error = std::string(row->name) + ": expected " + expected + ", got \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
         }
     }
     if (!CheckCombinations(o, error)) return std::nullopt;

@@ -22,13 +22,15 @@ struct Options {
     std::string content;        // the content folder; empty: found beside the executable
     std::string profile;        // the profile file; empty: the default location
     std::string scene;          // a scene under content/scenes/ instead of the first of the build list
-    std::string host = "desktop";  // host back end of advertisements and services: desktop or none
+    std::string host = "desktop";  // host back end of advertisements and services: desktop, none or script:FILE
 
     // The window and the frame loop.
     bool headless = false;      // no visible window, stepped clock
     int frames = 0;             // stop after this many frames; 0: no frame limit
     float seconds = 0;          // stop after this much game time; 0: when closed (windowed), 10 s (headless)
     std::string screenshot;     // write the last frame here as PNG
+    float screenshotEvery = 0;  // and a picture every this many game seconds
+    std::string screenshotDir;  // into this folder (frame-000060.png, ...)
     int width = 1280;           // window size in pixels
     int height = 720;
     float renderScale = 0.85f;  // 3D view size relative to the window, 0.1-1
@@ -38,6 +40,7 @@ struct Options {
     int frameCap = 120;         // frames per second at most (windowed); 0: no cap
     bool overlay = false;       // start with the F3 frame-time overlay shown
     bool printStats = false;    // print frame statistics at the end (always when headless)
+    bool logTime = false;       // every log line starts with the frame and the game time
 
     // Files a run writes or reads.
     std::string dump;           // every scene object as JSON at the end of the run
@@ -45,6 +48,10 @@ struct Options {
     std::string record;         // the run's input, for --replay
     std::string replay;         // a recorded run's input, played back
 };
+
+// The window's size in pixels, each side.
+inline constexpr int kMinWindowSide = 16;
+inline constexpr int kMaxWindowSide = 16384;
 
 // Game seconds a headless run lasts when neither --seconds nor --frames says.
 inline constexpr float kHeadlessSeconds = 10;

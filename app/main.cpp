@@ -1,7 +1,8 @@
 // wildpaw: the game's executable. It reads its options, finds the content,
-// opens the first scene (the engine demo world until the game's scenes exist)
-// and runs it in the desktop front end; with no display it runs headless for
-// 10 s and prints frame statistics. `--check-content` checks the content files.
+// opens the saved profile (seeding a fresh one), opens the first scene and
+// runs it in the desktop front end; with no display it runs headless for 10 s
+// and prints frame statistics. `--check-content` checks the content files,
+// `--replay` plays a recorded run back.
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "app/SoundLibraryLog.h"
 #include "app/StartScene.h"
 #include "app/TextsCheck.h"
+#include "game/state/Profile.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -32,14 +34,23 @@
 
 namespace {
 
-void AttachConsole(bool debugLines) {
-    if (debugLines) {
-        wp::Log::AddSink(wp::Log::ConsoleSink());
-        return;
-    }
+// "[frame 60, 1.000 s] " of the scene being run, for --log-time.
+std::string TimePrefix() {
+    const wp::Scene* scene = wp::Scene::Current();
+    char text[64];
+    std::snprintf(text, sizeof text, "[frame %llu, %.3f s] ",
+                  static_cast<unsigned long long>(scene ? scene->time.frameCount : 0),
+                  scene ? scene->time.gameTime : 0.0);
+    return text;
+}
+
+void AttachConsole(bool debugLines, bool withTime) {
     // Errors always reach the console; debug lines only with --log.
-    wp::Log::AddSink([](const wp::LogLine& line) {
-        if (line.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
+    wp::Log::AddSink([debugLines, withTime](const wp::LogLine& line) {
+        bool error = line.level == wp::LogLevel::Error;
+        if (!error && !debugLines) return;
+        std::fprintf(stderr, "%s%s: %s\n", withTime ? TimePrefix().c_str() : "", error ? "error" : "debug",
+                     line.text.c_str());
     });
 }
 
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
-    AttachConsole(options->log);
+    AttachConsole(options->log, options->logTime);
     app::QuietSoundLibraries();
     app::RegisterAll();
     if (!app::SetUpGame(*options)) return 2;
@@ -89,6 +100,10 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
+    // The same first-run seeding as the menu's when it is created, done
+    // before any scene reads the profile, so a run that opens the game scene
+    // directly (--scene game) finds a seeded profile too.
+    game::ProfileOf(scene).SeedFirstRun();
     app::StartScreen(scene, *options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     app::SayContentProblems(content);

@@ -58,6 +58,8 @@ void DemoWanderer::Describe(TypeBuilder<DemoWanderer>& t) {
     t.Field("range", &DemoWanderer::range, Between(0, 1e5, "metres"));
     t.Field("waterLevel", &DemoWanderer::waterLevel, AnyValue("metres"));
     t.Field("home", &DemoWanderer::home, Between(-1e6, 1e6, "metres"));
+    t.State("target", &DemoWanderer::target_).State("lastPosition", &DemoWanderer::lastPosition_);
+    t.State("idle", &DemoWanderer::idle_).State("running", &DemoWanderer::running_);
 }
 
 void DemoWanderer::OnFirstFrame() {
@@ -136,6 +138,7 @@ void DemoHealthBar::Describe(TypeBuilder<DemoHealthBar>& t) {
     t.Field("target", &DemoHealthBar::target).Field("fill", &DemoHealthBar::fill);
     t.Field("above", &DemoHealthBar::above, Between(-1000, 1000, "metres"));
     t.Field("health", &DemoHealthBar::health, Between(0, 1, "share of full health"));
+    t.State("phase", &DemoHealthBar::phase_);
 }
 
 void DemoHealthBar::OnLateFrame() {
@@ -154,6 +157,7 @@ void DemoPlayer::Describe(TypeBuilder<DemoPlayer>& t) {
     t.Field("runSpeed", &DemoPlayer::runSpeed, Between(0, 1000, "m/s"));
     t.Field("turnSpeed", &DemoPlayer::turnSpeed, Between(0, 100000, "degrees per second"));
     t.Field("autopilot", &DemoPlayer::autopilot);
+    t.State("touched", &DemoPlayer::touched_).State("jump", &DemoPlayer::jump_);
 }
 
 void DemoPlayer::OnFirstFrame() {
@@ -214,6 +218,7 @@ void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
     t.Field("lookHeight", &FollowCamera::lookHeight, Between(-1e4, 1e4, "metres"));
     t.Field("smoothing", &FollowCamera::smoothing, Between(0, 1000, "per second"));
     t.Field("minAboveGround", &FollowCamera::minAboveGround, Between(-1e4, 1e4, "metres"));
+    t.NoState();
 }
 
 void FollowCamera::OnFirstFrame() {

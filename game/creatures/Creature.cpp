@@ -5,6 +5,7 @@
 
 #include "game/creatures/CreatureDamager.h"
 #include "game/creatures/CreatureHealther.h"
+#include "game/creatures/Level.h"
 #include "game/creatures/Sinking.h"
 #include "game/shared/PlayerHealth.h"
 #include "platform/anim/Animator.h"
@@ -48,23 +49,30 @@ void Creature::Describe(wp::TypeBuilder<Creature>& t) {
     t.Field("targets", &Creature::targets).Field("target", &Creature::target);
     t.Field("capsule", &Creature::capsule).Field("sphere", &Creature::sphere);
     t.Field("damager", &Creature::damager).Field("player", &Creature::player);
-    t.Field("sinking", &Creature::sinking).Field("level", &Creature::level);
-    t.Field("walkSpeed", &Creature::walkSpeed).Field("runSpeed", &Creature::runSpeed);
-    t.Field("walkRange", &Creature::walkRange).Field("attackRange", &Creature::attackRange);
-    t.Field("attackSpeed", &Creature::attackSpeed).Field("attackAngle", &Creature::attackAngle);
-    t.Field("rotationSpeed", &Creature::rotationSpeed).Field("nextAttack", &Creature::nextAttack);
-    t.Field("idleTimer", &Creature::idleTimer).Field("firstPos", &Creature::firstPos);
-    t.Field("ground", &Creature::ground).Field("dead", &Creature::dead);
+    t.Field("sinking", &Creature::sinking).Field("level", &Creature::level, profile::kLevel);
+    t.Field("walkSpeed", &Creature::walkSpeed, profile::kSpeed);
+    t.Field("runSpeed", &Creature::runSpeed, profile::kSpeed);
+    t.Field("walkRange", &Creature::walkRange, profile::kRoaming);
+    t.Field("attackRange", &Creature::attackRange, profile::kReach);
+    t.Field("attackSpeed", &Creature::attackSpeed, profile::kStrikePause);
+    t.Field("attackAngle", &Creature::attackAngle, wp::Between(0, 180, "degrees"));
+    t.Field("rotationSpeed", &Creature::rotationSpeed, wp::Between(0, 100000, "per second"));
+    t.Field("nextAttack", &Creature::nextAttack, wp::Between(-1e9, 1e9, "seconds"));
+    t.Field("idleTimer", &Creature::idleTimer, wp::Between(-1e6, 1e6, "seconds"));
+    t.Field("firstPos", &Creature::firstPos, wp::Between(-1e6, 1e6, "units"));
+    t.Field("ground", &Creature::ground, wp::AnyValue("layer mask")).Field("dead", &Creature::dead);
     t.Field("attacking", &Creature::attacking).Field("alive", &Creature::alive);
     t.Field("sounder", &Creature::sounder);
     t.Field("chaseSounds", &Creature::chaseSounds).Field("attackSounds", &Creature::attackSounds);
     t.Field("deathSounds", &Creature::deathSounds).Field("minimap", &Creature::minimap);
-    t.Field("followRange", &Creature::followRange).Field("sinkingEnabled", &Creature::sinkingEnabled);
+    t.Field("followRange", &Creature::followRange, wp::Between(0, 100000, "units"));
+    t.Field("sinkingEnabled", &Creature::sinkingEnabled);
     t.Op("EnableSikning", &Creature::EnableSikning);
     t.Op("SetAlive", &Creature::SetAlive);
     t.Op("ReSpawn", &Creature::ReSpawn);
     t.Op("Walk", &Creature::Walk);
     t.Op("Idle", &Creature::Idle);
+    t.NoState();
 }
 
 // ---- creation and enabling -------------------------------------------------

@@ -63,7 +63,7 @@ public:
     float runSpeed = 0;     // units per second, running off and chasing
     float walkRange = 0;    // radius of the home area, units
     float attackRange = 0;  // reach, units; drawn x [0.95, 1.05] once when created
-    float attackSpeed = 0;  // base pause between strikes, seconds
+    float attackSpeed = 1;  // base pause between strikes, seconds (above 0)
     float attackAngle = 3;  // aim tolerance, degrees
     float rotationSpeed = 25;  // turn rate factor, per second
     float nextAttack = 0;   // game time before which no strike starts

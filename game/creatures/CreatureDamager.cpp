@@ -1,6 +1,7 @@
 #include "game/creatures/CreatureDamager.h"
 
 #include "game/creatures/CreatureHealther.h"
+#include "game/creatures/Level.h"
 #include "game/shared/DamageRoll.h"
 #include "game/shared/PlayerHealth.h"
 #include "platform/core/Scene.h"
@@ -8,10 +9,12 @@
 namespace game {
 
 void CreatureDamager::Describe(wp::TypeBuilder<CreatureDamager>& t) {
-    t.Field("damage", &CreatureDamager::damage).Field("pTarget", &CreatureDamager::pTarget);
+    t.Field("damage", &CreatureDamager::damage, profile::kDamage);
+    t.Field("pTarget", &CreatureDamager::pTarget);
     t.Field("cTarget", &CreatureDamager::cTarget).Field("attacker", &CreatureDamager::attacker);
     t.Field("targetPlayer", &CreatureDamager::targetPlayer);
     t.Op("NewEvent", &CreatureDamager::NewEvent);
+    t.NoState();
 }
 
 void CreatureDamager::OnFirstFrame() { attacker = Object()->Parent(); }

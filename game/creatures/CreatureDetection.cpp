@@ -9,6 +9,7 @@ namespace game {
 
 void CreatureDetection::Describe(wp::TypeBuilder<CreatureDetection>& t) {
     t.Field("creature", &CreatureDetection::creature).Field("targets", &CreatureDetection::targets);
+    t.NoState();
 }
 
 void CreatureDetection::OnFirstFrame() { creature = GetComponentInParent<Creature>(); }

@@ -12,16 +12,19 @@
 namespace game {
 
 void CreatureHealther::Describe(wp::TypeBuilder<CreatureHealther>& t) {
-    t.Field("creature", &CreatureHealther::creature).Field("health", &CreatureHealther::health);
-    t.Field("currentHealth", &CreatureHealther::currentHealth);
+    t.Field("creature", &CreatureHealther::creature);
+    t.Field("health", &CreatureHealther::health, wp::Above(0, 1e9, "health points"));
+    t.Field("currentHealth", &CreatureHealther::currentHealth, wp::Between(0, 1e9, "health points"));
     t.Field("deathManager", &CreatureHealther::deathManager).Field("energyBar", &CreatureHealther::energyBar);
-    t.Field("offset", &CreatureHealther::offset).Field("first", &CreatureHealther::first);
+    t.Field("offset", &CreatureHealther::offset, wp::Between(-10000, 10000, "units"));
+    t.Field("first", &CreatureHealther::first);
     t.Op("PlayerEnter", &CreatureHealther::PlayerEnter);
     t.Op("PlayerExit", &CreatureHealther::PlayerExit);
     t.Op("DisableEneryBar", &CreatureHealther::DisableEneryBar);
     t.Op("SetCompanionLevel", &CreatureHealther::SetCompanionLevel);
     t.Op("SetCompanionName", &CreatureHealther::SetCompanionName);
     t.Op("AddHealth", &CreatureHealther::AddHealth);
+    t.NoState();
 }
 
 bool CreatureHealther::IsCompanion() const { return creature && creature->type == Creature::Type::Companion; }

@@ -27,7 +27,7 @@ public:
     static void Describe(wp::TypeBuilder<CreatureHealther>& t);
 
     Creature* creature = nullptr;
-    float health = 0;         // maximum health; a credited kill is worth this much
+    float health = 100;       // maximum health (above 0); a credited kill is worth this much
     float currentHealth = 0;  // 0: dead (or a companion not yet set up)
     DeathManager* deathManager = nullptr;
     HealthBar* energyBar = nullptr;  // the attached bar; none while detached

@@ -17,12 +17,14 @@ namespace game {
 void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
     t.Field("creatures", &DeathManager::creatures).Field("companions", &DeathManager::companions);
     t.Field("localizer", &DeathManager::localizer).Field("player", &DeathManager::player);
-    t.Field("range", &DeathManager::range).Field("pooledSlider", &DeathManager::pooledSlider);
+    t.Field("range", &DeathManager::range, wp::Between(0, 100000, "units"));
+    t.Field("pooledSlider", &DeathManager::pooledSlider);
     t.Field("pool", &DeathManager::pool).Field("canvas", &DeathManager::canvas);
     t.Field("quester", &DeathManager::quester).Field("prefser", &DeathManager::prefser);
     t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
     t.Field("sliderEnabler", &DeathManager::sliderEnabler);
     t.Op("Check", &DeathManager::Check);
+    t.NoState();
 }
 
 void DeathManager::OnCreate() {

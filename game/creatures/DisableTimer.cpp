@@ -5,8 +5,9 @@
 namespace game {
 
 void DisableTimer::Describe(wp::TypeBuilder<DisableTimer>& t) {
-    t.Field("tm", &DisableTimer::tm);
+    t.Field("tm", &DisableTimer::tm, wp::Between(0, 86400, "seconds"));
     t.Op("DisableObject", &DisableTimer::DisableObject);
+    t.NoState();
 }
 
 void DisableTimer::OnEnable() { Schedule("DisableObject", tm); }

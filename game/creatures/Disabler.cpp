@@ -4,7 +4,10 @@
 
 namespace game {
 
-void Disabler::Describe(wp::TypeBuilder<Disabler>& t) { t.Op("DisableObject", &Disabler::DisableObject); }
+void Disabler::Describe(wp::TypeBuilder<Disabler>& t) {
+    t.Op("DisableObject", &Disabler::DisableObject);
+    t.NoState();
+}
 
 void Disabler::DisableObject() { Object()->SetActive(false); }
 

@@ -16,6 +16,17 @@
 
 namespace game {
 
+// The profile values' ranges, shared by the record and by the components that
+// hold the values while the game runs.
+namespace profile {
+inline constexpr wp::Range kLevel = wp::Between(0, 1000000, "level");
+inline constexpr wp::Range kSpeed = wp::Between(0, 1000, "units per second");
+inline constexpr wp::Range kRoaming = wp::Between(0, 100000, "units");
+inline constexpr wp::Range kReach = wp::Between(0, 1000, "units");
+inline constexpr wp::Range kStrikePause = wp::Above(0, 3600, "seconds");
+inline constexpr wp::Range kDamage = wp::Between(0, 1000000, "health points");
+}  // namespace profile
+
 class Level : public wp::Component {
     WP_COMPONENT(Level)
 

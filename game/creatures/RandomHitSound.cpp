@@ -7,6 +7,7 @@ namespace game {
 
 void RandomHitSound::Describe(wp::TypeBuilder<RandomHitSound>& t) {
     t.Field("sounder", &RandomHitSound::sounder).Field("hitSounds", &RandomHitSound::hitSounds);
+    t.NoState();
 }
 
 void RandomHitSound::OnCreate() { sounder = GetComponent<wp::AudioSource>(); }

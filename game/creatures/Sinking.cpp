@@ -5,8 +5,9 @@
 namespace game {
 
 void Sinking::Describe(wp::TypeBuilder<Sinking>& t) {
-    t.Field("speed", &Sinking::speed);
+    t.Field("speed", &Sinking::speed, wp::Between(-1000, 1000, "units per second"));
     t.Op("DisableObject", &Sinking::DisableObject);
+    t.NoState();
 }
 
 void Sinking::OnEnable() { Schedule("DisableObject", 1); }

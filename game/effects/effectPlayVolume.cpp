@@ -9,6 +9,7 @@ namespace game {
 void effectPlayVolume::Describe(wp::TypeBuilder<effectPlayVolume>& t) {
     t.Field("effectToPlay", &effectPlayVolume::effectToPlay);
     t.Field("armed", &effectPlayVolume::armed);
+    t.NoState();
 }
 
 void effectPlayVolume::OnTriggerEnter(wp::Component&) { armed = true; }

@@ -7,9 +7,10 @@ namespace game {
 
 void effectSpawnVolume::Describe(wp::TypeBuilder<effectSpawnVolume>& t) {
     t.Field("effectToSpawn", &effectSpawnVolume::effectToSpawn);
-    t.Field("spawnPosition", &effectSpawnVolume::spawnPosition);
-    t.Field("spawnRotation", &effectSpawnVolume::spawnRotation);
+    t.Field("spawnPosition", &effectSpawnVolume::spawnPosition, wp::Between(-100000, 100000, "world units"));
+    t.Field("spawnRotation", &effectSpawnVolume::spawnRotation, wp::Between(-36000, 36000, "degrees"));
     t.Field("armed", &effectSpawnVolume::armed);
+    t.NoState();
 }
 
 void effectSpawnVolume::OnTriggerEnter(wp::Component&) { armed = true; }

@@ -7,12 +7,13 @@
 namespace game {
 
 void simpleFPSCamera::Describe(wp::TypeBuilder<simpleFPSCamera>& t) {
-    t.Field("sensitivity", &simpleFPSCamera::sensitivity);
-    t.Field("speed", &simpleFPSCamera::speed);
-    t.Field("minimumY", &simpleFPSCamera::minimumY);
-    t.Field("maximumY", &simpleFPSCamera::maximumY);
-    t.Field("rotationY", &simpleFPSCamera::rotationY);
-    t.Field("rotationX", &simpleFPSCamera::rotationX);
+    t.Field("sensitivity", &simpleFPSCamera::sensitivity, wp::Between(-1e4, 1e4, "degrees per look unit"));
+    t.Field("speed", &simpleFPSCamera::speed, wp::Between(-10000, 10000, "tenths of a world unit per frame"));
+    t.Field("minimumY", &simpleFPSCamera::minimumY, wp::Between(-360, 360, "degrees"));
+    t.Field("maximumY", &simpleFPSCamera::maximumY, wp::Between(-360, 360, "degrees"));
+    t.Field("rotationY", &simpleFPSCamera::rotationY, wp::Between(-360, 360, "degrees"));
+    t.Field("rotationX", &simpleFPSCamera::rotationX, wp::Between(-1e6, 1e6, "degrees"));
+    t.NoState();
 }
 
 void simpleFPSCamera::OnFrame() {

@@ -8,6 +8,7 @@ namespace game {
 void toggleLight::Describe(wp::TypeBuilder<toggleLight>& t) {
     t.Field("playerLight", &toggleLight::playerLight);
     t.Field("lightOn", &toggleLight::lightOn);
+    t.NoState();
 }
 
 void toggleLight::OnFrame() {

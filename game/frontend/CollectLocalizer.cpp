@@ -7,6 +7,7 @@ namespace game {
 
 void CollectLocalizer::Describe(wp::TypeBuilder<CollectLocalizer>& t) {
     t.Field("questObjects", &CollectLocalizer::questObjects).Field("localizer", &CollectLocalizer::localizer);
+    t.NoState();
 }
 
 void CollectLocalizer::OnFirstFrame() {

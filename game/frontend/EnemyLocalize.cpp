@@ -8,7 +8,9 @@ namespace game {
 
 void EnemyLocalize::Describe(wp::TypeBuilder<EnemyLocalize>& t) {
     t.Field("creatures", &EnemyLocalize::creatures).Field("collects", &EnemyLocalize::collects);
-    t.Field("lang", &EnemyLocalize::lang).Field("table", &EnemyLocalize::table);
+    t.Field("lang", &EnemyLocalize::lang, wp::Between(0, 11, "language index"));
+    t.Field("table", &EnemyLocalize::table);
+    t.State("ready", &EnemyLocalize::ready_);  // the language is read once
 }
 
 void EnemyLocalize::OnCreate() { Init(); }

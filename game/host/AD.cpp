@@ -16,13 +16,16 @@ constexpr float kPeriod = 20;  // seconds between periodic advertisements, whate
 
 void AD::Describe(wp::TypeBuilder<AD>& t) {
     t.Field("isPlaying", &AD::isPlaying);
-    t.Field("time", &AD::time);
+    t.Field("time", &AD::time, wp::Between(0, 86400, "seconds"));
     t.Op("StartAD", &AD::StartAD);
     t.Op("ButtonClickAD", &AD::ButtonClickAD);
     t.Op("SceneAD", &AD::SceneAD);
     t.Op("WinLoseAD", &AD::WinLoseAD);
     t.Op("PauseAD", &AD::PauseAD);
     t.Op("CallBack", &AD::CallBack);
+    t.State("duplicate", &AD::duplicate_).State("hasRequester", &AD::hasRequester_);
+    t.State("requester", &AD::requester_);
+    t.State("holdsReward", [](const AD& ad) { return bool(ad.CallBackAction); });
 }
 
 // Found by its component rather than by the object's name, so that an AD

@@ -16,6 +16,7 @@ void EmailManager::Describe(wp::TypeBuilder<EmailManager>& t) {
     t.Field("TestValue", &EmailManager::TestValue);
     t.Op("setEmail", &EmailManager::setEmail);
     t.Op("Reset", &EmailManager::Reset);
+    t.NoState();
 }
 
 std::string_view EmailManager::MailDomain() { return WILDPAW_MAIL_DOMAIN; }

@@ -8,6 +8,7 @@ void MoreGameManager::Describe(wp::TypeBuilder<MoreGameManager>& t) {
     t.Base<ServiceButton>();
     t.Op("setMoreGame", &MoreGameManager::setMoreGame);
     t.Op("MoreGame", &MoreGameManager::MoreGame);
+    t.NoState();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@ void PolicyManager::Describe(wp::TypeBuilder<PolicyManager>& t) {
     t.Base<ServiceButton>();
     t.Op("setPolicy", &PolicyManager::setPolicy);
     t.Op("Policy", &PolicyManager::Policy);
+    t.NoState();
 }
 
 }  // namespace game

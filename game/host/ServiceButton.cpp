@@ -10,6 +10,7 @@ void ServiceButton::Describe(wp::TypeBuilder<ServiceButton>& t) {
     t.Field("TestValue", &ServiceButton::TestValue);
     t.Field("FirstEnable", &ServiceButton::FirstEnable);
     t.Op("Reset", &ServiceButton::Reset);
+    t.NoState();
 }
 
 void ServiceButton::ShowAD(std::string_view method) { hostcalls::Call(*this, method); }

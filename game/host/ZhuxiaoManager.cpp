@@ -8,6 +8,7 @@ void ZhuxiaoManager::Describe(wp::TypeBuilder<ZhuxiaoManager>& t) {
     t.Base<ServiceButton>();
     t.Op("setZhuxiao", &ZhuxiaoManager::setZhuxiao);
     t.Op("Zhuxiao", &ZhuxiaoManager::Zhuxiao);
+    t.NoState();
 }
 
 }  // namespace game

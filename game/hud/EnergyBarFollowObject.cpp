@@ -9,16 +9,21 @@
 namespace game {
 
 void EnergyBarFollowObject::Describe(wp::TypeBuilder<EnergyBarFollowObject>& t) {
-    t.Field("followObject", &EnergyBarFollowObject::followObject).Field("offset", &EnergyBarFollowObject::offset);
+    t.Field("followObject", &EnergyBarFollowObject::followObject);
+    t.Field("offset", &EnergyBarFollowObject::offset, wp::Between(-10000, 10000, "units"));
     t.Field("worldCamera", &EnergyBarFollowObject::worldCamera);
     t.Field("cameraReference", &EnergyBarFollowObject::cameraReference);
     t.Field("slider", &EnergyBarFollowObject::slider).Field("nameText", &EnergyBarFollowObject::nameText);
-    t.Field("levelText", &EnergyBarFollowObject::levelText).Field("healthText", &EnergyBarFollowObject::healthText);
-    t.Field("value", &EnergyBarFollowObject::value).Field("currentValue", &EnergyBarFollowObject::currentValue);
-    t.Field("targetValue", &EnergyBarFollowObject::targetValue).Field("burnSpeed", &EnergyBarFollowObject::burnSpeed);
+    t.Field("levelText", &EnergyBarFollowObject::levelText);
+    t.Field("healthText", &EnergyBarFollowObject::healthText);
+    t.Field("value", &EnergyBarFollowObject::value, wp::Between(0, 1e9, "health points"));
+    t.Field("currentValue", &EnergyBarFollowObject::currentValue, wp::Between(-1e9, 1e9, "health points"));
+    t.Field("targetValue", &EnergyBarFollowObject::targetValue, wp::Between(-1e6, 1e6, "share of the bar"));
+    t.Field("burnSpeed", &EnergyBarFollowObject::burnSpeed, wp::Between(0, 1e9, "fill per second"));
     t.Op("SetHealthText", &EnergyBarFollowObject::SetHealthText);
     t.Op("CompanionName", &EnergyBarFollowObject::CompanionName);
     t.Op("CompanionLevel", &EnergyBarFollowObject::CompanionLevel);
+    t.NoState();
 }
 
 void EnergyBarFollowObject::OnCreate() {

@@ -25,6 +25,7 @@ void SliderEnabler::Describe(wp::TypeBuilder<SliderEnabler>& t) {
     t.Field("detecteds", &SliderEnabler::detecteds);
     t.Sequence("FadeIn", &SliderEnabler::FadeIn);
     t.Sequence("FadeOut", &SliderEnabler::FadeOut);
+    t.NoState();
 }
 
 void SliderEnabler::OnFirstFrame() { sounder = GetComponent<wp::AudioSource>(); }

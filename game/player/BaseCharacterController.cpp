@@ -32,6 +32,11 @@ void BaseCharacterController::Describe(wp::TypeBuilder<BaseCharacterController>&
     t.Field("allowVerticalMovement", &BaseCharacterController::allowVerticalMovement);
     t.Field("moveDirection", &BaseCharacterController::moveDirection_, AnyValue("kept within length 1"));
     t.Field("jump", &BaseCharacterController::jump);
+    t.State("isJumping", &BaseCharacterController::isJumping_);
+    t.State("jumpReleased", &BaseCharacterController::jumpReleased_);
+    t.State("jumpHeldTime", &BaseCharacterController::jumpHeldTime_);
+    t.State("extraLift", &BaseCharacterController::extraLift_);
+    t.State("extraJumpTimer", &BaseCharacterController::extraJumpTimer_);
 }
 
 void BaseCharacterController::SetMoveDirection(wp::vec3 v) { moveDirection_ = wp::ClampLength(v, 1.0f); }

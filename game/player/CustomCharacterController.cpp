@@ -49,6 +49,7 @@ void CustomCharacterController::Describe(wp::TypeBuilder<CustomCharacterControll
     t.Op("EnableDeathPanel", &CustomCharacterController::EnableDeathPanel);
     t.Op("HelpUs", &CustomCharacterController::HelpUs);
     t.Op("EnableHelpAd", &CustomCharacterController::EnableHelpAd);
+    t.State("dead", &CustomCharacterController::dead_);
 }
 
 void CustomCharacterController::SetWalkSpeed(float v) { walkSpeed = std::max(0.0f, v); }

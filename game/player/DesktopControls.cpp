@@ -11,6 +11,7 @@ namespace game {
 void DesktopControls::Describe(wp::TypeBuilder<DesktopControls>& t) {
     t.Field("attackButton", &DesktopControls::attackButton).Field("walkButton", &DesktopControls::walkButton);
     t.Field("controller", &DesktopControls::controller);
+    t.NoState();
 }
 
 void DesktopControls::OnFirstFrame() {

@@ -13,6 +13,7 @@ void PlayerAttacker::Describe(wp::TypeBuilder<PlayerAttacker>& t) {
     t.Op("NewEvent", &PlayerAttacker::NewEvent);
     t.Op("EnableDisable", &PlayerAttacker::EnableDisable);
     t.Sequence("Attack", &PlayerAttacker::Attack);
+    t.NoState();
 }
 
 void PlayerAttacker::NewEvent() { StartSequence("Attack"); }

@@ -7,6 +7,7 @@ namespace game {
 
 void PlayerDamager::Describe(wp::TypeBuilder<PlayerDamager>& t) {
     t.Field("player", &PlayerDamager::player).Field("controller", &PlayerDamager::controller);
+    t.NoState();
 }
 
 void PlayerDamager::OnFirstFrame() {

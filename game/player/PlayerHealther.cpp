@@ -25,6 +25,7 @@ void PlayerHealther::Describe(wp::TypeBuilder<PlayerHealther>& t) {
     t.Op("SetHealthDetails", &PlayerHealther::SetHealthDetails);
     t.Op("AddHealth", &PlayerHealther::AddHealth);
     t.Op("GetDamage", &PlayerHealther::GetDamage);
+    t.State("dead", &PlayerHealther::dead_);
 }
 
 void PlayerHealther::OnEnable() {

@@ -48,6 +48,7 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("_t", &RpgCamera::_t).Field("_focalPoint", &RpgCamera::_focalPoint);
     t.Field("minRange", &RpgCamera::minRange, Between(0, 1000000, "pixels"));
     t.Op("SetMinRange", &RpgCamera::SetMinRange);
+    t.NoState();
 }
 
 void RpgCamera::SetMinRange(float f) { minRange = f / 1.8f; }

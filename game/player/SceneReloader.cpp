@@ -4,7 +4,10 @@
 
 namespace game {
 
-void SceneReloader::Describe(wp::TypeBuilder<SceneReloader>& t) { t.Op("ReloadScene", &SceneReloader::ReloadScene); }
+void SceneReloader::Describe(wp::TypeBuilder<SceneReloader>& t) {
+    t.Op("ReloadScene", &SceneReloader::ReloadScene);
+    t.NoState();
+}
 
 void SceneReloader::ReloadScene() { GetScene().LoadScene(GetScene().ActiveSceneIndex()); }
 

@@ -42,6 +42,12 @@ class Animator : public Component {
     static void Describe(TypeBuilder<Animator>& t) {
         t.Field("controller", &Animator::controller);
         t.Field("speed", &Animator::speed, Between(0, 100, "times the clips' rate"));
+        t.State("parameters", &Animator::values_).State("damping", &Animator::velocities_);
+        t.State("state", &Animator::current_).State("time", &Animator::currentTime_);
+        t.State("previousState", &Animator::previous_).State("previousTime", &Animator::previousTime_);
+        t.State("blendElapsed", &Animator::blendElapsed_).State("blendDuration", &Animator::blendDuration_);
+        t.State("fresh", &Animator::fresh_).State("entryPending", &Animator::entryPending_);
+        t.State("needsReset", &Animator::needsReset_);
     }
 
     // Uses a controller built in code (instead of one named by path).
@@ -71,6 +77,15 @@ class Animator : public Component {
     float NormalizedTime();
     bool IsInTransition();
     AnimatorPose Pose();
+
+    // As things stand, binding and resetting nothing (for dumps): the
+    // controller bound at the last step (nullptr before the first), the
+    // current state's index in it (-1: none yet), that state's normalised
+    // time and the parameters' values in the controller's order.
+    const AnimatorController* BoundController() const { return bound_.get(); }
+    int CurrentStateIndex() const { return current_; }
+    double CurrentStateTime() const { return currentTime_; }
+    const std::vector<float>& ParameterValues() const { return values_; }
 
     // Attaches a hook object made in code to a state of this animator.
     void AddStateHook(std::string_view state, std::unique_ptr<StateHook> hook);

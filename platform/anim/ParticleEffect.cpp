@@ -140,4 +140,13 @@ void ParticleEffect::Simulate(float dt) {
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
+std::vector<float> ParticleEffect::ParticleNumbers() const {
+    std::vector<float> out;
+    out.reserve(particles_.size() * 13);
+    for (const Particle& p : particles_)
+        out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z,
+                               p.age, p.lifetime, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+    return out;
+}
+
 }  // namespace wp

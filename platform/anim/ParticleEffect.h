@@ -67,6 +67,10 @@ class ParticleEffect : public Component, public ParticleSettings {
         t.Op("Play", &ParticleEffect::Play);
         t.Op("Stop", &ParticleEffect::Stop);
         t.Op("Clear", &ParticleEffect::Clear);
+        t.State("particles", &ParticleEffect::ParticleNumbers).State("random", &ParticleEffect::random_);
+        t.State("time", &ParticleEffect::time_).State("emitCarry", &ParticleEffect::emitCarry_);
+        t.State("plays", &ParticleEffect::plays_).State("playing", &ParticleEffect::playing_);
+        t.State("emitting", &ParticleEffect::emitting_);
     }
 
     // Takes a preset's settings now (an empty one changes nothing); the next
@@ -81,6 +85,8 @@ class ParticleEffect : public Component, public ParticleSettings {
     // True from Play until emission has ended (Stop, or the duration of a
     // single play passed) and the last particle has died.
     bool IsPlaying() const { return playing_; }
+    // Seconds into the current pass of the effect's duration.
+    float PlayTime() const { return time_; }
     bool IsEmitting() const { return emitting_; }
     const std::vector<Particle>& Particles() const { return particles_; }
 
@@ -95,6 +101,8 @@ protected:
 
 private:
     void Emit(int count);
+    // Every live particle's numbers in one list, for the world hash.
+    std::vector<float> ParticleNumbers() const;
 
     std::vector<Particle> particles_;
     Random random_;

@@ -32,6 +32,7 @@ class AudioSource : public Component {
         t.Field("maxDistance", &AudioSource::maxDistance, Between(0, 1e6, "metres"));
         t.Op("Play", &AudioSource::Play);
         t.Op("Stop", &AudioSource::Stop);
+        t.State("playing", &AudioSource::IsPlaying);
     }
 
     // Starts `clip` from its beginning (restarting it if it plays). Nothing
@@ -54,6 +55,7 @@ protected:
 // Marks the object whose position and facing the player hears from (the main camera).
 class AudioListener : public Component {
     WP_COMPONENT(AudioListener)
+    static void Describe(TypeBuilder<AudioListener>& t) { t.NoState(); }
 
 protected:
     void OnEnable() override;

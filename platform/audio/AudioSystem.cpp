@@ -49,6 +49,7 @@ float AudioSystem::GainOf(const Voice& v) const { return std::clamp(v.owner->vol
 
 void AudioSystem::StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip, float volumeScale, bool main) {
     if (!clip || clip->samples.empty()) return;
+    if (startTap_) startTap_(owner, *clip, main);
     if (main) StopVoices(owner, true);
     Voice v;
     v.owner = &owner;

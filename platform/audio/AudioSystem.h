@@ -9,6 +9,7 @@
 // with the in-memory loopback device of the tests, and with no sound at all.
 // Without a device the game says so in one log line and plays on in silence.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
 
     // For AudioSource and AudioListener.
     void StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip, float volumeScale, bool main);
+    // Told of every voice started (`main` false: a one-shot); for dumps. Empty removes it.
+    using StartTap = std::function<void(const AudioSource& owner, const AudioClip& clip, bool main)>;
+    void SetStartTap(StartTap tap) { startTap_ = std::move(tap); }
     void StopVoices(AudioSource& owner, bool mainOnly);
     bool IsPlaying(const AudioSource& owner, bool mainOnly) const;
     // The clips a source is sounding now, oldest first (its own clip and its one-shots).
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<AudioOutput> output_;
     std::vector<Voice> voices_;
     AudioListener* listener_ = nullptr;
+    StartTap startTap_;
     float listenerVolume_ = 1;
     int framesSinceSweep_ = 0;
 };

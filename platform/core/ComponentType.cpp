@@ -1,6 +1,7 @@
 #include "platform/core/ComponentType.h"
 
 #include <cassert>
+#include <cstdio>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -23,6 +24,17 @@ bool gAssertOnUnknown = true;
 
 void ComponentType::VisitFields(Component& c, FieldVisitor& v) const {
     for (const FieldInfo& f : fields) f.visit(&c, v, f.name.c_str());
+}
+
+std::string detail::ExactText(double v) {
+    if (v == 0) v = 0;  // -0 and 0 alike
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
+}
+
+void ComponentType::VisitState(Component& c, FieldVisitor& v) const {
+    for (const FieldInfo& f : state) f.visit(&c, v, f.name.c_str());
 }
 
 const Operation* ComponentType::FindOp(std::string_view op) const {

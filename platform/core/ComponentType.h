@@ -11,8 +11,16 @@
 //         t.Op("Idle", &Creature::Idle);          // void Idle()
 //         t.Op("GetDamage", &Creature::Hit);      // void Hit(int), one argument at most
 //         t.Sequence("Wander", &Creature::Wander); // wp::Sequence Wander()
+//         t.State("timer", &Creature::timer_);     // private state for the world hash
 //     }
+//
+// Every type with a Describe says what it holds beyond its fields that decides
+// a later frame (timers, flags, a chosen target, a body's velocity): with
+// State, once per value, or with NoState when its fields are all there is.
+// A test walks every registered type and names any that said neither, so a
+// new component cannot be left out of the world hash by forgetting.
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +32,7 @@
 #include <vector>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Random.h"
 #include "platform/core/Sequence.h"
 
 namespace wp {
@@ -47,8 +56,15 @@ public:
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;                        // base type's first
     std::unordered_map<std::string, Operation> ops;       // includes the base type's
+    // Private state that decides later frames: hashed with the fields, never
+    // written to files. Base type's first.
+    std::vector<FieldInfo> state;
+    // Set by State or NoState: the type has said what it adds to the world hash.
+    bool stateDeclared = false;
 
     void VisitFields(Component& c, FieldVisitor& v) const;
+    // Copies of the private state values (the component is left as it is).
+    void VisitState(Component& c, FieldVisitor& v) const;
     const Operation* FindOp(std::string_view op) const;
     const FieldInfo* FindField(std::string_view field) const;
 };
@@ -70,6 +86,27 @@ bool ConvertOpArg(const OpArg& in, OpArgKind want, OpArg& out);
 template <class T>
 const ComponentType& TypeOf();
 
+namespace detail {
+// State values a field cannot hold take a form one can: a weak reference
+// (anything with Get() giving a pointer, assets aside) its target, a double
+// or a wide integer its exact digits, a random source its whole state.
+std::string ExactText(double v);
+template <class V>
+auto StateValue(const V& v) {
+    using P = std::remove_cvref_t<V>;
+    if constexpr (!std::is_base_of_v<AssetRef, P> && requires { { v.Get() } -> std::convertible_to<const void*>; })
+        return const_cast<std::remove_const_t<std::remove_pointer_t<decltype(v.Get())>>*>(v.Get());
+    else if constexpr (std::is_same_v<P, double>)
+        return ExactText(v);
+    else if constexpr (std::is_integral_v<P> && !std::is_same_v<P, int> && !std::is_same_v<P, bool>)
+        return std::to_string(v);
+    else if constexpr (std::is_same_v<P, Random>)
+        return std::to_string(v.Position()) + "/" + std::to_string(v.Stream());
+    else
+        return P(v);
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder : public FieldBuilder<T> {
 public:
@@ -81,6 +118,7 @@ public:
         static_assert(std::is_base_of_v<B, T>);
         const ComponentType& base = TypeOf<B>();
         type_.fields.insert(type_.fields.begin(), base.fields.begin(), base.fields.end());
+        type_.state.insert(type_.state.begin(), base.state.begin(), base.state.end());
         for (auto& [n, op] : base.ops) type_.ops.emplace(n, op);
         return *this;
     }
@@ -97,6 +135,27 @@ public:
                                        visit(static_cast<R*>(static_cast<T*>(owner)), v, n);
                                    },
                                    f.range});
+        return *this;
+    }
+
+    // Private state for the world hash: a data member (private ones too, since
+    // Describe is the type's own), a const member function, or a callable
+    // taking `const T&`, giving any value a field could hold. Weak
+    // references count by their target.
+    template <class G>
+    TypeBuilder& State(const char* name, G get) {
+        type_.state.push_back({name, [get](void* owner, FieldVisitor& v, const char* n) {
+                                   const T& self = *static_cast<const T*>(owner);
+                                   auto value = detail::StateValue(std::invoke(get, self));
+                                   VisitField(v, n, value);
+                               },
+                               AnyValue("")});
+        type_.stateDeclared = true;
+        return *this;
+    }
+    // Nothing beyond the fields decides a later frame.
+    TypeBuilder& NoState() {
+        type_.stateDeclared = true;
         return *this;
     }
 

@@ -94,31 +94,44 @@ std::string PathProblem(std::string_view path) {
     return {};
 }
 
-bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text, std::string& problem) {
-    text.clear();
+int OpenRegularFile(const std::string& path, size_t maxBytes, std::string& problem) {
     problem = PathProblem(path);
-    if (!problem.empty()) return false;
+    if (!problem.empty()) return -1;
     // Non-blocking, so opening a pipe returns at once and is refused below.
     Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.fd < 0) {
         int err = errno;
         problem = err == ENOENT ? "no such file" : "cannot read the file: " + Reason(err);
-        return false;
+        return -1;
     }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) {
+        problem = "cannot read the file: " + Reason(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = std::string("not a regular file (") + KindOf(st.st_mode) + ")";
+        return -1;
+    }
+    if (st.st_size > 0 && uint64_t(st.st_size) > maxBytes) {
+        problem = TooBig(maxBytes);
+        return -1;
+    }
+    return std::exchange(file.fd, -1);
+}
+
+std::string TooBig(size_t maxBytes) { return "the file is larger than " + Megabytes(maxBytes); }
+
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text, std::string& problem) {
+    text.clear();
+    Fd file{OpenRegularFile(path, maxBytes, problem)};
+    if (file.fd < 0) return false;
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) {
         problem = "cannot read the file: " + Reason(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        problem = std::string("not a regular file (") + KindOf(st.st_mode) + ")";
-        return false;
-    }
-    std::string tooBig = "the file is larger than " + Megabytes(maxBytes);
-    if (st.st_size > 0 && uint64_t(st.st_size) > maxBytes) {
-        problem = tooBig;
-        return false;
-    }
+    std::string tooBig = TooBig(maxBytes);
     text.resize(size_t(st.st_size));
     size_t have = 0;
     while (true) {

@@ -33,6 +33,13 @@ std::string ShownPath(std::string_view path);
 // "the path has a control character in it").
 std::string PathProblem(std::string_view path);
 
+// Opens `path` for reading by the rules above (a regular file of at most
+// `maxBytes` now; a reader that streams it checks the limit as it goes).
+// Returns the descriptor, which the caller closes, or -1 with `problem` set.
+int OpenRegularFile(const std::string& path, size_t maxBytes, std::string& problem);
+// "the file is larger than 64 MB".
+std::string TooBig(size_t maxBytes);
+
 // Reads the whole of `path` into `text`; false with `problem` set.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text, std::string& problem);
 

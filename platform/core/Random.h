@@ -27,6 +27,10 @@ public:
     // Uniform index into a container of `count` entries (count > 0).
     size_t Index(size_t count);
 
+    // The generator's whole state (position and stream), for the world hash.
+    uint64_t Position() const { return state_; }
+    uint64_t Stream() const { return inc_; }
+
     template <class T>
     const T& Element(const std::vector<T>& items) {
         return items[Index(items.size())];

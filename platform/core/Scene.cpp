@@ -56,6 +56,12 @@ void Scene::MakeCurrent() {
     live.push_back(this);
 }
 
+std::vector<SceneSystem*> Scene::Systems() const {
+    std::vector<SceneSystem*> out;
+    for (const auto& [type, system] : systems_) out.push_back(system.get());
+    return out;
+}
+
 Scene::Counts Scene::GetCounts() const {
     return {scheduler_->Pending(), dispatch_->Count(Dispatch::kFrame), dispatch_->Count(Dispatch::kPhysics)};
 }

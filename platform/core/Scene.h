@@ -136,6 +136,12 @@ public:
     };
     Counts GetCounts() const;
 
+    // What the world hash reads besides the objects.
+    const Scheduler& Scheduled() const { return *scheduler_; }
+    const SequenceRunner& Sequences() const { return *sequences_; }
+    double PhysicsBacklog() const { return physicsAccumulator_; }  // game seconds not yet stepped
+    std::vector<SceneSystem*> Systems() const;
+
 private:
     friend class Component;
     friend class SceneObject;

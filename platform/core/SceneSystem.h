@@ -6,6 +6,7 @@
 
 namespace wp {
 
+class FieldVisitor;
 class Scene;
 
 class SceneSystem {
@@ -26,6 +27,10 @@ public:
     virtual void OnFrameEnd(Scene&) {}
     // A scene load replaced the scene's objects.
     virtual void OnSceneLoaded(Scene&, int buildIndex) { (void)buildIndex; }
+    // What the system holds that decides a later frame and no component
+    // holds (held buttons, the saved profile), for the world hash. The visitor
+    // only reads: hand it copies.
+    virtual void VisitState(FieldVisitor&) const {}
 };
 
 }  // namespace wp

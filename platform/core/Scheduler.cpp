@@ -73,6 +73,19 @@ void Scheduler::CancelAll(Component* owner) {
     while (owner->scheduledHead_ >= 0) Free(static_cast<uint32_t>(owner->scheduledHead_));
 }
 
+std::vector<Scheduler::PendingCall> Scheduler::PendingCalls() const {
+    std::vector<std::pair<uint64_t, const Entry*>> live;
+    for (const Entry& e : entries_)
+        if (e.live) live.push_back({e.seq, &e});
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) {
+        return a.second->due != b.second->due ? a.second->due < b.second->due : a.first < b.first;
+    });
+    std::vector<PendingCall> out;
+    out.reserve(live.size());
+    for (const auto& [seq, e] : live) out.push_back({e->owner, e->name, e->due, e->period});
+    return out;
+}
+
 bool Scheduler::Has(const Component* owner, std::string_view name) const {
     for (int32_t s = owner->scheduledHead_; s >= 0; s = entries_[s].next)
         if (entries_[s].name == name) return true;

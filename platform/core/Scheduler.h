@@ -30,6 +30,15 @@ public:
     void RunDue(double now);
     size_t Pending() const { return slots_.Live(); }
 
+    struct PendingCall {
+        const Component* owner;
+        std::string_view name;
+        double due;
+        float period;
+    };
+    // Every call still waiting, in the order they would fire.
+    std::vector<PendingCall> PendingCalls() const;
+
 private:
     struct Entry {
         Component* owner = nullptr;

@@ -70,6 +70,9 @@ SequenceClock& CurrentSequenceClock();
 
 // Waits `seconds` of game time; at least until the next frame, even for 0.
 struct Wait {
+    // A constructor rather than an aggregate, so Wait(0.5f) compiles where
+    // parenthesised aggregate set-up is missing (clang 14).
+    constexpr Wait(float s) noexcept : seconds(s) {}  // NOLINT: as light as the number it wraps
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {

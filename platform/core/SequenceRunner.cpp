@@ -13,6 +13,14 @@ detail::SequenceClock& detail::CurrentSequenceClock() {
     return clock;
 }
 
+std::vector<SequenceRunner::Waiting> SequenceRunner::Unfinished() const {
+    std::vector<Waiting> out;
+    for (const auto* list : {&running_, &started_})
+        for (const auto& r : *list)
+            if (!r.stopped) out.push_back({r.owner, r.name, r.resumeAt, r.resumeFrame, r.hasCondition});
+    return out;
+}
+
 void SequenceRunner::Resume(Running& r, double now, uint64_t frame) {
     auto& clock = detail::CurrentSequenceClock();
     clock.gameTime = now;

@@ -23,6 +23,16 @@ public:
     void RunDue(double now, uint64_t frame);
     size_t Live() const { return running_.size() + started_.size(); }
 
+    struct Waiting {
+        const Component* owner;
+        std::string_view name;
+        double resumeAt;
+        uint64_t resumeFrame;
+        bool waitsForCondition;
+    };
+    // Every sequence that has not ended, in start order.
+    std::vector<Waiting> Unfinished() const;
+
 private:
     struct Running {
         Component* owner;

@@ -1,5 +1,6 @@
 #include "platform/core/WorldHash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/SequenceRunner.h"
 
 namespace wp {
 
@@ -77,10 +80,68 @@ private:
     void Named(const char* name) { Text(name ? name : ""); }
 };
 
+void HashClock(Hasher& h, const Scene& scene) {
+    const Time& t = scene.time;
+    h.Text("time");
+    h.Bytes(&t.gameTime, sizeof t.gameTime);
+    h.Bytes(&t.physicsTime, sizeof t.physicsTime);
+    h.Int(int64_t(t.frameCount)), h.Int(int64_t(t.physicsSteps));
+    h.Float(t.frameTime), h.Float(t.unscaledFrameTime), h.Float(t.fixedStep), h.Float(t.timeScale);
+    h.Int(t.maxStepsPerFrame);
+    const double backlog = scene.PhysicsBacklog();
+    h.Bytes(&backlog, sizeof backlog);
+    h.Text("random");
+    h.Int(int64_t(scene.random.Position())), h.Int(int64_t(scene.random.Stream()));
+}
+
+void HashOwner(Hasher& h, const Component* c) {
+    h.Ref(c ? c->Object() : nullptr);
+    h.Text(c ? c->Type().name : "");
+}
+
+// Scheduled calls and sequences by owner, name and time left.
+void HashWaiting(Hasher& h, const Scene& scene) {
+    const double now = scene.time.gameTime;
+    h.Text("scheduled");
+    for (const Scheduler::PendingCall& p : scene.Scheduled().PendingCalls()) {
+        HashOwner(h, p.owner);
+        h.Text(p.name);
+        const double left = p.due - now;
+        h.Bytes(&left, sizeof left);
+        h.Float(p.period);
+    }
+    h.Text("sequences");
+    for (const SequenceRunner::Waiting& w : scene.Sequences().Unfinished()) {
+        HashOwner(h, w.owner);
+        h.Text(w.name);
+        const double left = w.resumeAt - now;
+        h.Bytes(&left, sizeof left);
+        h.Int(int64_t(w.resumeFrame) - int64_t(scene.time.frameCount));
+        h.Int(w.waitsForCondition);
+    }
+}
+
+// Each system's state hashed on its own and combined in sorted order, so the
+// order systems happened to be made in does not count.
+void HashSystems(Hasher& h, const Scene& scene) {
+    std::vector<uint64_t> parts;
+    for (SceneSystem* system : scene.Systems()) {
+        Hasher part;
+        system->VisitState(part);
+        if (part.value != Hasher().value) parts.push_back(part.value);
+    }
+    std::sort(parts.begin(), parts.end());
+    h.Text("systems");
+    for (uint64_t p : parts) h.Int(int64_t(p));
+}
+
 }  // namespace
 
 uint64_t WorldHash(const Scene& scene) {
     Hasher h;
+    HashClock(h, scene);
+    HashWaiting(h, scene);
+    HashSystems(h, scene);
     for (SceneObject* o : scene.AllObjects()) {
         h.Int(int64_t(o->Order()));
         h.Text(o->Name());
@@ -97,6 +158,7 @@ uint64_t WorldHash(const Scene& scene) {
             h.Text(c->Type().name);
             h.Int(c->Enabled());
             c->Type().VisitFields(*c, h);
+            c->Type().VisitState(*c, h);
         }
     }
     return h.value;

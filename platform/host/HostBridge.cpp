@@ -1,5 +1,7 @@
 #include "platform/host/HostBridge.h"
 
+#include <utility>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -73,7 +75,11 @@ void HostBridge::DeliverMessages() {
         std::lock_guard lock(queueMutex_);
         batch.swap(queue_);
     }
-    for (const HostMessage& m : batch) Deliver(m);
+    if (replaying_) batch = std::exchange(fed_, {});
+    for (const HostMessage& m : batch) {
+        if (tap_) tap_(m);
+        Deliver(m);
+    }
 }
 
 void HostBridge::Deliver(const HostMessage& m) {

@@ -19,6 +19,12 @@
 // The back end is chosen at start-up with SetDefaultHost (the desktop host in
 // `wildpaw`); a bridge made without one has no host. Tests attach theirs with
 // SetHost or UseHost.
+//
+// Recording and replaying: a delivery tap sees every message as it is handed
+// out, at the frame start it is handed out at. A replaying bridge drops what
+// its host sends and hands out, at each frame start, the messages fed to it
+// for that frame instead, so the game sees the recorded messages at their
+// recorded frames whatever the host does.
 
 #include <cstddef>
 #include <functional>
@@ -77,6 +83,15 @@ public:
     // Delivers what is queued now (the frame start does this).
     void DeliverMessages();
 
+    using DeliveryTap = std::function<void(const HostMessage&)>;
+    // Called with each message before it is delivered; an empty tap removes it.
+    void SetDeliveryTap(DeliveryTap tap) { tap_ = std::move(tap); }
+    // From now on the host's own messages are dropped; Feed gives what is delivered.
+    void StartReplaying() { replaying_ = true; }
+    bool Replaying() const { return replaying_; }
+    // The messages of the next frame start (a replaying bridge only).
+    void Feed(std::vector<HostMessage> messages) { fed_ = std::move(messages); }
+
     void OnFrameStart(Scene& scene) override;
     void OnSceneLoaded(Scene& scene, int buildIndex) override;
 
@@ -89,6 +104,9 @@ private:
     size_t dropped_ = 0;
     mutable std::mutex queueMutex_;
     std::vector<HostMessage> queue_;
+    DeliveryTap tap_;
+    bool replaying_ = false;
+    std::vector<HostMessage> fed_;
 };
 
 }  // namespace wp

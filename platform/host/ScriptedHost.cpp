@@ -1,7 +1,11 @@
 #include "platform/host/ScriptedHost.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/host/HostBridge.h"
 
 namespace wp {
@@ -49,6 +53,10 @@ ScriptedHost& ScriptedHost::Answer(std::string method, std::string value, int fr
 
 void ScriptedHost::Send(HostMessage message, int frames) { pending_.push_back({std::move(message), frames}); }
 
+void ScriptedHost::SendAt(HostMessage message, double gameTime) {
+    pending_.push_back({std::move(message), 0, std::max(gameTime, 0.0)});
+}
+
 int ScriptedHost::CountOf(std::string_view method) const {
     int n = 0;
     for (const Call& c : calls_) n += c.method == method;
@@ -61,10 +69,22 @@ std::vector<std::string> ScriptedHost::Methods() const {
     return out;
 }
 
-void ScriptedHost::Attached(HostBridge& bridge, Scene&) { bridge_ = &bridge; }
+void ScriptedHost::Attached(HostBridge& bridge, Scene& scene) {
+    bridge_ = &bridge;
+    scene_ = &scene;
+}
+
+void ScriptedHost::LogCall(std::string_view method, std::span<const std::string> args) const {
+    std::string line = "host call " + std::string(method) + "(";
+    for (size_t i = 0; i < args.size(); ++i) line += (i ? ", \"" : "\"") + args[i] + "\"";
+    char at[48];
+    std::snprintf(at, sizeof at, ") at %.2f s", scene_ ? scene_->time.gameTime : 0.0);
+    Log::Debug(line + at);
+}
 
 bool ScriptedHost::Invoke(std::string_view method, std::span<const std::string> args) {
     calls_.push_back({std::string(method), {args.begin(), args.end()}, frame_});
+    if (logCalls) LogCall(method, args);
     auto it = rules_.find(std::string(method));
     if (it == rules_.end()) return true;
     for (const Rule& r : it->second) {
@@ -87,8 +107,10 @@ bool ScriptedHost::Invoke(std::string_view method, std::span<const std::string> 
 void ScriptedHost::Update() {
     ++frame_;
     std::vector<Pending> waiting;
+    const double now = scene_ ? scene_->time.gameTime : 0;
     for (Pending& p : pending_) {
-        if (p.frames-- > 0) waiting.push_back(std::move(p));
+        bool due = p.at >= 0 ? now + 1e-9 >= p.at : p.frames-- <= 0;
+        if (!due) waiting.push_back(std::move(p));
         else if (bridge_) bridge_->Send(std::move(p.message));
     }
     pending_.swap(waiting);

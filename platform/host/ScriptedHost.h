@@ -42,6 +42,11 @@ public:
     ScriptedHost& Answer(std::string method, std::string value, int frames = 0);
     // Sends a message of the host's own accord, `frames` frame starts from now.
     void Send(HostMessage message, int frames = 0);
+    // Sends a message at the first frame start at or after `gameTime` seconds of the scene's time.
+    void SendAt(HostMessage message, double gameTime);
+    // Each call received becomes a debug line with the game time:
+    // host call SetEmail("Email", "setEmail", "") at 0.00 s
+    bool logCalls = false;
 
     const std::vector<Call>& Calls() const { return calls_; }
     int CountOf(std::string_view method) const;
@@ -65,10 +70,13 @@ private:
     struct Pending {
         HostMessage message;
         int frames;
+        double at = -1;  // game time instead of frames, when 0 or more
     };
     ScriptedHost& AddRule(std::string method, Rule rule);
+    void LogCall(std::string_view method, std::span<const std::string> args) const;
 
     HostBridge* bridge_ = nullptr;
+    Scene* scene_ = nullptr;
     std::unordered_map<std::string, std::vector<Rule>> rules_;
     std::vector<Call> calls_;
     std::vector<Pending> pending_;

@@ -42,6 +42,8 @@ void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
     t.Field("seconds", &VideoStandIn::seconds, Between(0, 3600, "seconds"));
     t.Field("remaining", &VideoStandIn::remaining, Between(0, 3600, "seconds"));
     t.Op("Close", &VideoStandIn::Close);
+    t.State("done", &VideoStandIn::done_);
+    t.State("reward", [](const VideoStandIn& v) { return v.reward.object + "." + v.reward.method + "(" + v.reward.value + ")"; });
 }
 
 VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward) {

@@ -1,6 +1,11 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <map>
+
+#include "platform/core/Fields.h"
+
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Scene.h"
@@ -140,6 +145,38 @@ bool Input::GetButtonDown(std::string_view name) const {
 bool Input::GetButtonUp(std::string_view name) const {
     auto it = buttons_.find(std::string(name));
     return it != buttons_.end() && it->second.up;
+}
+
+namespace {
+// Unordered maps in name order, so the same state reads the same.
+template <class Map>
+void VisitSorted(FieldVisitor& v, const char* what, const Map& map) {
+    std::map<std::string, typename Map::mapped_type> sorted(map.begin(), map.end());
+    std::string label = what;
+    v.Value("", label);
+    for (auto& [name, value] : sorted) VisitField(v, name.c_str(), value, AnyValue(""));
+}
+}  // namespace
+
+void Input::VisitState(FieldVisitor& v) const {
+    std::string keys = keys_.to_string();
+    v.Value("keys", keys);
+    int mouse = mouseDown_;
+    v.Value("mouseButtons", mouse, AnyValue(""));
+    vec2 pointer = raw_.mousePosition;
+    v.Value("mousePosition", pointer, AnyValue(""));
+    for (const Touch& t : touches_) {
+        int id = t.id;
+        vec2 at = t.position;
+        v.Value("touch", id, AnyValue(""));
+        v.Value("touch", at, AnyValue(""));
+    }
+    std::map<std::string, bool> held;
+    for (const auto& [name, state] : buttons_) held[name] = state.held;
+    VisitSorted(v, "buttons", held);
+    VisitSorted(v, "axes", axes_);
+    VisitSorted(v, "virtualAxes", virtualAxes_);
+    VisitSorted(v, "virtualButtons", virtualButtons_);
 }
 
 }  // namespace wp

@@ -32,6 +32,9 @@ public:
     // Before everything else in the frame.
     int Order() const override { return -1000; }
     void OnFrameStart(Scene& scene) override;
+    // What is held (keys, buttons, axes, pointer), which the next frame's
+    // presses and releases are measured against.
+    void VisitState(FieldVisitor& v) const override;
 
     // Sources, read in the order they were added. The Input owns them.
     template <class S, class... A>

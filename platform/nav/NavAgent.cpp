@@ -14,6 +14,10 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
     t.Field("radius", &NavAgent::radius, Between(0, 100, "metres"));
     t.Field("height", &NavAgent::height, Between(0, 100, "metres"));
     t.Op("ResetPath", &NavAgent::ResetPath);
+    t.State("destination", &NavAgent::Destination).State("velocity", &NavAgent::Velocity);
+    t.State("pathPending", &NavAgent::PathPending).State("hasPath", &NavAgent::HasPath);
+    t.State("onNavMesh", &NavAgent::IsOnNavMesh).State("remaining", &NavAgent::RemainingDistance);
+    t.State("steeringTarget", &NavAgent::SteeringTarget);
 }
 
 NavAgent::NavAgent() = default;

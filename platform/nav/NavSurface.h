@@ -17,6 +17,7 @@ class NavSurface : public Component {
 
     static void Describe(TypeBuilder<NavSurface>& t) {
         t.Field("settings", &NavSurface::settings).Field("cacheFile", &NavSurface::cacheFile);
+        t.NoState();  // the mesh it builds follows from the scene
     }
 
     NavSettings settings;

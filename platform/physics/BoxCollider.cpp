@@ -7,6 +7,7 @@ namespace wp {
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     t.Base<Collider>();
     t.Field("size", &BoxCollider::size, Between(0, 1e5, "metres"));
+    t.NoState();
 }
 
 ColliderWorldShape BoxCollider::WorldShape() const {

@@ -12,6 +12,7 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Field("radius", &CapsuleCollider::radius, Between(0, 1e5, "metres"));
     t.Field("height", &CapsuleCollider::height, Between(0, 1e5, "metres"));
     t.Field("direction", &CapsuleCollider::direction, Between(0, 2, "axis: 0 X, 1 Y, 2 Z"));
+    t.NoState();
 }
 
 ColliderWorldShape CapsuleCollider::WorldShape() const {

@@ -23,6 +23,9 @@ void CharacterMovement::Describe(TypeBuilder<CharacterMovement>& t) {
     t.Field("airControl", &CharacterMovement::airControl, Between(0, 1, "share of the acceleration"));
     t.Field("maxSnapSpeed", &CharacterMovement::maxSnapSpeed, Between(0, 1000, "m/s"));
     t.Field("groundLayers", &CharacterMovement::groundLayers, AnyValue("layer mask"));
+    t.State("velocity", &CharacterMovement::Velocity).State("grounded", &CharacterMovement::IsGrounded);
+    t.State("groundNormal", &CharacterMovement::GroundNormal);
+    t.State("groundDetection", &CharacterMovement::GroundDetection);
 }
 
 void CharacterMovement::OnEnable() {

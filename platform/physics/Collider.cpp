@@ -17,6 +17,7 @@ Collider::Collider() : creationOrder_(nextColliderOrder++) {}
 void Collider::Describe(TypeBuilder<Collider>& t) {
     t.Field("center", &Collider::center, Between(-1e6, 1e6, "metres"));
     t.Field("isTrigger", &Collider::isTrigger).Field("navObstacle", &Collider::navObstacle);
+    t.NoState();
 }
 
 vec4 Collider::SizeKey() const { return vec4(std::numeric_limits<float>::quiet_NaN()); }

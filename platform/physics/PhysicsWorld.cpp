@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SlotPool.h"
 #include "platform/physics/CharacterMovement.h"
@@ -827,6 +828,13 @@ bool PhysicsWorld::SphereCast(vec3 from, vec3 to, float radius, LayerMask layers
         hit->distance = glm::length(to - from) * cb.m_closestHitFraction;
     }
     return true;
+}
+
+void PhysicsWorld::VisitState(FieldVisitor& v) const {
+    vec3 g = gravity_;
+    int overlaps = int(sensing_.PairCount());
+    v.Value("gravity", g, AnyValue("m/s²"));
+    v.Value("overlaps", overlaps, AnyValue("pairs"));
 }
 
 }  // namespace wp

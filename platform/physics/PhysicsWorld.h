@@ -66,6 +66,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void OnPhysicsStep(Scene& scene, float step) override;
+    // Gravity and the trigger overlaps of the last step, which the next
+    // step's enter and exit events are told against.
+    void VisitState(FieldVisitor& v) const override;
 
     // World gravity for RigidBody.useGravity bodies, world units per second squared.
     void SetGravity(vec3 g);

@@ -17,6 +17,7 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
     t.Field("useGravity", &RigidBody::useGravity).Field("freezeRotation", &RigidBody::freezeRotation);
     t.Field("friction", &RigidBody::friction, Between(0, 100, "Bullet's friction coefficient"));
     t.Field("linearDamping", &RigidBody::linearDamping, Between(0, 1, "share of velocity lost per second"));
+    t.State("velocity", &RigidBody::Velocity).State("angularVelocity", &RigidBody::AngularVelocity);
 }
 
 vec3 RigidBody::Velocity() const { return body_ ? ToVec(body_->getLinearVelocity()) : velocity_; }

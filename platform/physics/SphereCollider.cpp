@@ -7,6 +7,7 @@ namespace wp {
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     t.Base<Collider>();
     t.Field("radius", &SphereCollider::radius, Between(0, 1e5, "metres"));
+    t.NoState();
 }
 
 ColliderWorldShape SphereCollider::WorldShape() const {

@@ -11,6 +11,7 @@ void Terrain::Describe(TypeBuilder<Terrain>& t) {
     // 2049 a side is 4 million vertices for physics, navigation and the drawn mesh each.
     t.Field("resolution", &Terrain::resolution, Between(2, Terrain::kMaxResolution, "vertices a side"));
     t.Field("heights", &Terrain::heights, Between(-10000, 10000, "metres"));
+    t.NoState();
 }
 
 void Terrain::OnCreate() { Validate(); }

@@ -5,7 +5,10 @@
 
 namespace wp {
 
-void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) { t.Base<Collider>(); }
+void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
+    t.Base<Collider>();
+    t.NoState();
+}
 
 Terrain* TerrainCollider::GetTerrain() const { return Object()->GetComponent<Terrain>(); }
 

@@ -39,6 +39,7 @@ void TerrainNoise::Describe(TypeBuilder<TerrainNoise>& t) {
     t.Field("basinDepth", &TerrainNoise::basinDepth, Between(0, 1000, "metres"));
     t.Field("basinRadius", &TerrainNoise::basinRadius, Between(0.1, 1e5, "metres"));
     t.Field("basinCenter", &TerrainNoise::basinCenter, Between(-10, 10, "shares of the terrain's size"));
+    t.NoState();
 }
 
 float TerrainNoise::HeightAt(float x, float z, float sizeX, float sizeZ) const {

@@ -737,6 +737,20 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
+std::vector<std::string> PrefsStore::Keys() const {
+    std::vector<std::string> keys;
+    if (!impl_) return keys;
+    if (impl_->db != nullptr) {
+        int rc = Query(impl_->db, "SELECT key FROM prefs ORDER BY key", keys);
+        if (rc != SQLITE_OK)
+            Log::Error("profile: could not list the keys of " + impl_->Where() + ": " + sqlite3_errmsg(impl_->db));
+    }
+    for (const auto& [key, value] : impl_->pending) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 void PrefsStore::SetInt(std::string_view key, int32_t value) {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->Store(key, value);

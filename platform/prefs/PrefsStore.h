@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wp {
 
@@ -58,6 +59,8 @@ public:
     std::string GetString(std::string_view key) const;
     // True if the key exists, whatever its type.
     bool HasKey(std::string_view key) const;
+    // Every key held (stored or waiting to be), sorted.
+    std::vector<std::string> Keys() const;
 
     // Stores `value` under `key`, replacing any earlier value of any type.
     void SetInt(std::string_view key, int32_t value);

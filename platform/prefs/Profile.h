@@ -37,6 +37,9 @@ public:
     void SetFloat(std::string_view key, float value) { store_.SetFloat(key, value); }
     void SetString(std::string_view key, std::string_view value) { store_.SetString(key, value); }
 
+    // Every key with its value as each type reads it (a missing type reads as its default).
+    void VisitState(FieldVisitor& v) const override;
+
 private:
     PrefsStore store_;
 };

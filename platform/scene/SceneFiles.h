@@ -110,7 +110,10 @@ bool WriteContentFile(const std::string& contentPath, const std::string& text, s
 class TemplateSource final : public Component {
     WP_COMPONENT(TemplateSource)
     std::string path;  // "templates/rabbit"
-    static void Describe(TypeBuilder<TemplateSource>& t) { t.Field("path", &TemplateSource::path); }
+    static void Describe(TypeBuilder<TemplateSource>& t) {
+        t.Field("path", &TemplateSource::path);
+        t.NoState();
+    }
 };
 
 }  // namespace wp

@@ -6,6 +6,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
     t.Base<Selectable>();
     t.Field("onClick", &Button::onClick);
     t.Op("Click", &Button::Click);
+    t.State("listeners", [](const Button& b) { return int(b.listeners_.size()); });
 }
 
 int Button::AddListener(std::function<void()> listener) {

@@ -18,6 +18,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, Between(0, 1, "0 width, 1 height"));
     t.Field("sortOrder", &Canvas::sortOrder, AnyValue("drawing order"));
     t.Field("worldPixelsPerUnit", &Canvas::worldPixelsPerUnit, Between(0.01, 10000, "pixels per unit"));
+    t.State("scaleFactor", &Canvas::scaleFactor_);
 }
 
 float Canvas::ScaleFor(vec2 screen) const {

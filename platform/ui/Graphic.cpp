@@ -8,6 +8,7 @@ namespace wp {
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color);
     t.Field("raycastTarget", &Graphic::raycastTarget);
+    t.State("tint", &Graphic::tint);
 }
 
 void Graphic::OnDisable() {

@@ -21,6 +21,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("fillOrigin", &Image::fillOrigin, Between(0, 1, "0 left or bottom, 1 right or top"));
     t.Field("fillAmount", &Image::fillAmount, Between(0, 1, "share shown"));
     t.Field("cameraTexture", &Image::cameraTexture);
+    t.NoState();
 }
 
 void Image::SetPicture(std::shared_ptr<const Picture> p) {

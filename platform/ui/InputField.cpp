@@ -19,6 +19,8 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
     t.Field("onValueChanged", &InputField::onValueChanged);
     t.Field("onEndEdit", &InputField::onEndEdit);
     t.Op("SetText", &InputField::SetText);
+    t.State("focused", &InputField::focused_).State("caret", &InputField::caret_);
+    t.State("listeners", [](const InputField& f) { return int(f.changed_.size() + f.ended_.size()); });
 }
 
 void InputField::SetTextWithoutNotify(std::string s) {

@@ -8,6 +8,7 @@ namespace wp {
 
 class RectMask : public Component {
     WP_COMPONENT(RectMask)
+    static void Describe(TypeBuilder<RectMask>& t) { t.NoState(); }
 };
 
 }  // namespace wp

@@ -12,6 +12,7 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
     t.Field("normalColor", &Selectable::normalColor);
     t.Field("pressedColor", &Selectable::pressedColor);
     t.Field("disabledColor", &Selectable::disabledColor);
+    t.State("pressedPointers", &Selectable::pressedPointers_);
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) { ++pressedPointers_; }

@@ -24,6 +24,7 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Field("handleRect", &Slider::handleRect);
     t.Field("onValueChanged", &Slider::onValueChanged);
     t.Op("SetValue", &Slider::SetValue);
+    t.State("listeners", [](const Slider& s) { return int(s.listeners_.size()); });
 }
 
 float Slider::Clamp(float v) const {

@@ -22,6 +22,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("lineSpacing", &Text::lineSpacing, Between(0, 100, "lines"));
     t.Field("language", &Text::language, Between(-1, kLanguageCount - 1, "language index, -1 the library's"));
     t.Field("font", &Text::font);
+    t.NoState();
 }
 
 void Text::Refresh() {

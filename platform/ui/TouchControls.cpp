@@ -15,6 +15,7 @@ void Joystick::Describe(TypeBuilder<Joystick>& t) {
     t.Field("handleRange", &Joystick::handleRange, Between(0.01, 100000, "canvas units"));
     t.Field("deadZone", &Joystick::deadZone, Between(0, 100000, "canvas units"));
     t.Field("handle", &Joystick::handle);
+    t.State("value", &Joystick::value_);
 }
 
 void Joystick::Set(vec2 v) {
@@ -51,6 +52,7 @@ void TouchPad::Describe(TypeBuilder<TouchPad>& t) {
     t.Field("verticalAxis", &TouchPad::verticalAxis);
     t.Field("sensitivity", &TouchPad::sensitivity, Between(-1000, 1000, "axis units per pixel"));
     t.Field("mouse", &TouchPad::mouse);
+    t.State("motion", &TouchPad::motion_).State("hook", &TouchPad::hook_);
 }
 
 void TouchPad::OnEnable() {
@@ -84,6 +86,7 @@ void TouchPad::Publish() {
 void TouchButton::Describe(TypeBuilder<TouchButton>& t) {
     t.Field("buttonName", &TouchButton::buttonName);
     t.Field("onPress", &TouchButton::onPress);
+    t.State("pointers", &TouchButton::pointers_);
 }
 
 void TouchButton::OnPointerDown(const PointerEvent&) {

@@ -12,6 +12,9 @@ void UIRect::Describe(TypeBuilder<UIRect>& t) {
     t.Field("pivot", &UIRect::pivot, Between(-100, 100, "share of its own size"));
     t.Field("anchoredPosition", &UIRect::anchoredPosition, Between(-1e6, 1e6, "canvas units"));
     t.Field("sizeDelta", &UIRect::sizeDelta, Between(-1e6, 1e6, "canvas units"));
+    // Pointers of the next frame meet the rectangle of the last layout.
+    t.State("screenRect", [](const UIRect& r) { return vec4(r.screenRect_.min, r.screenRect_.max); });
+    t.State("laidOut", &UIRect::laidOut_);
 }
 
 mat3 Affine(vec2 translate, float degrees, vec2 scale) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
@@ -408,6 +409,32 @@ void UISystem::TextInput(std::string_view utf8) {
 
 void UISystem::KeyPress(EditKey key) {
     if (focus_) focus_->PressKey(key);
+}
+
+void UISystem::VisitState(FieldVisitor& v) const {
+    vec2 screen = screen_, mouse = lastMouse_;
+    bool held = mouseHeld_;
+    v.Value("screen", screen, AnyValue("pixels"));
+    v.Value("mouseHeld", held);
+    v.Value("lastMouse", mouse, AnyValue("pixels"));
+    SceneObject* focus = focus_ ? focus_->Object() : nullptr;
+    v.Object("focus", focus);
+    std::vector<int> ids;
+    for (const auto& [id, p] : pointers_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
+        const Pointer& p = pointers_.at(id);
+        SceneObject* on = p.handler ? p.handler->Object() : nullptr;
+        std::string type = p.handler ? p.handler->Type().name : "";
+        bool over = p.overUI;
+        vec2 from = p.pressPosition, last = p.last;
+        v.Value("pointer", id, AnyValue(""));
+        v.Object("handler", on);
+        v.Value("handlerType", type);
+        v.Value("overUI", over);
+        v.Value("pressPosition", from, AnyValue("pixels"));
+        v.Value("last", last, AnyValue("pixels"));
+    }
 }
 
 }  // namespace wp

@@ -84,6 +84,9 @@ public:
     void OnFrameStart(Scene&) override;
     void OnFrame(Scene&, float frameTime) override;
     void OnLateFrame(Scene&) override;
+    // Pointers held down (on which widget, from where), the focus and the
+    // screen size: what the next frame's clicks and drags are measured against.
+    void VisitState(FieldVisitor& v) const override;
     void OnSceneLoaded(Scene&, int) override;
 
 private:

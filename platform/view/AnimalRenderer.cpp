@@ -36,6 +36,9 @@ void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
     t.Field("autoGait", &AnimalRenderer::autoGait);
     t.Field("castShadows", &AnimalRenderer::castShadows);
     t.Op("Play", &AnimalRenderer::Play);
+    // Its own gait follows from how far it moved since the last frame.
+    t.State("externalPose", &AnimalRenderer::externalPose_).State("lastPosition", &AnimalRenderer::lastPosition_);
+    t.State("havePosition", &AnimalRenderer::havePosition_);
 }
 
 void AnimalRenderer::Play(std::string_view name) {

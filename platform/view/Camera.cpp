@@ -22,6 +22,7 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
     // A texture of 4096 x 4096 is 64 MB; more is no map or mirror a phone can keep.
     t.Field("targetWidth", &Camera::targetWidth, Between(1, 4096, "pixels"));
     t.Field("targetHeight", &Camera::targetHeight, Between(1, 4096, "pixels"));
+    t.NoState();
 }
 
 mat4 Camera::Projection(float aspect) const {

@@ -9,6 +9,7 @@ namespace wp {
 void FaceCamera::Describe(TypeBuilder<FaceCamera>& t) {
     t.Field("camera", &FaceCamera::camera).Field("cameraTag", &FaceCamera::cameraTag);
     t.Field("uprightOnly", &FaceCamera::uprightOnly);
+    t.NoState();
 }
 
 void FaceCamera::Face() {

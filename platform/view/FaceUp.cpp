@@ -8,6 +8,7 @@ namespace wp {
 
 void FaceUp::Describe(TypeBuilder<FaceUp>& t) {
     t.Field("followYaw", &FaceUp::followYaw).Field("yaw", &FaceUp::yaw, Between(-3600, 3600, "degrees"));
+    t.NoState();
 }
 
 void FaceUp::Face() {

@@ -17,6 +17,7 @@ void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("shadowStrength", &Light::shadowStrength, Between(0, 1, "share of the light held back"));
     t.Field("shadowDistance", &Light::shadowDistance, Between(0.01, 1e5, "metres"));
     t.Field("shadowResolution", &Light::shadowResolution, Between(256, 4096, "texels a side"));
+    t.NoState();
 }
 
 vec3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }

@@ -11,6 +11,7 @@ void WorldSprite::Describe(TypeBuilder<WorldSprite>& t) {
     t.Field("picture", &WorldSprite::picture).Field("color", &WorldSprite::color);
     t.Field("size", &WorldSprite::size, Between(0, 1e5, "metres"));
     t.Field("faceUp", &WorldSprite::faceUp).Field("followYaw", &WorldSprite::followYaw);
+    t.NoState();
 }
 
 std::array<vec3, 4> WorldSprite::Corners() const {

@@ -1,14 +1,18 @@
-// Valid ranges of the engine's content values: every number field of every
-// engine component declares one, scene files beyond either end are refused
-// by the loader and by the content check with the file and the field named,
-// and settings set by code beyond them never reach Recast.
+// Valid ranges of content values: every number field of every engine and
+// game component declares one, scene files beyond either end are refused by
+// the loader and by the content check with the file and the field named, and
+// settings set by code beyond them never reach Recast.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "app/GameContent.h"
 #include "app/RegisterEngine.h"
+#include "game/effects/RegisterEffects.h"
+#include "game/host/RegisterHost.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/host/RegisterHost.h"
@@ -86,14 +90,18 @@ private:
     std::vector<std::string> path_;
 };
 
-// The engine's component types: every service's, the host bridge's too.
-void RegisterEngineTypes() {
+// Every component type of a run: each engine service's, the host bridge's,
+// and the game's (its host and effect components too).
+void RegisterAllTypes() {
     app::RegisterEngine();
     RegisterHostComponents();
+    app::RegisterGame();
+    game::RegisterHostComponents();
+    game::RegisterEffectsComponents();
 }
 
-std::vector<NumberField> EngineNumberFields() {
-    RegisterEngineTypes();
+std::vector<NumberField> AllNumberFields() {
+    RegisterAllTypes();
     std::vector<NumberField> out;
     for (const ComponentType* type : ComponentRegistry::All()) {
         if (!type->create) continue;
@@ -146,15 +154,18 @@ std::vector<std::pair<Json, std::string>> BadEnds(const NumberField& f) {
 
 }  // namespace
 
-TEST(FieldRanges, EveryNumberFieldOfTheEngineDeclaresItsRange) {
-    std::vector<NumberField> fields = EngineNumberFields();
+TEST(FieldRanges, EveryNumberFieldOfTheEngineAndTheGameDeclaresItsRange) {
+    std::vector<NumberField> fields = AllNumberFields();
+    for (const char* type : {"Creature", "Level", "CreatureHealther", "AD", "simpleFPSCamera", "EnergyBarFollowObject"})
+        EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [&](const NumberField& f) { return f.type == type; }))
+            << type << " is among the types walked";
     ASSERT_FALSE(fields.empty());
     for (const NumberField& f : fields)
         EXPECT_TRUE(f.range.Declared()) << f.type << f.Where() << " has no declared range";
 }
 
 TEST(FieldRanges, NewComponentsHoldValuesInsideTheirRanges) {
-    RegisterEngineTypes();
+    RegisterAllTypes();
     for (const ComponentType* type : ComponentRegistry::All()) {
         if (!type->create) continue;
         std::unique_ptr<Component> c = type->create();
@@ -170,7 +181,7 @@ TEST(FieldRanges, EachEndOfEachRangeIsRefusedByTheLoaderAndTheContentCheck) {
         std::string file, scene, message;  // message: after "<file>: "
     };
     std::vector<Row> rows;
-    for (const NumberField& f : EngineNumberFields())
+    for (const NumberField& f : AllNumberFields())
         for (auto& [value, end] : BadEnds(f)) {
             Json scene = Json::parse(SceneWith(ComponentWith(f, value)));
             scene["buildIndex"] = rows.size();
@@ -180,7 +191,7 @@ TEST(FieldRanges, EachEndOfEachRangeIsRefusedByTheLoaderAndTheContentCheck) {
                                 (f.integer ? "an integer " : "a number ") + f.range.Text() + ", got " +
                                 json::Describe(value)});
         }
-    ASSERT_GT(rows.size(), 200u);  // the engine's types are all registered
+    ASSERT_GT(rows.size(), 300u);  // the engine's and the game's types are all registered
 
     Files files;
     for (const Row& r : rows) files[r.file] = r.scene;
@@ -237,6 +248,33 @@ const BadValue kBadValues[] = {
     {"Text", R"("color": [1, 1, 2])", "/color/2: expected a number from 0 to 1, got 2"},
     {"Button", R"("onClick": [{"operation": "Play", "intArgument": 1.5}])",
      "/onClick/0/intArgument: expected an integer, got 1.5"},
+    // Game values that ran: a rabbit alive at -5, speeds that fling it off the world, ...
+    {"CreatureHealther", R"("health": -5)",
+     "/health: expected a number above 0 and at most 1000000000 (health points), got -5"},
+    {"CreatureHealther", R"("health": 0)",
+     "/health: expected a number above 0 and at most 1000000000 (health points), got 0"},
+    {"CreatureHealther", R"("health": 1e30)",
+     "/health: expected a number above 0 and at most 1000000000 (health points), got 1e+30"},
+    {"Creature", R"("walkSpeed": 1e30)", "/walkSpeed: expected a number from 0 to 1000 (units per second), got 1e+30"},
+    {"Creature", R"("runSpeed": -1e30)", "/runSpeed: expected a number from 0 to 1000 (units per second), got -1e+30"},
+    {"Creature", R"("walkRange": -1)", "/walkRange: expected a number from 0 to 100000 (units), got -1"},
+    {"Creature", R"("attackRange": 1e9)", "/attackRange: expected a number from 0 to 1000 (units), got 1000000000.0"},
+    {"Creature", R"("attackSpeed": 0)", "/attackSpeed: expected a number above 0 and at most 3600 (seconds), got 0"},
+    {"Creature", R"("attackSpeed": -1)", "/attackSpeed: expected a number above 0 and at most 3600 (seconds), got -1"},
+    {"Creature", R"("level": -1)", "/level: expected an integer from 0 to 1000000 (level), got -1"},
+    {"Level", R"("level": 2147483647)", "/level: expected an integer from 0 to 1000000 (level), got 2147483647"},
+    {"Level", R"("runSpeed": 1e30)", "/runSpeed: expected a number from 0 to 1000 (units per second), got 1e+30"},
+    {"CreatureDamager", R"("damage": 1e30)",
+     "/damage: expected a number from 0 to 1000000 (health points), got 1e+30"},
+    {"Level", R"("damage": 1e30)", "/damage: expected an integer from 0 to 1000000 (health points), got 1e+30"},
+    {"DisableTimer", R"("tm": -1)", "/tm: expected a number from 0 to 86400 (seconds), got -1"},
+    {"DeathManager", R"("range": -1)", "/range: expected a number from 0 to 100000 (units), got -1"},
+    {"DeathManager", R"("range": 1e30)", "/range: expected a number from 0 to 100000 (units), got 1e+30"},
+    {"AD", R"("time": -1)", "/time: expected a number from 0 to 86400 (seconds), got -1"},
+    {"simpleFPSCamera", R"("sensitivity": [1, 1e38])",
+     "/sensitivity/1: expected a number from -10000 to 10000 (degrees per look unit), got 1e+38"},
+    {"effectSpawnVolume", R"("spawnPosition": [0, 1e30, 0])",
+     "/spawnPosition/1: expected a number from -100000 to 100000 (world units), got 1e+30"},
 };
 
 std::string BadScene(const BadValue& b, size_t buildIndex = 0) {
@@ -245,7 +283,7 @@ std::string BadScene(const BadValue& b, size_t buildIndex = 0) {
 }
 
 TEST(FieldRanges, ValuesThatCrashedOrStarvedALibraryAreNamedByTheLoader) {
-    app::RegisterEngine();
+    RegisterAllTypes();
     for (const BadValue& b : kBadValues) {
         SCOPED_TRACE(b.member);
         TempContent content(Files{{"scenes/bad.json", BadScene(b)}});
@@ -257,7 +295,7 @@ TEST(FieldRanges, ValuesThatCrashedOrStarvedALibraryAreNamedByTheLoader) {
 }
 
 TEST(FieldRanges, TheContentCheckReportsEachOneAndGoesOn) {
-    app::RegisterEngine();
+    RegisterAllTypes();
     Files files;
     for (size_t i = 0; i < std::size(kBadValues); ++i)
         files["scenes/bad" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".json"] = BadScene(kBadValues[i], i);

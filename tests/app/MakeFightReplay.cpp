@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/RegisterEngine.h"
 #include "app/Replay.h"
+#include "game/state/Profile.h"
 #include "app/StartScene.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/DeathManager.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
 
     wp::Scene scene(options.seed);
+    game::ProfileOf(scene).SeedFirstRun();  // a fresh profile, as the game's start-up gives it
     app::InputRecorder recorder;
     recorder.useControlsFile = false;  // the default controls, whatever this machine's file says
     std::string error;

@@ -64,7 +64,11 @@ TEST(Options, EveryOptionReachesTheStruct) {
         {{"--record", "run.rec"}, [](auto& o) { return o.record == "run.rec"; }},
         {{"--replay", "run.rec"}, [](auto& o) { return o.replay == "run.rec"; }},
         {{"--host", "none"}, [](auto& o) { return o.host == "none"; }},
+        {{"--host", "script:answers.json"}, [](auto& o) { return o.host == "script:answers.json"; }},
+        {{"--screenshot-every", "2.5", "shots"},
+         [](auto& o) { return o.screenshotEvery == 2.5f && o.screenshotDir == "shots"; }},
         {{"--log"}, [](auto& o) { return o.log; }},
+        {{"--log-time"}, [](auto& o) { return o.logTime; }},
         {{"-h"}, [](auto& o) { return o.help; }},
         {{"--help"}, [](auto& o) { return o.help; }},
         {{"--frames", "5", "--frames", "7"}, [](auto& o) { return o.frames == 7; }},  // the last one counts
@@ -109,7 +113,12 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         {{"--render-scale", "1.5"}, "--render-scale: expected a scale from 0.1 to 1, got \"1.5\""},
         {{"--render-scale", "0.05"}, "--render-scale: expected a scale from 0.1 to 1, got \"0.05\""},
         {{"--shadows", "soft"}, "--shadows: expected on or off, got \"soft\""},
-        {{"--host", "android"}, "--host: expected desktop or none, got \"android\""},
+        {{"--host", "android"}, "--host: expected desktop, none or script:FILE, got \"android\""},
+        {{"--host", "script:"}, "--host: expected desktop, none or script:FILE, got \"script:\""},
+        {{"--screenshot-every", "1"}, "--screenshot-every needs a second value"},
+        {{"--screenshot-every", "0", "shots"},
+         "--screenshot-every: expected seconds from 0.001 to 10000000, got \"0\""},
+        {{"--replay", "r", "--screenshot-every", "1", "shots"}, "--screenshot-every draws, and a replay never does"},
         {{"--content", ""}, "--content: expected a folder name, got \"\""},
         {{"--profile", ""}, "--profile: expected a file name, got \"\""},
         {{"--screenshot", "a\nb.png"}, "--screenshot: expected a file name, got \"a\nb.png\""},
@@ -135,20 +144,22 @@ TEST(Options, UsageListsEveryOptionWithItsRange) {
     int options = 0;
     while (std::getline(lines, line)) {
         ++options;
-        ASSERT_GE(line.size(), 25u) << line;
+        ASSERT_GE(line.size(), 29u) << line;
         EXPECT_EQ(line.substr(0, 4), "  --") << line;
         std::string name = line.substr(2, line.find(' ', 2) - 2);
-        std::string value = line.substr(3 + name.size(), 21 - name.size());
+        std::string value = line.substr(3 + name.size(), 25 - name.size());
         value.erase(value.find_last_not_of(' ') + 1);
-        const std::string help = line.substr(24);
-        const bool numeric = value == "N" || value == "S" || value == "F" || value == "WxH";
+        const std::string help = line.substr(28);
+        const bool numeric = value == "N" || value == "S" || value == "F" || value == "WxH" || value == "S DIR";
         if (numeric) {
             EXPECT_NE(help.find_first_of("0123456789"), std::string::npos) << line;
         }
         // The option parses, with a value in its range when it takes one.
         std::vector<std::string> args{name};
         // A choice "a|b" takes its first word.
-        if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value.find('|') != std::string::npos ? value.substr(0, value.find('|')) : numeric ? "1" : "x");
+        if (value == "S DIR") args.insert(args.end(), {"1", "shots"});
+        else if (value == "HOST") args.push_back("none");
+        else if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value.find('|') != std::string::npos ? value.substr(0, value.find('|')) : numeric ? "1" : "x");
         if (name == "--dump-every") args.insert(args.begin(), {"--dump", "d"});
         std::string error;
         EXPECT_TRUE(Parse(args, error)) << line << ": " << error;

@@ -2,6 +2,7 @@
 // recorded run played back to the same world, and files that cannot be read.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,6 +47,7 @@ TEST(Replay, HeaderReadsBack) {
     app::ReplayHeader h;
     h.seed = 18446744073709551615ull;
     h.scene = "player";
+    h.host = {"desktop", 7.5f};
     h.hasControls = true;
     h.controls = R"({"buttons": {"Jump": {"keys": ["J"]}}})";
     app::ProfileValue level, sound, name;
@@ -58,6 +60,8 @@ TEST(Replay, HeaderReadsBack) {
     ASSERT_TRUE(app::ReadReplayHeader(app::WriteReplayHeader(h), "f", back, error)) << error;
     EXPECT_EQ(back.seed, h.seed);
     EXPECT_EQ(back.scene, "player");
+    EXPECT_EQ(back.host.name, "desktop");
+    EXPECT_EQ(back.host.videoSeconds, 7.5f);
     EXPECT_TRUE(back.hasControls);
     EXPECT_EQ(back.controls, h.controls);
     ASSERT_EQ(back.profile.size(), 3u);
@@ -85,34 +89,110 @@ TEST(Replay, TheProfileTravelsWithItsTypes) {
     EXPECT_FALSE(copy.HasKey("Vitality")) << "absent keys stay absent";
 }
 
-TEST(Replay, BadFilesNameTheFileAndLine) {
+// The header every case below starts from, and one good frame.
+const std::string kHead = R"({"wildpawReplay": 2, "seed": 1, "scene": "", "host": "none")";
+const std::string kHeader = kHead + "}\n";
+const std::string kFrame = R"({"dt": 0.02, "screen": [640, 480]})" "\n";
+
+TEST(Replay, BadFilesAreOneLineNamingTheFileAndLine) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;  // after the file name
     };
     const Case cases[] = {
         {"", ": the file is empty"},
         {"hello\n", ": line 1: not a replay file (its first line names no \"wildpawReplay\" format)"},
-        {R"({"wildpawReplay": 2, "seed": 1, "scene": ""})", ": line 1: wildpawReplay: format 2 is not known (1 is)"},
-        {R"({"wildpawReplay": 1, "seed": -1, "scene": ""})", ": line 1: seed: must be a whole number"},
-        {R"({"wildpawReplay": 1, "seed": 1, "scene": "", "profile": [["Level", "int", "x"]]})",
-         ": line 1: profile[0]: a value of type \"int\" was expected"},
-        {"{\"wildpawReplay\": 1, \"seed\": 1, \"scene\": \"\"}\n{\"dt\": 0.02}\n{\"dt\": 0.02, \"keys\": [\"Spacebar\"]}\n",
+        {R"({"wildpawReplay": 1, "seed": 1, "scene": ""})" "\n",
+         ": line 1: wildpawReplay: format 1 cannot be played back by this build (2 can; record the run again)"},
+        {R"({"wildpawReplay": 2, "seed": -1, "scene": "", "host": "none"})" "\n", ": line 1: seed: must be a whole number"},
+        {R"({"wildpawReplay": 2, "seed": 1, "scene": ""})" "\n", ": line 1: host: must name the run's host"},
+        {R"({"wildpawReplay": 2, "seed": 1, "scene": "", "host": "android"})" "\n",
+         ": line 1: host: \"android\" is a host this build cannot play back (desktop, none or script)"},
+        {kHead + R"(, "videoSeconds": 0})" "\n", ": line 1: videoSeconds: must be seconds from 1 to 60"},
+        // Profile values hold to their key's type and range.
+        {kHead + R"(, "profile": [["Level", "int", "x"]]})" "\n",
+         ": line 1: profile[0]: expected an integer, got \"x\""},
+        {kHead + R"(, "profile": [["Level", "int", 99999999999]]})" "\n",
+         ": line 1: profile[0]: expected a 32-bit integer, got 99999999999"},
+        {kHead + R"(, "profile": [["Level", "float", 1]]})" "\n",
+         ": line 1: profile[0]: \"Level\" holds int values, not float"},
+        {kHead + R"(, "profile": [["Sound", "float", 1e300]]})" "\n",
+         ": line 1: profile[0]: expected a number in float range, got 1e+300"},
+        {kHead + R"(, "profile": [["Levle", "int", 1]]})" "\n",
+         ": line 1: profile[0]: \"Levle\" is not a key of the saved profile"},
+        // Frames: what the input system and the engine take.
+        {kHeader + kFrame + R"({"dt": 0.02, "screen": [640, 480], "keys": ["Spacebar"]})" "\n",
          ": line 3: keys[0]: unknown key 'Spacebar'"},
+        {kHeader + R"({"dt": 1e300, "screen": [640, 480]})" "\n", ": line 2: dt: must be seconds from 0 to 0.1"},
+        {kHeader + R"({"dt": 0.5, "screen": [640, 480]})" "\n", ": line 2: dt: must be seconds from 0 to 0.1"},
+        {kHeader + R"({"dt": -0.01, "screen": [640, 480]})" "\n", ": line 2: dt: must be 0 or more"},
+        {kHeader + R"({"dt": 0.02, "screen": [1e30, 480]})" "\n", ": line 2: screen[0]: must be whole pixels from 16 to 16384"},
+        {kHeader + R"({"dt": 0.02, "screen": [0, 480]})" "\n",
+         ": line 2: screen[0]: must be whole pixels from 16 to 16384"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, -5]})" "\n",
+         ": line 2: screen[1]: must be whole pixels from 16 to 16384"},
+        {kHeader + R"({"dt": 0.02})" "\n", ": line 2: screen[0]: must be whole pixels from 16 to 16384"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "mouseDelta": [3e37, 0]})" "\n",
+         ": line 2: mouseDelta[0]: must be from -1e+06 to 1e+06"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "pad": [0, 2, 0, 0, 0, 0]})" "\n",
+         ": line 2: pad[1]: must be from -1 to 1"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "axes": [["Mouse X", 9e30]]})" "\n",
+         ": line 2: axes[0]: must be from -10000 to 10000"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "mouseButtons": 255})" "\n",
+         ": line 2: mouseButtons: only the 3 mouse buttons' bits may be set"},
+        // Host lines.
+        {kHeader + R"({"host": [["AD", "CallBack"]]})" "\n" + kFrame,
+         ": line 2: host[0]: must be [object, method, value]"},
+        {kHeader + kFrame + R"({"host": [["AD", "CallBack", ""]]})" "\n",
+         ": line 3: host messages with no frame after them"},
+        // The file's shape: what follows the last frame, NUL bytes, empty lines.
+        {kHeader + kFrame + "{\"dt\"", ": line 3: 5 bytes after the last line end"},
+        {kHeader + kFrame + "\n", ": line 3: an empty line"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480]})" + std::string(1, '\0') + "junk\n",
+         ": line 2: a NUL byte at column 35 (not a text file)"},
     };
     const std::string file = TempFile("bad");
     for (const Case& c : cases) {
         WriteText(file, c.text);
-        app::Replay r;
+        size_t frames = 0;
         std::string error;
-        EXPECT_FALSE(app::ReadReplayFile(file, r, error));
-        EXPECT_EQ(error, file + c.error);
+        EXPECT_FALSE(app::CheckReplayFile(file, frames, error)) << c.text;
+        EXPECT_EQ(error, file + c.error) << c.text;
     }
-    std::filesystem::remove(file);
-    app::Replay r;
+    WriteText(file, kHeader + kFrame + kFrame);
+    size_t frames = 0;
     std::string error;
-    EXPECT_FALSE(app::ReadReplayFile(file, r, error));
-    EXPECT_EQ(error, file + ": cannot read the file");
+    EXPECT_TRUE(app::CheckReplayFile(file, frames, error)) << error;
+    EXPECT_EQ(frames, 2u);
+    std::filesystem::remove(file);
+}
+
+// What is not a file to read says what it is, at once.
+TEST(Replay, OnlyRegularFilesAreRead) {
+    const std::string dir = TempFile("dir"), fifo = TempFile("fifo"), sparse = TempFile("sparse");
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteText(sparse, kHeader);
+    std::filesystem::resize_file(sparse, uintmax_t(1) << 30);  // a gigabyte of holes, refused before it is read
+    struct Case {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir, dir + ": not a regular file (a folder)"},
+        {fifo, fifo + ": not a regular file (a pipe)"},
+        {"/dev/zero", "/dev/zero: not a regular file (a device)"},
+        {sparse, sparse + ": the file is larger than 512 MB"},
+        {TempFile("missing"), TempFile("missing") + ": no such file"},
+    };
+    for (const Case& c : cases) {
+        size_t frames = 0;
+        std::string error;
+        EXPECT_FALSE(app::CheckReplayFile(c.path, frames, error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::filesystem::remove(dir);
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(sparse);
 }
 
 // A run driven frame by frame as the desktop front end does, recorded, then

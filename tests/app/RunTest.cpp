@@ -1,10 +1,13 @@
 // The wildpaw executable as a user starts it: refusals of bad options, the
-// content found from another working folder, --scene, --dump, and a display
-// that points nowhere.
+// content found from another working folder, --scene, --dump, a display that
+// points nowhere, headless runs that draw only what is asked for, the fresh
+// profile's first-run values, and records and replays with their hosts.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 
@@ -134,6 +138,159 @@ TEST(Executable, DisplayThatPointsNowhereRunsHeadlessWithOneLine) {
     EXPECT_NE(r.output.find("), running headless for 3 frames\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("frames 3 "), std::string::npos) << r.output;  // the headless statistics line
     EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
+}
+
+// What a line of the output after `marker` says, up to the line's end.
+std::string After(const std::string& output, const std::string& marker) {
+    size_t at = output.find(marker);
+    if (at == std::string::npos) return "";
+    at += marker.size();
+    return output.substr(at, output.find('\n', at) - at);
+}
+
+void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Executable, HeadlessRunsDrawOnlyThePicturesAskedFor) {
+    TempDir tmp;
+    const std::vector<std::string> run = {"--headless", "--frames", "30", "--content", WILDPAW_TEST_CONTENT,
+                                          "--scene", "small", "--profile", tmp / "p.db"};
+    Result plain = Wildpaw(run);
+    ASSERT_EQ(plain.code, 0) << plain.output;
+    EXPECT_NE(plain.output.find("on no window, not drawn ("), std::string::npos) << plain.output;
+
+    std::vector<std::string> pictures = run;
+    pictures.insert(pictures.end(), {"--screenshot", tmp / "last.png", "--screenshot-every", "0.1", tmp / "shots"});
+    Result drawn = Wildpaw(pictures);
+    SKIP_WITHOUT_GL(drawn);
+    ASSERT_EQ(drawn.code, 0) << drawn.output;
+    EXPECT_EQ(drawn.output.find("not drawn"), std::string::npos) << drawn.output;
+    EXPECT_EQ(ReadText(tmp / "last.png").substr(1, 3), "PNG");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path / "shots")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // 0.5 s of game time: the first frame, then one picture each time a tenth of a second has passed.
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000006.png", "frame-000012.png",
+                                               "frame-000018.png", "frame-000024.png", "frame-000030.png"}));
+}
+
+TEST(Executable, AFreshProfileStartsWithTheFirstRunValues) {
+    TempDir tmp;
+    {
+        wp::PrefsStore played;  // a profile that has been played keeps what it holds
+        ASSERT_TRUE(played.Open(tmp / "played.db"));
+        played.SetInt("Level", 4);
+        played.SetInt("Language", 3);
+    }
+    struct Case {
+        const char* file;
+        int level, language, upgrade, resolution, shadow;
+        float sound;
+    } cases[] = {
+        {"fresh.db", 1, 5, 1, 2, 1, 1.0f},
+        {"played.db", 4, 3, 0, 0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Result r = Wildpaw({"--headless", "--frames", "1", "--content", WILDPAW_TEST_CONTENT, "--scene", "small",
+                            "--profile", tmp / c.file});
+        ASSERT_EQ(r.code, 0) << r.output;
+        wp::PrefsStore store;
+        ASSERT_TRUE(store.Open(tmp / c.file));
+        EXPECT_EQ(store.GetInt("Level"), c.level) << c.file;
+        EXPECT_EQ(store.GetInt("Language"), c.language) << c.file;
+        EXPECT_EQ(store.GetInt("Upgrade"), c.upgrade) << c.file;
+        EXPECT_EQ(store.GetInt("Resolution"), c.resolution) << c.file;
+        EXPECT_EQ(store.GetInt("Shadow"), c.shadow) << c.file;
+        EXPECT_EQ(store.GetFloat("Sound"), c.sound) << c.file;
+    }
+}
+
+// A run recorded with each host replays to its own hash, and only with the
+// host's messages: without them the same input gives another world.
+TEST(Executable, RecordedRunsReplayWithTheirHostsMessages) {
+    TempDir tmp;
+    fs::create_directories(tmp.path / "config" / "wildpaw");
+    WriteText(tmp / "config/wildpaw/host.json", R"({"mail": "support", "policy": "https://example.com/p"})");
+    WriteText(tmp / "script.json", R"({"answers": {"SetEmail": "help", "SetPolicy": "1"},
+        "messages": [{"at": 0.2, "object": "AD", "method": "CallBack"}], "missing": ["SetMoreGame"]})");
+    struct Case {
+        std::string host;
+        std::string seen;  // in the log of the recorded run
+    } cases[] = {
+        {"desktop", "wildpaw: recorded 40 frames"},
+        // Registrations are made as the scene loads, before the first frame.
+        {"script:" + tmp / "script.json",
+         "[frame 0, 0.000 s] debug: host call SetEmail(\"Email\", \"setEmail\", \"-1\") at 0.00 s\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string replay = tmp / "run.replay";
+        Result recorded = Wildpaw({"--headless", "--frames", "40", "--content", WILDPAW_CONTENT, "--scene", "host",
+                                   "--profile", tmp / "p.db", "--host", c.host, "--record", replay, "--log", "--log-time"},
+                                  ".", "XDG_CONFIG_HOME=" + tmp / "config");
+        ASSERT_EQ(recorded.code, 0) << recorded.output;
+        EXPECT_NE(recorded.output.find(c.seen), std::string::npos) << recorded.output;
+        const std::string hash = After(recorded.output, "world hash ");
+        ASSERT_EQ(hash.size(), 16u) << recorded.output;
+        std::string text = ReadText(replay);
+        ASSERT_NE(text.find("\n{\"host\":[[\"Email\",\"setEmail\","), std::string::npos) << c.host;
+
+        Result replayed = Wildpaw({"--headless", "--replay", replay, "--content", WILDPAW_CONTENT});
+        EXPECT_EQ(replayed.code, 0) << replayed.output;
+        EXPECT_EQ(After(replayed.output, "world hash "), hash) << c.host << "\n" << replayed.output;
+
+        std::string without;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("{\"host\"", 0) != 0) without += line + "\n";
+        WriteText(replay, without);
+        Result deaf = Wildpaw({"--headless", "--replay", replay, "--content", WILDPAW_CONTENT});
+        EXPECT_EQ(deaf.code, 0) << deaf.output;
+        EXPECT_NE(After(deaf.output, "world hash "), hash) << c.host;
+    }
+}
+
+TEST(Executable, ReplaysOnAProfileFileAndRefusalsInOneLine) {
+    TempDir tmp;
+    const std::string replay = tmp / "run.replay";
+    Result recorded = Wildpaw({"--headless", "--frames", "10", "--content", WILDPAW_TEST_CONTENT, "--scene", "small",
+                               "--profile", tmp / "p.db", "--host", "none", "--record", replay});
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+    // On a profile file: the recorded profile is written into it and stays.
+    Result onFile = Wildpaw({"--headless", "--replay", replay, "--content", WILDPAW_TEST_CONTENT, "--profile",
+                             tmp / "replayed.db"});
+    ASSERT_EQ(onFile.code, 0) << onFile.output;
+    EXPECT_EQ(After(onFile.output, "world hash "), After(recorded.output, "world hash "));
+    {
+        wp::PrefsStore store;
+        ASSERT_TRUE(store.Open(tmp / "replayed.db"));
+        EXPECT_EQ(store.GetInt("Language"), 5);
+        EXPECT_EQ(store.GetInt("Level"), 1);
+    }
+    // Refusals: one line, exit 2, and no dump file from a run that never had a frame.
+    fs::create_directories(tmp.path / "folder");
+    WriteText(tmp / "cut.replay", ReadText(replay) + "{\"dt\":");
+    struct Case {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {tmp / "folder", "wildpaw: --replay: " + tmp / "folder" + ": not a regular file (a folder)\n"},
+        {tmp / "none.replay", "wildpaw: --replay: " + tmp / "none.replay" + ": no such file\n"},
+        {tmp / "cut.replay", "wildpaw: --replay: " + tmp / "cut.replay" + ": line 12: 6 bytes after the last line end\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Wildpaw({"--headless", "--replay", c.file, "--content", WILDPAW_TEST_CONTENT, "--dump",
+                            tmp / "dump.jsonl"});
+        EXPECT_EQ(r.code, 2) << c.file;
+        EXPECT_EQ(r.output, c.line);
+        if (c.file != tmp / "cut.replay") {
+            EXPECT_FALSE(fs::exists(tmp / "dump.jsonl")) << c.file;
+        }
+        fs::remove(tmp / "dump.jsonl");
+    }
 }
 
 }  // namespace
