@@ -3,7 +3,6 @@
 #include <array>
 
 #include "game/frontend/TextTable.h"
-#include "tools/gamecontent/Interface.h"
 
 namespace gamecontent {
 
@@ -101,6 +100,12 @@ Json* Find(Json& scene, const std::string& path) {
 
 }  // namespace
 
+std::vector<InterfaceText> FrontEndTexts() {
+    std::vector<InterfaceText> texts(std::begin(kDeathPanel), std::end(kDeathPanel));
+    for (const InterfaceText& t : GraphicsControls().texts) texts.push_back(t);
+    return texts;
+}
+
 bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& error) {
     const std::string file = contentRoot + "/texts/game.json";
     game::TextTable table;
@@ -115,8 +120,7 @@ bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& e
     for (Json& c : controls.children) (*page)["children"].push_back(c);
 
     std::vector<InterfaceText> texts = InterfaceTexts();
-    texts.insert(texts.end(), std::begin(kDeathPanel), std::end(kDeathPanel));
-    texts.insert(texts.end(), controls.texts.begin(), controls.texts.end());
+    for (const InterfaceText& t : FrontEndTexts()) texts.push_back(t);
     Json objects = Json::array();
     for (const InterfaceText& t : texts) {
         auto it = table.texts.find(t.key);

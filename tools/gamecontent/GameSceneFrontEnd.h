@@ -6,9 +6,17 @@
 
 #include <string>
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "tools/gamecontent/Interface.h"
+
 namespace gamecontent {
+
+// The texts the front end adds beyond the interface's own (InterfaceTexts):
+// the death panel's and the graphics rows'.
+std::vector<InterfaceText> FrontEndTexts();
 
 // Adds them to the scene document; false with `error` when the texts table
 // cannot be read or lacks a text the scene shows.

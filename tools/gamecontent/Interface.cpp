@@ -86,7 +86,6 @@ const Fixed kFixed[] = {
     {"settings.namePlaceholder", "Type a name"},
     {"settings.menu", "Main menu"},
     {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward"},
-    {"hint.close", "Close"},
 };
 
 std::string English(const char* key) {

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
+#include "tools/gamecontent/Interface.h"
 
 namespace {
 
@@ -32,3 +37,28 @@ TEST(GameContent, MissingModelIsOneClearError) {
 }
 
 }  // namespace
+
+// Every fixed text of the game scene's interface is in the texts file under
+// its key, in twelve languages, with the English the scene shows; every key
+// of the file names a text of the interface.
+TEST(GameContent, InterfaceTextsAreAllInTheTextsFileInTwelveLanguages) {
+    std::ifstream in("content/texts/game.json", std::ios::binary);
+    ASSERT_TRUE(in);
+    nlohmann::json doc = nlohmann::json::parse(in);
+    const nlohmann::json& texts = doc["texts"];
+    std::set<std::string> used;
+    for (const gamecontent::InterfaceText& t : gamecontent::InterfaceTexts()) {
+        used.insert(t.key);
+        ASSERT_TRUE(texts.contains(t.key)) << t.key;
+        ASSERT_EQ(texts[t.key].size(), 12u) << t.key;
+        EXPECT_EQ(texts[t.key][0].get<std::string>(), t.english) << t.key;
+        EXPECT_EQ(t.path.rfind("/HUD/", 0), 0u) << t.path;
+    }
+    // The front end's own: the death panel and the graphics rows of the settings page.
+    for (const gamecontent::InterfaceText& t : gamecontent::FrontEndTexts()) {
+        used.insert(t.key);
+        ASSERT_TRUE(texts.contains(t.key)) << t.key;
+        EXPECT_EQ(texts[t.key][0].get<std::string>(), t.english) << t.key;
+    }
+    for (auto it = texts.begin(); it != texts.end(); ++it) EXPECT_TRUE(used.count(it.key())) << it.key() << " is unused";
+}
