@@ -11,11 +11,13 @@ namespace game {
 void MainMover::Describe(wp::TypeBuilder<MainMover>& t) {
     t.Field("range", &MainMover::range, wp::Between(0, 100000, "m"));
     t.Field("agent", &MainMover::agent);
-    t.Field("firstPoss", &MainMover::firstPoss);
-    t.Field("ground", &MainMover::ground);
+    t.Field("firstPoss", &MainMover::firstPoss, wp::AnyValue("world position, m"));
+    t.Field("ground", &MainMover::ground, wp::AnyValue("layer mask"));
     t.Field("anim", &MainMover::anim);
     t.Sequence("Wander", &MainMover::Wander);
     t.Op("SetRandomPath", &MainMover::SetRandomPath);
+    // Its pace is the "Wander" sequence's wait, which the scene keeps.
+    t.NoState();
 }
 
 void MainMover::OnFirstFrame() {

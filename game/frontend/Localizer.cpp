@@ -25,6 +25,7 @@ std::string WithLineBreaks(const std::string& s) {
 void Localizer::Describe(wp::TypeBuilder<Localizer>& t) {
     t.Field("game", &Localizer::game).Field("objects", &Localizer::objects);
     t.Op("SetTexts", &Localizer::SetTexts);
+    t.NoState();
 }
 
 void Localizer::SetTexts(int language) {

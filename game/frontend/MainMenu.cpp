@@ -51,6 +51,8 @@ void MainMenu::Describe(wp::TypeBuilder<MainMenu>& t) {
     t.Op("SetSound", &MainMenu::SetSound);
     t.Op("SceneAD", &MainMenu::SceneAD);
     t.Sequence("LoadAsync", &MainMenu::LoadAsync);
+    // The game scene's load it polls: -1 before the start, then its progress.
+    t.State("loading", [](const MainMenu& m) { return m.load_ ? m.load_->progress : -1.0f; });
 }
 
 void MainMenu::OnCreate() {

@@ -29,6 +29,7 @@ void ResolutionSetter::Describe(wp::TypeBuilder<ResolutionSetter>& t) {
     t.Op("SetResolution", &ResolutionSetter::SetResolution);
     t.Op("SetLightDetails", &ResolutionSetter::SetLightDetails);
     t.Op("SetResTick", &ResolutionSetter::SetResTick);
+    t.NoState();
 }
 
 void ResolutionSetter::OnFirstFrame() {

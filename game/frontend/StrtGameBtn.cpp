@@ -8,7 +8,11 @@
 
 namespace game {
 
-void StrtGameBtn::Describe(wp::TypeBuilder<StrtGameBtn>& t) { t.Field("btn", &StrtGameBtn::btn); }
+void StrtGameBtn::Describe(wp::TypeBuilder<StrtGameBtn>& t) {
+    t.Field("btn", &StrtGameBtn::btn);
+    // Its click handler is the button's listener; the load it starts is the scene's.
+    t.NoState();
+}
 
 void StrtGameBtn::OnFirstFrame() {
     btn = GetComponent<wp::Button>();
