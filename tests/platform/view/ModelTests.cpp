@@ -1,8 +1,11 @@
 // Animal model descriptions: parse errors name file and field; the shipped
 // models load; poses move the right bones.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,37 @@ TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
     }
     EXPECT_GT(elephant, 5 * rabbit);
     EXPECT_GT(crocodileLength, 4 * crocodileHeight);  // long and flat
+}
+
+// A tuft or any other extra part of a tail sits on the tail's free end, so it
+// swings with it instead of floating beside it.
+TEST(AnimalDescription, TailPartsSitOnTheTailsFreeEnd) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+    std::array<mat4, kAnimalBoneCount> rest;
+    rest.fill(mat4(1));
+    for (const char* k : kinds) {
+        AnimalDescription d;
+        std::string error;
+        ASSERT_TRUE(LoadAnimalDescription(std::string("content/models/") + k + ".json", d, error)) << error;
+        std::vector<mat4> m;
+        PosePartMatrices(d, rest, m);
+        int main = -1;
+        for (size_t i = 0; i < d.parts.size(); ++i) {
+            if (d.parts[i].bone != AnimalBone::Tail) continue;
+            if (main < 0) {
+                main = int(i);
+                continue;
+            }
+            // The main part's two ends along its long (y) axis; the free one is away from the pivot.
+            vec3 pivot = d.pivots[int(AnimalBone::Tail)];
+            vec3 a = vec3(m[main] * vec4(0, 0.5f, 0, 1)), b = vec3(m[main] * vec4(0, -0.5f, 0, 1));
+            vec3 end = glm::distance(a, pivot) > glm::distance(b, pivot) ? a : b;
+            const AnimalPart& tail = d.parts[main];
+            const AnimalPart& extra = d.parts[i];
+            float reach = 0.5f * std::max({tail.size.x, tail.size.z}) + 0.5f * std::max({extra.size.x, extra.size.y, extra.size.z});
+            EXPECT_LT(glm::distance(vec3(m[i] * vec4(0, 0, 0, 1)), end), reach) << k << " part " << i;
+        }
+    }
 }
 
 // Lowest point of all leg parts' feet in model space for a pose.
