@@ -39,6 +39,14 @@ public:
     float currentValue = 0;   // current health last given
     float targetValue = 0;    // the fill it slides to
     float burnSpeed = 3000;   // fill change per second
+    // The bar's height on screen, as a share of the view's, is held within these by
+    // scaling it: near the camera it no longer covers the controls, far off it stays
+    // readable. A maximum of 0 keeps the bar at its own size.
+    float minScreenHeight = 0;
+    float maxScreenHeight = 0;
+    // A bar that would cover a nearer one on screen, labels included, climbs above it.
+    bool keepApart = false;
+    wp::vec3 _baseScale{0};   // its scale as made, taken when created
 
     void SetFirstValue(float c, float t, float o, int lvl, wp::SceneObject* fllw) override;
     void CompanionFirstValue(float c, float t, float o, wp::SceneObject* fllw) override;
@@ -53,6 +61,14 @@ protected:
 
 private:
     void SetUp(float c, float t, wp::SceneObject* fllw);
+    // The factor on `_baseScale` that keeps the bar at `p` within its screen heights.
+    float ScreenScale(wp::vec3 p) const;
+    // The height of the camera's view at the depth of `p`, world units.
+    float ViewHeight(wp::vec3 p) const;
+    // Where the bar stands before it makes room: over the creature.
+    wp::vec3 Anchor() const;
+    // How far up it moves to stay clear of the bars nearer the camera.
+    wp::vec3 Lift() const;
 };
 
 }  // namespace game

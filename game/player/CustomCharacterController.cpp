@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/host/AD.h"
+#include "game/hud/DamageManager.h"
 #include "game/shared/DamageRoll.h"
 #include "game/shared/KillCounter.h"
 #include "platform/anim/Animator.h"
@@ -33,6 +34,9 @@ void CustomCharacterController::Describe(wp::TypeBuilder<CustomCharacterControll
     t.Field("quester", &CustomCharacterController::quester);
     t.Field("collectTemplate", &CustomCharacterController::collectTemplate);
     t.Field("collect", &CustomCharacterController::collect);
+    t.Field("numbers", &CustomCharacterController::numbers);
+    t.Field("collectColor", &CustomCharacterController::collectColor);
+    t.Field("collectTextHeight", &CustomCharacterController::collectTextHeight, wp::Between(0, 1000, "units above the animal"));
     t.Field("runWalkImage", &CustomCharacterController::runWalkImage);
     t.Field("walkSprite", &CustomCharacterController::walkSprite);
     t.Field("runSprite", &CustomCharacterController::runSprite);
@@ -73,6 +77,7 @@ void CustomCharacterController::OnFirstFrame() {
     }
     wp::SceneObject* controller = scene.FindWithTag("GameController");
     quester = controller ? controller->GetComponent<KillCounter>() : nullptr;
+    numbers = controller ? controller->GetComponent<DamageManager>() : nullptr;
 }
 
 void CustomCharacterController::HandleInput() {
@@ -142,6 +147,8 @@ void CustomCharacterController::OnTriggerEnter(wp::Component& other) {
 void CustomCharacterController::Collect(wp::SceneObject* item) {
     PlayOnce(collectSound);
     if (quester) quester->KilledEnemy(item->Name());
+    // Say what was taken: the item carries its name in the chosen language.
+    if (numbers) numbers->SendNumber(Object(), "+" + item->Name(), collectTextHeight, collectColor);
     if (collect) {
         // On the visible model, which may float above the item's own origin.
         wp::Animator* model = item->GetComponentInChildren<wp::Animator>();

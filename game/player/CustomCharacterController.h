@@ -9,7 +9,8 @@
 //
 // It plays every player sound on the base controller's audio source. A pick-up
 // is credited to the active quest through the quest manager on the
-// "GameController" object; without one the item is still taken. After death it
+// "GameController" object; without one the item is still taken. The floating
+// texts of that object show "+" and the item's name over the animal. After death it
 // stays disabled for the rest of the scene: a second Death does nothing.
 
 #include <vector>
@@ -24,6 +25,7 @@ class ParticleEffect;
 
 namespace game {
 
+class DamageManager;
 class KillCounter;
 
 class CustomCharacterController : public BaseCharacterController {
@@ -41,6 +43,9 @@ public:
     KillCounter* quester = nullptr;           // found on the first frame
     wp::SceneObject* collectTemplate = nullptr;
     wp::ParticleEffect* collect = nullptr;    // the one copy of collectTemplate
+    DamageManager* numbers = nullptr;         // floats the pick-up's name; found on the first frame
+    wp::Color collectColor{1, 0.85f, 0.3f, 1};
+    float collectTextHeight = 2.5f;           // above the animal's origin
     wp::Image* runWalkImage = nullptr;
     wp::Asset<wp::Picture> walkSprite;
     wp::Asset<wp::Picture> runSprite;

@@ -26,6 +26,7 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("minPos", &RpgCamera::minPos, AnyValue("world height"));
     t.Field("collisionLayers", &RpgCamera::collisionLayers);
     t.Field("collisionBuffer", &RpgCamera::collisionBuffer, Between(0, 1000, "units"));
+    t.Field("collisionRadius", &RpgCamera::collisionRadius, Between(0, 100, "units"));
     t.Field("target", &RpgCamera::target);
     t.Field("targetOffset", &RpgCamera::targetOffset, AnyValue("units in the target's frame"));
     t.Field("smoothOffsetSpeed", &RpgCamera::smoothOffsetSpeed, Between(0, 1000, "per second"));
@@ -115,6 +116,31 @@ void RpgCamera::OnFrame() {
     _focalPoint->transform.SetPosition(tr.Position() + _currentOffset);
 }
 
+float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
+    wp::LayerMask layers(collisionLayers);
+    if (layers == 0) return d;
+    wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
+    wp::vec3 end = focal - back * (distance + collisionBuffer);
+    wp::RaycastHit hit;
+    if (collisionRadius > 0) {
+        // A trunk grazing the line of sight blocks the view as surely as one on it: sweep the
+        // camera's own clearance, so it stops in front of what would fill the screen.
+        if (physics.SphereCast(focal, end, collisionRadius, layers, &hit)) d = std::min(d, hit.distance - collisionBuffer);
+        // The animal's body stands below the focal point: a trunk can hide it while the line
+        // to the focal point is clear. The camera comes in front of that trunk too.
+        wp::vec3 body = target->transform.Position() + wp::vec3(0, 0.5f * targetOffset.y, 0);
+        wp::vec3 eye = focal - back * d;
+        if (physics.SphereCast(body, eye, collisionRadius, layers, &hit)) {
+            wp::vec3 at = body + (eye - body) * (hit.distance / std::max(glm::distance(body, eye), 1e-4f));
+            d = std::min(d, glm::dot(at - focal, -back) - collisionBuffer);
+        }
+    } else if (physics.SegmentCast(focal, end, layers, &hit)) {
+        d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
+    }
+    // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.
+    return std::max(d, 0.0f);
+}
+
 void RpgCamera::OnLateFrame() {
     if (!target || !_focalPoint) return;
     float dt = GetScene().time.frameTime;
@@ -125,13 +151,7 @@ void RpgCamera::OnLateFrame() {
     // The test reaches past the chosen distance, so the camera is pulled in before it gets there.
     wp::vec3 focal = _focalPoint->transform.Position();
     wp::vec3 back = _oldRotation * wp::kForward;
-    wp::RaycastHit hit;
-    wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
-    if (wp::LayerMask(collisionLayers) != 0 &&
-        physics.SegmentCast(focal, focal - back * (distance + collisionBuffer), wp::LayerMask(collisionLayers), &hit))
-        d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
-    // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.
-    d = std::max(d, 0.0f);
+    d = BlockedDistance(focal, back, d);
     _oldDistance = d;
 
     wp::Transform& own = GetTransform();

@@ -11,7 +11,8 @@
 // It only moves its own object and the focal point; the player's controller
 // reads its heading. It never moves nearer than the focal point itself: an
 // obstacle closer than `collisionBuffer` leaves it at the focal point rather
-// than behind it.
+// than behind it. With a `collisionRadius` it sweeps a ball of that size along
+// the view line, so a trunk just beside the line also brings it in front.
 
 #include <string>
 
@@ -30,6 +31,7 @@ public:
     float minPos = 9;             // lowest world height the camera takes
     wp::LayerMaskField collisionLayers;  // what blocks the view (scene files name the layers)
     float collisionBuffer = 2;    // kept between the camera and a blocking collider
+    float collisionRadius = 0;    // the camera's clearance swept along the view line; 0 tests the line alone
     wp::SceneObject* target = nullptr;  // the object tagged "Player", found on the first frame
     wp::vec3 targetOffset{0, 2, 1};     // focal point from the target, in the target's frame
     float smoothOffsetSpeed = 5;        // per second
@@ -67,6 +69,8 @@ private:
     // True when a pinch took this frame (and zoomed).
     bool Pinch();
     float GetAxis(const std::string& name) const;
+    // The distance `d` pulled in short of anything on `collisionLayers` behind the focal point.
+    float BlockedDistance(wp::vec3 focal, wp::vec3 back, float d);
 };
 
 }  // namespace game

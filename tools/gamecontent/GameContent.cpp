@@ -223,7 +223,11 @@ Json HealthBarTemplate() {
                 {"nameText", "/Health Bar/Name:Text"},
                 {"levelText", "/Health Bar/Level:Text"},
                 {"healthText", "/Health Bar/Health:Text"},
-                {"burnSpeed", 1.5}};
+                {"burnSpeed", 1.5},
+                // 14 to 29 pixels high in a 720-pixel view, near the camera or far off.
+                {"minScreenHeight", 0.02},
+                {"maxScreenHeight", 0.04},
+                {"keepApart", true}};
     return {{"name", "Health Bar"},
             {"layer", "UI"},
             {"scale", {0.02, 0.02, 0.02}},
@@ -335,6 +339,9 @@ Json CameraObject() {
                                     {{"$type", "RpgCamera"},
                                      {"minPos", kWaterLevel + 1},
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
+                                     // In front of a trunk, close to it, rather than past the animal's head.
+                                     {"collisionBuffer", 0.3},
+                                     {"collisionRadius", 0.5},
                                      {"minRange", 400}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }

@@ -9,11 +9,15 @@
 #include "game/creatures/DeathManager.h"
 #include "game/hud/DamageFollow.h"
 #include "game/hud/DamageManager.h"
+#include "game/hud/EnergyBarFollowObject.h"
+#include "game/player/PlayerHealther.h"
+#include "game/shared/NumberText.h"
 #include "game/shared/HealthBar.h"
 #include "game/state/Profile.h"
 #include "platform/ui/Text.h"
 #include "platform/view/Camera.h"
 #include "tests/game/support/GameWorld.h"
+#include "tests/game/support/PlayerDriver.h"
 
 namespace gametest {
 namespace {
@@ -40,6 +44,58 @@ TEST(GameSceneHud, AKillsNumberFloatsOverTheBodyAndGoes) {
     EXPECT_FALSE(n->ActiveSelf());  // hides itself, so the next text reuses it
     numbers->SendNumber(body, "+6生命", 1, {1, 0, 0, 1});
     EXPECT_EQ(numbers->numberPool.size(), 1u);
+}
+
+// The shown bar that follows `o`, if any.
+game::EnergyBarFollowObject* ShownBarOf(const GameWorld& w, const wp::SceneObject* o) {
+    for (auto* b : w.All<game::EnergyBarFollowObject>())
+        if (b->followObject == o && b->Object()->ActiveInHierarchy()) return b;
+    return nullptr;
+}
+
+// A boar killed beside the player, by one blow or bitten down through the
+// player's own input with the companions joining in, shows "0 / 90" until 2 s
+// after its death and nothing while it lies there afterwards.
+TEST(GameSceneHud, ADeadCreaturesBarGoesTwoSecondsAfterItsDeath) {
+    for (bool bitten : {false, true}) {
+        GameWorld w;
+        ASSERT_TRUE(w.Loaded()) << w.Error();
+        w.Step(2);
+        wp::SceneObject* player = w.scene().FindWithTag("Player");
+        player->GetComponent<game::PlayerHealther>()->SetHealth(100000, 100000);
+        game::Creature* boar = w.Get<game::Creature>("Boar");
+        ASSERT_NE(boar, nullptr);
+        auto* health = boar->GetComponent<game::CreatureHealther>();
+        player->transform.SetPosition(boar->GetTransform().Position() + wp::vec3(2, 0.5f, 0));
+        for (int i = 0; i < 50 && !ShownBarOf(w, boar->Object()); ++i) w.Step();
+        game::EnergyBarFollowObject* bar = ShownBarOf(w, boar->Object());
+        ASSERT_NE(bar, nullptr) << "the boar beside the player has a bar";
+        if (bitten) {
+            PlayerDriver& driver = PlayerDriver::Attach(w.scene());
+            driver.Follow(boar->Object(), 1.2f);
+            for (double end = w.Time() + 60; w.Time() < end && !boar->dead;) {
+                wp::vec3 d = boar->GetTransform().Position() - player->transform.Position();
+                if (glm::length(wp::vec2(d.x, d.z)) < 2.6f) driver.Press("Attack");
+                w.Step();
+            }
+            driver.Stop();
+            bar = ShownBarOf(w, boar->Object());
+        } else {
+            health->GetDamage(player, health->currentHealth);
+        }
+        ASSERT_TRUE(boar->dead) << bitten;
+        ASSERT_NE(bar, nullptr) << bitten;
+        double died = w.Time(), lastShown = died;
+        while (w.Time() < died + 7) {
+            w.Step();
+            if (ShownBarOf(w, boar->Object())) lastShown = w.Time();
+            if (w.Time() < died + 1.5) {
+                ASSERT_EQ(ShownBarOf(w, boar->Object()), bar) << "kept while it falls";
+                EXPECT_EQ(bar->healthText->GetText(), "0 / " + game::FormatNumber(health->health));
+            }
+        }
+        EXPECT_NEAR(lastShown - died, 2, 2.5 * GameWorld::kFrame) << bitten;
+    }
 }
 
 TEST(GameSceneHud, TheMapCameraWaitsForItsDisplayThenFollowsAtHeight100) {
