@@ -101,11 +101,14 @@ wp::vec3 EnergyBarFollowObject::Lift() const {
     std::stable_sort(boxes.begin(), boxes.end(), [](const ScreenBox& a, const ScreenBox& b) { return a.depth < b.depth; });
     for (size_t i = 0; i < boxes.size(); ++i) {
         float lift = 0;
-        for (bool moved = true; moved;) {
+        // Each pass clears at least one box for good, so i passes suffice (and rounding cannot loop).
+        bool moved = true;
+        for (size_t pass = 0; moved && pass <= i; ++pass) {
             moved = false;
             for (size_t j = 0; j < i; ++j)
                 if (Overlap(boxes[i], boxes[j], lift)) {
-                    lift = boxes[j].y1 - boxes[i].y0;
+                    // Only ever up: once above a box it cannot come back down onto it.
+                    lift = std::max(lift, boxes[j].y1 - boxes[i].y0);
                     moved = true;
                 }
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/creatures/DeathManager.h"
@@ -13,6 +15,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "platform/view/Camera.h"
 #include "tests/game/support/CreatureKit.h"
 
@@ -85,6 +88,78 @@ TEST(EnergyBar, TheFillSlidesAtTheBurnSpeed) {
         ASSERT_TRUE(kit.StepUntil([&] { return bar->slider->fillAmount <= 0.5f; }, 2)) << c.burnSpeed;
         EXPECT_NEAR(kit.Time() - t0, c.seconds, 0.021) << c.burnSpeed;
         EXPECT_FLOAT_EQ(bar->slider->fillAmount, 0.5f);  // no overshoot
+    }
+}
+
+// A bar's height on screen as a share of the view's, for a camera looking along +z.
+float ScreenShare(const EnergyBarFollowObject* bar) {
+    const wp::Camera* cam = bar->cameraReference;
+    float depth = bar->GetTransform().Position().z - cam->GetTransform().Position().z;
+    float view = 2 * depth * std::tan(glm::radians(cam->fieldOfView) / 2);
+    return bar->GetComponent<wp::UIRect>()->sizeDelta.y * bar->GetTransform().LocalScale().y / view;
+}
+
+// Bars 120 x 14 at 2 cm a unit, held between 2 % and 4 % of the view's height.
+void MakeScreenSized(EnergyBarFollowObject* bar) {
+    bar->GetComponent<wp::UIRect>()->sizeDelta = {120, 14};
+    bar->_baseScale = wp::vec3(0.02f);
+    bar->minScreenHeight = 0.02f;
+    bar->maxScreenHeight = 0.04f;
+}
+
+TEST(EnergyBar, NearOrFarItsHeightOnScreenStaysBetweenItsLimits) {
+    struct Case {
+        float depth;  // from the camera
+        float share;  // of the view's height
+        float scale;  // on its own size
+    } cases[] = {{3, 0.04f, 0.04f * 3 * 1.1547f / 0.28f},  // would cover the controls: shrunk
+                 {9, 0.28f / (9 * 1.1547f), 1},            // between the limits: as made
+                 {60, 0.02f, 0.02f * 60 * 1.1547f / 0.28f}};  // would be a few pixels: grown
+    for (const Case& c : cases) {
+        CreatureKit kit;
+        Creature* wolf = kit.Add({.name = "Wolf", .position = {0, 0, -60 + c.depth}, .detection = 0.5f});
+        kit.Start();
+        Freeze(wolf);
+        CreatureKit::Health(wolf)->PlayerEnter();
+        EnergyBarFollowObject* bar = BarOf(wolf);
+        MakeScreenSized(bar);
+        kit.Step(2);
+        EXPECT_NEAR(ScreenShare(bar), c.share, 1e-4f) << c.depth;
+        EXPECT_NEAR(bar->GetTransform().LocalScale().y / 0.02f, c.scale, 1e-3f * c.scale) << c.depth;
+    }
+}
+
+TEST(EnergyBar, AFartherBarClimbsAboveANearerOneItWouldCover) {
+    for (bool keepApart : {false, true}) {
+        CreatureKit kit;
+        Creature* nearer = kit.Add({.name = "Wolf", .position = {0, 0, -50}, .detection = 0.5f});
+        Creature* farther = kit.Add({.name = "Boar", .position = {0, 0, -49}, .detection = 0.5f});
+        kit.Start();
+        EnergyBarFollowObject* bars[2];
+        Creature* both[2] = {nearer, farther};
+        for (int i = 0; i < 2; ++i) {
+            Freeze(both[i]);
+            CreatureKit::Health(both[i])->PlayerEnter();
+            bars[i] = BarOf(both[i]);
+            MakeScreenSized(bars[i]);
+            bars[i]->keepApart = keepApart;
+        }
+        // The eye at the bars' height, so the two stand at one spot on screen.
+        wp::vec3 anchor = nearer->GetTransform().Position() + bars[0]->offset;
+        bars[0]->cameraReference->GetTransform().SetPosition({0, anchor.y, -60});
+        kit.Step(2);
+        EXPECT_LT(glm::distance(bars[0]->GetTransform().Position(), anchor), 1e-4f) << "the nearer one stays put";
+        // Heights on screen, in shares of the view, about the camera's eye line.
+        wp::vec3 eye = bars[0]->cameraReference->GetTransform().Position();
+        auto screenY = [&](const EnergyBarFollowObject* b) {
+            wp::vec3 p = b->GetTransform().Position();
+            return (p.y - eye.y) / (2 * (p.z - eye.z) * std::tan(glm::radians(30.0f)));
+        };
+        float nameAbove = bars[0]->nameText->Object()->GetComponent<wp::UIRect>()->sizeDelta.y;
+        float nearTop = screenY(bars[0]) + ScreenShare(bars[0]) * (0.5f + nameAbove / 14);
+        float farBottom = screenY(bars[1]) - ScreenShare(bars[1]) * 0.5f;
+        if (keepApart) EXPECT_GE(farBottom, nearTop - 1e-4f) << "clear of the nearer bar and its name";
+        else EXPECT_LT(farBottom, nearTop) << "left alone, the two overlap";
     }
 }
 
