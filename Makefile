@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene bench-game sounds pictures game-content fight-replay asan fuzz clean
+.PHONY: setup play test bench bench-scene bench-game bench-scale sounds pictures game-content fight-replay asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -36,6 +36,17 @@ bench-scene: setup build/release/build.ninja
 bench-game: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target bench_game
 	./build/release/bench/game/bench_game $(ARGS)
+
+# Both benchmarks from 100 to 10,000 creatures on one core (BENCH_CORE), gathered in one table with
+# the growth exponents. Wall and CPU time per frame: on a shared core the CPU time is the fairer figure.
+BENCH_CORE ?= 0
+SCALE_COUNTS ?= 100,1000,5000,10000
+SCALE_ARGS ?= --seeds=1,2 --warmup=200 --frames=500 --quiet
+bench-scale: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target bench_scene bench_game
+	@{ taskset -c $(BENCH_CORE) ./build/release/bench/engine/bench_scene --spread=$(SCALE_COUNTS) --crowded= $(SCALE_ARGS); \
+	   taskset -c $(BENCH_CORE) ./build/release/bench/game/bench_game --creatures=$(SCALE_COUNTS) --only=on $(SCALE_ARGS); \
+	 } 2>/dev/null | awk -f bench/scale-table.awk
 
 # Regenerates the synthesised clips under content/sounds; commit them together with the recipe change.
 sounds: setup build/debug/build.ninja

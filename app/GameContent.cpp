@@ -38,12 +38,6 @@ void RegisterGame() {
     game::RegisterEffectsComponents();
 }
 
-void DefaultToGameScene(Options& options) {
-    std::error_code ec;
-    if (options.scene.empty() && std::filesystem::is_regular_file(wp::Assets::Resolve("scenes/game.json"), ec))
-        options.scene = "game";
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -26,7 +26,8 @@ void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
     t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
     t.Field("sliderEnabler", &DeathManager::sliderEnabler).Field("followers", &DeathManager::followers);
     t.Op("Check", &DeathManager::Check);
-    t.NoState();
+    // The bar tag copies take, and whether the scene's bar has joined the pool.
+    t.State("sliderTag", &DeathManager::sliderTag_).State("poolReady", &DeathManager::poolReady_);
 }
 
 void DeathManager::OnCreate() {

@@ -21,6 +21,7 @@ void EnemySpawner::Describe(wp::TypeBuilder<EnemySpawner>& t) {
     t.Field("centre", &EnemySpawner::centre, wp::Between(-100000, 100000, "units"));
     t.Field("region", &EnemySpawner::region);
     t.Op("SpawnAnimals", static_cast<void (EnemySpawner::*)()>(&EnemySpawner::SpawnAnimals));
+    t.NoState();  // the ground world is only held during a run
 }
 
 int EnemySpawner::CountOf(const Animal& a) const {

@@ -14,6 +14,7 @@ void LionCreate::Describe(wp::TypeBuilder<LionCreate>& t) {
     t.Field("level", &LionCreate::level, wp::Between(-2147483648.0, 2147483647.0, "levels"));
     t.Field("lion", &LionCreate::lion);
     t.Op("creatre", &LionCreate::creatre);
+    t.NoState();
 }
 
 void LionCreate::OnFirstFrame() {

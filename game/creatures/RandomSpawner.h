@@ -10,7 +10,7 @@ class RandomSpawner : public wp::Component {
     WP_COMPONENT(RandomSpawner)
 
 public:
-    static void Describe(wp::TypeBuilder<RandomSpawner>&) {}
+    static void Describe(wp::TypeBuilder<RandomSpawner>& t) { t.NoState(); }
 };
 
 }  // namespace game

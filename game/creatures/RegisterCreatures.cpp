@@ -11,6 +11,7 @@
 #include "game/creatures/Disabler.h"
 #include "game/creatures/Level.h"
 #include "game/creatures/LionCreate.h"
+#include "game/creatures/MainMover.h"
 #include "game/creatures/RandomHitSound.h"
 #include "game/creatures/RandomNumber.h"
 #include "game/creatures/RandomSpawner.h"
@@ -32,6 +33,7 @@ void RegisterCreatureComponents() {
     wp::TypeOf<EnemySpawner>();
     wp::TypeOf<RandomSpawner>();
     wp::TypeOf<LionCreate>();
+    wp::TypeOf<MainMover>();
     wp::RegisterStateHook<CreatureAttackFinisher>(CreatureAttackFinisher::kName);
     wp::RegisterStateHook<RandomNumber>(RandomNumber::kName);
 }

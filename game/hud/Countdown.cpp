@@ -10,6 +10,7 @@ void Countdown::Describe(wp::TypeBuilder<Countdown>& t) {
     t.Field("txt", &Countdown::txt).Field("start", &Countdown::start, wp::Between(-1e6, 1e6, "seconds"));
     t.Field("plus", &Countdown::plus);
     t.Sequence("Count", &Countdown::Count);
+    t.NoState();  // the count in progress lives in its sequence
 }
 
 void Countdown::OnCreate() { txt = GetComponent<wp::Text>(); }

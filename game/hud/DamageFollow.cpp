@@ -12,6 +12,7 @@ void DamageFollow::Describe(wp::TypeBuilder<DamageFollow>& t) {
     t.Field("offset", &DamageFollow::offset, wp::AnyValue("units"));
     t.Field("worldCamera", &DamageFollow::worldCamera);
     t.Field("cameraReference", &DamageFollow::cameraReference).Field("followText", &DamageFollow::followText);
+    t.State("setUp", &DamageFollow::setUp_);
 }
 
 void DamageFollow::OnCreate() { SetUp(); }

@@ -11,6 +11,7 @@ namespace game {
 void DamageManager::Describe(wp::TypeBuilder<DamageManager>& t) {
     t.Field("numberPool", &DamageManager::numberPool).Field("number", &DamageManager::number);
     t.Field("canvas", &DamageManager::canvas);
+    t.NoState();
 }
 
 void DamageManager::OnFirstFrame() { PreparePool(); }

@@ -16,6 +16,7 @@ void HudTween::Describe(wp::TypeBuilder<HudTween>& t) {
     t.Op("ChangePos", &HudTween::ChangePos);
     t.Op("CheckDisable", &HudTween::CheckDisable);
     t.Sequence("GoToPos", &HudTween::GoToPos);
+    t.NoState();
 }
 
 void HudTween::OnCreate() {

@@ -4,7 +4,10 @@
 
 namespace game {
 
-void MinimapEnabler::Describe(wp::TypeBuilder<MinimapEnabler>& t) { t.Field("cam", &MinimapEnabler::cam); }
+void MinimapEnabler::Describe(wp::TypeBuilder<MinimapEnabler>& t) {
+    t.Field("cam", &MinimapEnabler::cam);
+    t.NoState();
+}
 
 void MinimapEnabler::OnEnable() {
     if (cam) cam->SetActive(true);

@@ -4,7 +4,10 @@
 
 namespace game {
 
-void MinimapMover::Describe(wp::TypeBuilder<MinimapMover>& t) { t.Field("player", &MinimapMover::player); }
+void MinimapMover::Describe(wp::TypeBuilder<MinimapMover>& t) {
+    t.Field("player", &MinimapMover::player);
+    t.NoState();
+}
 
 void MinimapMover::OnFirstFrame() { player = GetScene().FindWithTag("Player"); }
 

@@ -6,6 +6,7 @@ namespace game {
 
 void MinimapRotater::Describe(wp::TypeBuilder<MinimapRotater>& t) {
     t.Field("rot", &MinimapRotater::rot, wp::Between(-1, 1, "quaternion component"));
+    t.NoState();
 }
 
 void MinimapRotater::OnFrame() { GetTransform().SetRotation(rot); }

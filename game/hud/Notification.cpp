@@ -11,6 +11,7 @@ void Notification::Describe(wp::TypeBuilder<Notification>& t) {
     t.Field("rect", &Notification::rect).Field("firstPos", &Notification::firstPos, wp::AnyValue("canvas units"));
     t.Field("speed", &Notification::speed, wp::Between(0, 1000, "per second"));
     t.Field("newPos", &Notification::newPos, wp::AnyValue("canvas units"));
+    t.NoState();
 }
 
 void Notification::OnCreate() {

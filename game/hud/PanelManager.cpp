@@ -15,6 +15,7 @@ void PanelManager::Describe(wp::TypeBuilder<PanelManager>& t) {
     t.Op("OpenPanel", &PanelManager::OpenPanel);
     t.Op("EnableMap", &PanelManager::EnableMap);
     t.Op("DisableMap", &PanelManager::DisableMap);
+    t.NoState();
 }
 
 void PanelManager::OnFirstFrame() { sounder = GetComponent<wp::AudioSource>(); }

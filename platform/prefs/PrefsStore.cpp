@@ -274,6 +274,16 @@ struct PrefsStore::Impl {
     // an empty database. An existing table must take the statements, so that
     // a table of the wrong shape is kept as it was.
     Attempt CheckContents(bool& hasTable) {
+        // One snapshot for every read: another copy creating the table in
+        // between would make a new file look like someone else's database.
+        int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return FromError(db, rc);
+        Attempt a = ReadContents(hasTable);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return a;
+    }
+
+    Attempt ReadContents(bool& hasTable) {
         std::vector<std::string> rows;
         int rc = Query(db, "PRAGMA quick_check", rows);
         if (rc != SQLITE_OK) return FromError(db, rc);
@@ -303,7 +313,13 @@ struct PrefsStore::Impl {
     Attempt MakeDurable(bool hasTable) {
         if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file cannot be written"};
         std::vector<std::string> rows;
+        // Leaving the rollback journal needs the file to itself, and SQLite
+        // answers "busy" at once, without its busy handler: wait here as it would.
         int rc = Query(db, "PRAGMA journal_mode = WAL", rows);
+        for (int attempt = 0; IsBusy(rc) && WaitForLock(attempt); ++attempt) {
+            rows.clear();
+            rc = Query(db, "PRAGMA journal_mode = WAL", rows);
+        }
         if (rc != SQLITE_OK) return FromError(db, rc);
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return FromError(db, rc);

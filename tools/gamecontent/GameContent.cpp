@@ -1,4 +1,6 @@
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
+#include "tools/gamecontent/MenuScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,6 +465,8 @@ Json GameScene(const World& w) {
 
 }  // namespace
 
+std::string ContentText(const nlohmann::ordered_json& doc) { return Text(doc); }
+
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
     out.clear();
     for (const Kind* k : [] {
@@ -478,8 +482,10 @@ bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>&
     out.push_back({"templates/hud/HealthBar.json", Text(HealthBarTemplate())});
     out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
     World world;
-    out.push_back({"scenes/game.json", Text(GameScene(world))});
-    return true;
+    Json game = GameScene(world);
+    if (!AddGameFrontEnd(contentRoot, game, error)) return false;
+    out.push_back({"scenes/game.json", Text(game)});
+    return MakeMenuScene(contentRoot, out, error);
 }
 
 }  // namespace gamecontent

@@ -60,21 +60,24 @@ std::vector<Rgba> ButtonDisc() {
     return Draw({{Circle({64, 64}, 62), 0.05, 0.05, 0.05, 0.45}, {Ring({64, 64}, 59, 3), 1, 1, 1, 0.55}});
 }
 
+// The settings' check mark.
+std::vector<Rgba> TickIcon() { return Icon(Union({Segment({26, 66}, {52, 92}, 9), Segment({52, 92}, {104, 34}, 9)})); }
+
 }  // namespace
 
 const std::vector<PictureRecipe>& Catalogue() {
-    static const std::vector<PictureRecipe> all = {
+    static const std::vector<PictureRecipe> all = [] {
+        std::vector<PictureRecipe> list = {
         {"pictures/ui/walk.png", WalkIcon},        {"pictures/ui/run.png", RunIcon},
         {"pictures/ui/attack.png", AttackIcon},    {"pictures/ui/jump.png", JumpIcon},
         {"pictures/ui/stick_ring.png", StickRing}, {"pictures/ui/stick_knob.png", StickKnob},
-        {"pictures/ui/button.png", ButtonDisc},
-    };
-    static const std::vector<PictureRecipe> withInterface = [] {
-        std::vector<PictureRecipe> out = all;
-        for (const PictureRecipe& r : InterfacePictures()) out.push_back(r);
-        return out;
+        {"pictures/ui/button.png", ButtonDisc},    {"pictures/ui/tick.png", TickIcon},
+        };
+        for (const PictureRecipe& r : InterfacePictures()) list.push_back(r);
+        for (const PictureRecipe& flag : FlagRecipes()) list.push_back(flag);
+        return list;
     }();
-    return withInterface;
+    return all;
 }
 
 std::string EncodePng(const std::vector<Rgba>& pixels) {

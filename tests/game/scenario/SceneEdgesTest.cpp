@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/ScriptedHost.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/Terrain.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
@@ -56,6 +57,31 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
         // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
         EXPECT_GT(farthest, kEdge - 10);
     }
+}
+
+// The creatures stand on the navigation mesh, so wherever they live the mesh
+// must follow the land closely: a mesh lying under a hump of the ground puts
+// a walker in the ground.
+TEST(GameLand, TheNavigationMeshNeverLiesUnderTheGround) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    wp::NavWorld& nav = w.scene().GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.EnsureMesh());
+    float worst = 0;
+    wp::vec2 worstAt{0};
+    int sampled = 0;
+    for (float x = -600; x <= 600; x += 1.5f) {
+        for (float z = -600; z <= 600; z += 1.5f) {
+            float ground = terrain->HeightAt(x, z);
+            wp::NavPoint p = nav.NearestPoint({x, ground, z}, 1.0f);
+            if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) continue;
+            ++sampled;
+            if (ground - p.point.y > worst) worst = ground - p.point.y, worstAt = {x, z};
+        }
+    }
+    EXPECT_GT(sampled, 100000);
+    EXPECT_LT(worst, 0.5f) << "the mesh lies " << worst << " under the ground at " << worstAt.x << ", " << worstAt.y;
 }
 
 TEST(SceneAD, ThePeriodicAdvertisementRunsAndTheDeathPanelFindsTheScenesAD) {

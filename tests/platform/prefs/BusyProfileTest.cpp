@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,6 +277,7 @@ std::string OwnKey(int copy, int key) { return "Copy" + std::to_string(copy) + "
 
 [[noreturn]] void RunWriter(const fs::path& file, int copy, int startFd) {
     if (!Await(startFd)) _exit(3);
+    LogCapture log;
     {
         PrefsStore store;
         store.Open(file);
@@ -285,6 +287,7 @@ std::string OwnKey(int copy, int key) { return "Copy" + std::to_string(copy) + "
             store.TryKept();
         }
     }  // closing stores whatever is still kept
+    for (const std::string& line : log.Errors()) std::fprintf(stderr, "copy %d: %s\n", copy, line.c_str());  // for a failure
     _exit(0);
 }
 

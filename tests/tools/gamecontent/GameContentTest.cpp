@@ -13,6 +13,7 @@
 
 #include "app/Author.h"
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
 #include "tools/gamecontent/Interface.h"
 #include "tools/gamecontent/Regions.h"
 
@@ -66,6 +67,12 @@ TEST(GameContent, InterfaceTextsAreAllInTheTextsFileInTwelveLanguages) {
         ASSERT_EQ(texts[t.key].size(), 12u) << t.key;
         EXPECT_EQ(texts[t.key][0].get<std::string>(), t.english) << t.key;
         EXPECT_EQ(t.path.rfind("/HUD/", 0), 0u) << t.path;
+    }
+    // The front end's own: the death panel and the graphics rows of the settings page.
+    for (const gamecontent::InterfaceText& t : gamecontent::FrontEndTexts()) {
+        used.insert(t.key);
+        ASSERT_TRUE(texts.contains(t.key)) << t.key;
+        EXPECT_EQ(texts[t.key][0].get<std::string>(), t.english) << t.key;
     }
     for (auto it = texts.begin(); it != texts.end(); ++it) EXPECT_TRUE(used.count(it.key())) << it.key() << " is unused";
 }
