@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene bench-game sounds pictures game-content fight-replay asan fuzz clean
+.PHONY: setup play test bench bench-scene bench-game bench-scale sounds pictures game-content fight-replay asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -37,6 +37,17 @@ bench-game: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target bench_game
 	./build/release/bench/game/bench_game $(ARGS)
 
+# Both benchmarks from 100 to 10,000 creatures on one core (BENCH_CORE), gathered in one table with
+# the growth exponents. Wall and CPU time per frame: on a shared core the CPU time is the fairer figure.
+BENCH_CORE ?= 0
+SCALE_COUNTS ?= 100,1000,5000,10000
+SCALE_ARGS ?= --seeds=1,2 --warmup=200 --frames=500 --quiet
+bench-scale: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target bench_scene bench_game
+	@{ taskset -c $(BENCH_CORE) ./build/release/bench/engine/bench_scene --spread=$(SCALE_COUNTS) --crowded= $(SCALE_ARGS); \
+	   taskset -c $(BENCH_CORE) ./build/release/bench/game/bench_game --creatures=$(SCALE_COUNTS) --only=on $(SCALE_ARGS); \
+	 } 2>/dev/null | awk -f bench/scale-table.awk
+
 # Regenerates the synthesised clips under content/sounds; commit them together with the recipe change.
 sounds: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target sfxgen
@@ -52,10 +63,12 @@ fight-replay: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target make_fight_replay
 	./build/debug/tests/app/make_fight_replay tests/app/replays/fight.replay tests/app/replays/fight.hash
 
-# Regenerates the game scene and its templates; commit them together with the table change.
+# Regenerates the game scene and its templates, then places the creatures with the
+# region spawners; commit them together with the table change.
 game-content: setup build/debug/build.ninja
-	cmake --build build/debug -j $(JOBS) --target make_game_content
+	cmake --build build/debug -j $(JOBS) --target make_game_content wildpaw-author
 	./build/debug/tools/gamecontent/make_game_content content
+	./build/debug/app/wildpaw-author spawn --scene game --seed 14 --content content  # gamecontent::kSpawnSeed
 
 asan: setup
 	cmake --preset asan >/dev/null

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include "app/Options.h"
+#include "app/WindowSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -104,6 +105,11 @@ bool EditKeyFor(SDL_Keycode key, EditKey& out) {
     }
 }
 
+// F11, or Alt+Return, switches between the window and full screen.
+bool IsFullscreenToggle(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+}
+
 // Game controllers are opened as SDL announces them to the input source.
 struct ControllerSubsystem {
     bool on = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -141,6 +147,7 @@ public:
 private:
     bool Open();
     bool OpenWindow();
+    void RememberWindow();
     void TakeScreenRequests();
     bool PollEvents();  // false once the window is closed
     void Frame();
@@ -175,6 +182,7 @@ private:
     int frame_ = 0;
     int width_ = 0, height_ = 0;  // this frame's output size in pixels
     Clock::time_point last_;
+    WindowSettings windowSettings_;  // this run's window, kept at the end of a windowed run
 };
 
 bool DesktopRun::OpenWindow() {
@@ -182,12 +190,21 @@ bool DesktopRun::OpenWindow() {
     std::string why;
     if (o_.headless && (!HasDisplay() || !DisplayWorks(why)))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // A windowed run opens the window as the player left it.
+    windowSettings_ = {o_.width, o_.height, o_.fullscreen, o_.vsync};
+    if (!o_.headless) {
+        WindowSettings stored = windowSettings_;
+        std::string problem;
+        if (!ReadWindowSettings(WindowSettingsPath(o_), stored, problem))
+            std::fprintf(stderr, "wildpaw: %s (the window opens at its usual size)\n", problem.c_str());
+        windowSettings_ = WindowForRun(stored, o_);
+    }
     WindowOptions wo;
-    wo.width = o_.width;
-    wo.height = o_.height;
+    wo.width = windowSettings_.width;
+    wo.height = windowSettings_.height;
     wo.hidden = o_.headless;
-    wo.fullscreen = o_.fullscreen;
-    wo.vsync = o_.vsync;
+    wo.fullscreen = windowSettings_.fullscreen;
+    wo.vsync = windowSettings_.vsync;
     std::string error;
     bool opened = window_.Open(wo, error);
     ReleaseHeldVideo();  // the window holds the video system now
@@ -228,6 +245,7 @@ bool DesktopRun::Open() {
     overlay_ = o_.overlay;
     if (!scene_.FindSystem<Screen>()) StartScreen(scene_, o_);
     screen_ = &scene_.GetSystem<Screen>();
+    if (!o_.headless) screen_->SetResolution(windowSettings_.width, windowSettings_.height, windowSettings_.fullscreen);
     TakeScreenRequests();
     return true;
 }
@@ -258,6 +276,10 @@ bool DesktopRun::PollEvents() {
         input_->source->HandleEvent(e);
         if (e.type == SDL_QUIT) running = false;
         else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat && IsFullscreenToggle(e.key.keysym))
+            screen_->SetFullscreen(!screen_->Fullscreen());
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !screen_->Fullscreen())
+            windowSettings_.width = e.window.data1, windowSettings_.height = e.window.data2;
         else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
         else if (e.type == SDL_TEXTINPUT && ui_->WantsTextInput()) ui_->TextInput(e.text.text);
@@ -349,7 +371,17 @@ bool DesktopRun::Done() const {
     return limit > 0 && scene_.time.gameTime >= double(limit);
 }
 
+// The window as it is now goes to window.json for the next run.
+void DesktopRun::RememberWindow() {
+    if (o_.headless) return;
+    windowSettings_.fullscreen = screen_->Fullscreen();
+    std::string problem;
+    if (!WriteWindowSettings(WindowSettingsPath(o_), windowSettings_, problem))
+        std::fprintf(stderr, "wildpaw: the window's size is not remembered: %s\n", problem.c_str());
+}
+
 int DesktopRun::Finish() {
+    RememberWindow();
     int code = 0;
     std::string error;
     if (shotFailed_) {

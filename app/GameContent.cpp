@@ -13,6 +13,7 @@
 #include "game/host/RegisterHost.h"
 #include "game/hud/RegisterHud.h"
 #include "game/player/RegisterPlayer.h"
+#include "game/progression/RegisterProgression.h"
 #include "app/Options.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Files.h"
@@ -31,15 +32,10 @@ void RegisterGame() {
     game::RegisterCreatureComponents();
     game::RegisterHudComponents();
     game::RegisterPlayerComponents();
+    game::RegisterProgressionComponents();
     game::RegisterFrontendComponents();
     game::RegisterHostComponents();
     game::RegisterEffectsComponents();
-}
-
-void DefaultToGameScene(Options& options) {
-    std::error_code ec;
-    if (options.scene.empty() && std::filesystem::is_regular_file(wp::Assets::Resolve("scenes/game.json"), ec))
-        options.scene = "game";
 }
 
 namespace {

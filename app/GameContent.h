@@ -11,13 +11,6 @@ namespace app {
 // it after RegisterEngine, before any scene loads.
 void RegisterGame();
 
-struct Options;
-
-// Until the menu (build index 0) exists the project's scene list stays
-// empty, and a run opens the game scene: with no --scene given, picks "game"
-// when the content has scenes/game.json.
-void DefaultToGameScene(Options& options);
-
 // Checks the names that double as identities against the names table
 // (<contentRoot>/names.json): every creature named in a scene or made from a
 // template (the template's name without "0"s, as the spawner names them) and

@@ -12,6 +12,8 @@ void ApplyProjectTables(const wp::ProjectSettings& project) {
     wp::DefineProjectLayers(project);
     wp::CollisionMatrix::Reset();
     for (const auto& c : project.collisions) wp::CollisionMatrix::Limit(c.layer, c.touches);
+    for (int layer = 0; layer < wp::Layers::kCount; ++layer)
+        if (project.apartFromOwnRoot & wp::Layers::Bit(layer)) wp::CollisionMatrix::SetApartFromOwnRoot(layer, true);
 }
 
 namespace {

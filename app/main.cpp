@@ -21,6 +21,7 @@
 #include "app/SceneDump.h"
 #include "app/SoundLibraryLog.h"
 #include "app/StartScene.h"
+#include "app/TextsCheck.h"
 #include "game/state/Profile.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     wp::Assets::SetContentRoot(content);
 
     if (options->checkContent) {
-        int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout);
+        int problems = wp::CheckContent(content, std::cout) + app::CheckGameNames(content, std::cout) +
+                       app::CheckGameTexts(content, std::cout);
         return problems == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     app::SceneDump dump;
@@ -98,11 +100,11 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
-    // The menu seeds a fresh profile when it is created; until the menu is
-    // the first scene, start-up does it, before any scene reads the profile.
+    // The same first-run seeding as the menu's when it is created, done
+    // before any scene reads the profile, so a run that opens the game scene
+    // directly (--scene game) finds a seeded profile too.
     game::ProfileOf(scene).SeedFirstRun();
     app::StartScreen(scene, *options);
-    app::DefaultToGameScene(*options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     app::SayContentProblems(content);
     return app::RunDesktop(scene, *options, observers);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ScaleFigures.h"
 #include "bench/engine/WanderWorld.h"
 #include "platform/core/Log.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
 
     auto target = [](int n, bool crowdedRow) -> double {
         if (crowdedRow) return n == 1000 ? 10 : 0;
-        return n == 100 ? 0.2 : n == 1000 ? 2 : n == 5000 ? 10 : 0;
+        return n == 100 ? 0.2 : n == 1000 ? 2 : n == 5000 ? 3 : n == 10000 ? 8 : 0;
     };
     std::vector<Row> rows;
     for (int n : spread) rows.push_back({"spread", n, false, target(n, false)});
@@ -100,6 +101,14 @@ int main(int argc, char** argv) {
         std::printf("navigation mesh: %d polygons, built in %.2f s on %u threads (reported apart from the frames)\n",
                     world.NavPolys(), world.NavBuildSeconds(), std::thread::hardware_concurrency());
     }
+    // The empty world's heap (terrain, mesh, services): what creatures add is measured over it.
+    double emptyHeap = 0;
+    {
+        wp::WanderConfig c;
+        c.creatures = 0;
+        c.navCache = cache;
+        emptyHeap = wp::RunWander(c, 10, 1).heapBytes;
+    }
     std::printf("frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
     for (int s : seeds) std::printf(" %d", s);
     std::printf("\n\n");
@@ -110,12 +119,15 @@ int main(int argc, char** argv) {
         double mean, meanMin, meanMax, median, p95, perCreatureUs;
         double physics, nav, components;  // shares of the frame
         double walked, reachedPer, failures, enteredPer, inside, cpuWall;
+        double kbPerCreature;  // heap over the empty world's
+        double cpuMs;          // process CPU time per frame: what a shared core's wall time hides
         int belowGround, offMesh;
     };
     std::vector<Result> results;
     double cacheLoad = -1;
     for (const Row& row : rows) {
-        std::vector<double> mean, median, p95, phys, nav, comp, walked, reached, failures, entered, inside, cpu;
+        std::vector<double> mean, median, p95, phys, nav, comp, walked, reached, failures, entered, inside, cpu, heap,
+            cpuMs;
         int below = 0, offMesh = 0;
         for (int seed : seeds) {
             wp::WanderConfig c;
@@ -140,6 +152,8 @@ int main(int argc, char** argv) {
             entered.push_back(p.enteredPerCreature);
             inside.push_back(p.meanInside);
             cpu.push_back(run.cpuOverWall);
+            heap.push_back(run.heapBytes);
+            cpuMs.push_back(m * run.cpuOverWall);
             below += p.belowGround;
             offMesh += p.offMesh;
             if (!quiet)
@@ -165,14 +179,16 @@ int main(int argc, char** argv) {
                  Median(entered),
                  Median(inside),
                  Median(cpu),
+                 (Median(heap) - emptyHeap) / 1024 / std::max(row.creatures, 1),
+                 Median(cpuMs),
                  below,
                  offMesh};
         results.push_back(r);
     }
     if (cacheLoad >= 0) std::printf("the runs loaded the mesh from %s in %.3f s\n\n", cache.c_str(), cacheLoad);
 
-    std::printf("%-13s %-22s %7s %7s %7s %6s %5s %5s | %7s %7s %6s %7s %6s %5s %s\n", "creatures", "mean ms (min-max)",
-                "median", "p95", "us/cr", "phys", "nav", "comp", "walked", "reach/c", "fails", "enter/c", "inside",
+    std::printf("%-13s %-22s %7s %7s %7s %7s %6s %6s %5s %5s | %7s %7s %6s %7s %6s %5s %s\n", "creatures",
+                "mean ms (min-max)", "median", "p95", "cpu ms", "us/cr", "KB/cr", "phys", "nav", "comp", "walked", "reach/c", "fails", "enter/c", "inside",
                 "cpu/w", "target");
     for (const Result& r : results) {
         char mean[64], label[32], tgt[32] = "";
@@ -180,29 +196,30 @@ int main(int argc, char** argv) {
         std::snprintf(mean, sizeof mean, "%.3f (%.3f-%.3f)", r.mean, r.meanMin, r.meanMax);
         if (r.row.targetMs > 0)
             std::snprintf(tgt, sizeof tgt, "<= %g %s", r.row.targetMs, r.mean <= r.row.targetMs ? "met" : "MISSED");
-        std::printf("%-13s %-22s %7.3f %7.3f %7.2f %5.0f%% %4.0f%% %4.0f%% | %7.1f %7.2f %6.0f %7.2f %6.2f %5.2f %s\n",
-                    label, mean, r.median, r.p95, r.perCreatureUs, r.physics * 100, r.nav * 100,
+        std::printf("%-13s %-22s %7.3f %7.3f %7.3f %7.2f %6.2f %5.0f%% %4.0f%% %4.0f%% | %7.1f %7.2f %6.0f %7.2f %6.2f %5.2f %s\n",
+                    label, mean, r.median, r.p95, r.cpuMs, r.perCreatureUs, r.kbPerCreature, r.physics * 100, r.nav * 100,
                     r.components * 100, r.walked, r.reachedPer, r.failures, r.enteredPer, r.inside, r.cpuWall, tgt);
         if (r.belowGround || r.offMesh)
             std::printf("   !! %d creatures below the ground, %d off the mesh (all seeds)\n", r.belowGround, r.offMesh);
     }
 
-    // Growth of the spread cost with N: the slope of log(time) over log(N).
-    std::vector<std::pair<double, double>> pts;
+    // Growth of the spread cost with N: the slope of log(time) over log(N), on wall and on CPU time.
+    std::vector<std::pair<double, double>> wall, cpuTime;
     for (const Result& r : results)
-        if (!r.row.crowded && r.row.creatures > 0 && r.mean > 0)
-            pts.push_back({std::log(double(r.row.creatures)), std::log(r.mean)});
-    if (pts.size() >= 2) {
-        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = double(pts.size());
-        for (auto [x, y] : pts) sx += x, sy += y, sxx += x * x, sxy += x * y;
-        double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        std::printf("\ncost growth over the spread rows: N^%.2f (target <= 1.1 %s)\n", slope,
-                    slope <= 1.1 ? "met" : "MISSED");
-    }
+        if (!r.row.crowded) {
+            wall.push_back({double(r.row.creatures), r.mean});
+            cpuTime.push_back({double(r.row.creatures), r.cpuMs});
+        }
+    if (const double slope = wp::bench::GrowthExponent(wall); !std::isnan(slope))
+        std::printf("\ncost growth over the spread rows: N^%.2f, on CPU time N^%.2f (target <= 1.1 %s)\n", slope,
+                    wp::bench::GrowthExponent(cpuTime), slope <= 1.1 ? "met" : "MISSED");
+    for (const Result& r : results)
+        wp::bench::PrintScaleRow("bench_scene", r.row.label, r.row.creatures, r.mean, r.cpuMs, r.kbPerCreature);
     std::printf(
         "\nphys: physics steps with trigger events and their handlers; nav: path planning and agents moving;\n"
         "comp: components' each-frame callbacks; walked: units per creature; reach/c: destinations reached per\n"
         "creature; fails: trips given up or ended short of the destination; enter/c: trigger-entered events per\n"
-        "creature; inside: others inside a sphere at the end; cpu/w: process CPU time over wall time\n");
+        "creature; inside: others inside a sphere at the end; cpu/w: process CPU time over wall time; cpu ms:\n"
+        "mean times cpu/w, the frame's own CPU time on a shared core; KB/cr: heap per creature over the empty world\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <numbers>
 
+#include "bench/ScaleFigures.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
@@ -94,6 +95,10 @@ WanderWorld::WanderWorld(const WanderConfig& config)
     const int sensorLayer = Layers::Index("Sensor");
     for (int layer = 0; layer < Layers::kCount; ++layer)
         CollisionMatrix::Set(sensorLayer, layer, layer == creatureLayer);
+    // A creature's senses hang under its body and never sense it.
+    savedApart_ = CollisionMatrix::ApartFromOwnRoot(sensorLayer, sensorLayer);
+    sensorLayer_ = sensorLayer;
+    CollisionMatrix::SetApartFromOwnRoot(sensorLayer, true);
 
     const float half = config.worldSize / 2;
     SceneObject* ground = scene.CreateObject("Ground");
@@ -163,6 +168,7 @@ WanderWorld::~WanderWorld() {
     for (int a = 0; a < Layers::kCount; ++a)
         for (int b = a; b < Layers::kCount; ++b)
             CollisionMatrix::Set(a, b, (savedTouches_[size_t(a)] & Layers::Bit(b)) != 0);
+    CollisionMatrix::SetApartFromOwnRoot(sensorLayer_, savedApart_);
     Layers::Restore(savedLayers_);
 }
 
@@ -228,12 +234,14 @@ double WanderRun::Percentile(double p) const {
 
 WanderRun RunWander(const WanderConfig& config, int warmupFrames, int timedFrames) {
     WanderRun run;
+    const double heap0 = bench::HeapInUse();
     WanderWorld world(config);
     run.navBuildSeconds = world.NavBuildSeconds();
     run.navFromCache = world.NavFromCache();
     run.setupSeconds = world.SetupSeconds();
     for (int i = 0; i < warmupFrames; ++i) world.Step();
     world.ResetCounts();
+    run.heapBytes = bench::HeapInUse() - heap0;
     run.frameMs.reserve(size_t(timedFrames));
     double cpu0 = CpuSeconds();
     auto wall0 = Clock::now();

@@ -89,6 +89,8 @@ private:
     // The layer table and collision matrix before this world changed them, put back when it goes.
     Layers::Table savedLayers_;
     std::array<LayerMask, Layers::kCount> savedTouches_{};
+    int sensorLayer_ = -1;
+    bool savedApart_ = false;
 };
 
 // A whole run: warm-up frames, then timed frames.
@@ -100,6 +102,8 @@ struct WanderRun {
     double navBuildSeconds = 0;
     bool navFromCache = false;
     double setupSeconds = 0;
+    // Heap bytes in use with the world built and warmed up, over those before it was built.
+    double heapBytes = 0;
 
     double Mean() const;
     double Percentile(double p) const;  // 0-100, nearest rank

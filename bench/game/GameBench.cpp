@@ -8,7 +8,17 @@
 // about a tenth of them on. The frame is split by two
 // clock systems that run first and last in each hook of the frame.
 //
-//   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]
+// A third row has every creature on and the interface open: the sliding
+// panel open on page 1, so the minimap display is shown and its camera runs
+// (the scene's own panel when it has one, else a stand-in screen canvas
+// holding just the display). Its difference from the first row is the
+// interface's own cost. With --draw every timed frame is also drawn
+// offscreen at 1280 x 720, and the drawing is timed apart ("draw").
+//
+// --map-picture=FILE (with --draw) writes what the map camera drew last as a PNG.
+//
+//   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming|interface]
+//              [--draw [--map-picture=FILE]] [--quiet]
 
 #include <algorithm>
 #include <chrono>
@@ -18,24 +28,37 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "app/GameContent.h"
+#include "bench/ScaleFigures.h"
 #include "app/Project.h"
 #include "app/RegisterEngine.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/DeathManager.h"
+#include "game/host/AD.h"
+#include "game/hud/HudTween.h"
+#include "game/hud/MinimapEnabler.h"
+#include "game/hud/PanelManager.h"
 #include "game/player/PlayerHealther.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/nav/NavSurface.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/scene/SceneFiles.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "tests/game/support/PlayerDriver.h"
 
 namespace {
@@ -90,10 +113,13 @@ struct Row {
     int creatures;
     bool allOn;
     double targetMs;
+    bool interface = false;  // the panel open on the minimap's page
 };
 
 struct Result {
-    double mean = 0, p95 = 0, cpuOverWall = 0, activeMean = 0;
+    double mean = 0, p95 = 0, cpuOverWall = 0, activeMean = 0, drawMean = 0;
+    double heapBytes = 0;  // in use after the warm-up, over before the scene was made
+    int creatures = 0;     // registered, the scene's own included
     Split share;  // mean per frame
     int kills = 0, belowGround = 0;
 };
@@ -104,8 +130,6 @@ struct Result {
 // filling the land would place them.
 bool Build(wp::Scene& scene, int count, std::string& error) {
     if (!wp::LoadSceneFile(scene, "scenes/game.json", error)) return false;
-    // One mesh cache for all runs, in the build tree.
-    if (auto* surface = scene.FindComponent<wp::NavSurface>()) surface->cacheFile = WP_GAME_NAVCACHE;
     auto* deaths = scene.FindComponent<game::DeathManager>();
     auto* terrain = scene.FindComponent<wp::Terrain>();
     wp::SceneObject* player = scene.FindWithTag("Player");
@@ -137,9 +161,42 @@ bool Build(wp::Scene& scene, int count, std::string& error) {
     return true;
 }
 
+// Opens the interface as a player would: the sliding panel open on page 1,
+// which shows the minimap display and switches its camera on.
+void OpenInterface(wp::Scene& scene) {
+    if (!scene.FindPath("/AD")) scene.CreateObject("AD")->AddComponent<game::AD>();
+    game::PanelManager* tabs = scene.FindComponent<game::PanelManager>();
+    if (tabs) {
+        for (wp::SceneObject* o : scene.AllObjects())
+            if (auto* t = o->GetComponent<game::HudTween>(); t && !t->mainmenu && !t->open) t->ChangePos();
+        tabs->OpenPanel(game::PanelManager::kMapPage);
+        tabs->EnableMap();
+        return;
+    }
+    // A scene without its panel yet: the display alone on a screen canvas.
+    scene.BeginBatch();
+    wp::SceneObject* canvas = scene.CreateObject("Bench Interface");
+    canvas->AddComponent<wp::Canvas>();
+    canvas->AddComponent<wp::UIRect>();
+    wp::SceneObject* display = scene.CreateObject("Minimap", canvas);
+    display->AddComponent<wp::UIRect>()->sizeDelta = {256, 256};
+    display->AddComponent<wp::Image>()->cameraTexture = "Minimap";
+    display->AddComponent<game::MinimapEnabler>()->cam = scene.FindPath("/Minimap Camera");
+    scene.EndBatch();
+}
+
+// The offscreen window and renderer of --draw; none without it.
+struct Drawing {
+    wp::GlWindow window;
+    wp::Renderer renderer;
+};
+Drawing* gDrawing = nullptr;
+std::string gMapPicture;  // --map-picture: where the interface row writes what its map camera drew last
+
 Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupSeconds) {
     Result r;
     auto t0 = Clock::now();
+    const double heap0 = wp::bench::HeapInUse();
     wp::Scene scene(seed);
     std::string error;
     if (!Build(scene, row.creatures, error)) {
@@ -155,7 +212,19 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
     auto* deaths = scene.FindComponent<game::DeathManager>();
     auto* terrain = scene.FindComponent<wp::Terrain>();
     if (row.allOn) deaths->range = 1e6f;
+    if (row.interface) OpenInterface(scene);
+    wp::RenderOptions drawOptions;
+    auto draw = [&] {
+        if (!gDrawing) return 0.0;
+        auto d0 = Clock::now();
+        gDrawing->renderer.Render(scene, 1280, 720, drawOptions);
+        glFinish();
+        return Ms(d0, Clock::now());
+    };
     for (int i = 0; i < warmup; ++i) scene.Step(0.02f);
+    r.heapBytes = wp::bench::HeapInUse() - heap0;
+    r.creatures = int(deaths->creatures.size());
+    for (int i = 0; i < std::min(warmup, 30); ++i) draw();  // meshes and shaders upload first
     setupSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
 
     std::vector<double> ms;
@@ -178,6 +247,7 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
         s.layout = Ms(marks.lateEnd, marks.layoutEnd);
         sum.Add(s);
         ms.push_back(s.total);
+        r.drawMean += draw() / double(frames);
         if (i % 50 == 0) {
             for (size_t k = 0; k < deaths->creatures.size(); ++k) {
                 game::Creature* c = deaths->creatures[k];
@@ -194,6 +264,11 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
                 }
             }
         }
+    }
+    if (gDrawing && row.interface && !gMapPicture.empty()) {
+        std::string error;
+        if (!wp::WritePng(gMapPicture, gDrawing->renderer.ReadTargetImage("Minimap"), error))
+            std::fprintf(stderr, "bench_game: --map-picture: %s\n", error.c_str());
     }
     double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     r.cpuOverWall = (CpuSeconds() - cpu0) / std::max(wall, 1e-9);
@@ -229,8 +304,8 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     std::vector<int> seeds{1, 2}, counts{1000};
     int warmup = 500, frames = 3000;
-    bool quiet = false;
-    std::string only;  // "on" or "roaming": just that row
+    bool quiet = false, drawFrames = false;
+    std::string only;  // "on", "roaming" or "interface": just that row
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [a](const char* name) -> const char* {
@@ -243,14 +318,16 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--frames")) frames = std::atoi(v);
         else if (const char* v = value("--only")) only = v;
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
+        else if (std::strcmp(a, "--draw") == 0) drawFrames = true;
+        else if (const char* v = value("--map-picture")) gMapPicture = v;
         else {
-            std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming] [--quiet]");
+            std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000]"
+                      " [--only=on|roaming|interface] [--draw [--map-picture=FILE]] [--quiet]");
             return std::strcmp(a, "--help") == 0 ? 0 : 2;
         }
     }
     if (seeds.empty() || counts.empty() || frames <= 0) return 2;
-    app::RegisterEngine();
-    app::RegisterGame();
+    app::RegisterAll();
     wp::Assets::SetContentRoot(WP_GAME_CONTENT);
     wp::ProjectSettings project;
     std::vector<std::string> problems;
@@ -264,17 +341,49 @@ int main(int argc, char** argv) {
         if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());
     });
 
+    std::unique_ptr<Drawing> drawing;  // only with --draw: the renderer needs its context to the end
+    if (drawFrames) {
+        drawing = std::make_unique<Drawing>();
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        wp::WindowOptions wo;
+        wo.hidden = true;
+        wo.width = 1280;
+        wo.height = 720;
+        std::string error;
+        if (!drawing->window.Open(wo, error) || !drawing->renderer.Init(error)) {
+            std::fprintf(stderr, "bench_game: --draw: %s\n", error.c_str());
+            return 1;
+        }
+        gDrawing = drawing.get();
+    }
+
+    // The interface row's target is the all-on row's: its own cost is the difference, reported apart.
     std::vector<Row> rows;
     for (int n : counts) {
-        if (only != "roaming") rows.push_back({n, true, n == 1000 ? 2.0 : 0});
-        if (only != "on") rows.push_back({n, false, n == 1000 ? 0.5 : 0});
+        if (only.empty() || only == "on") rows.push_back({n, true, n == 1000 ? 1.0 : n == 5000 ? 6.0 : 0});
+        if (only.empty() || only == "interface") rows.push_back({n, true, 0, true});
+        if (only.empty() || only == "roaming") rows.push_back({n, false, n == 1000 ? 0.15 : 0});
     }
+    // The scene with only its own creatures: what the added ones cost in memory is measured over it.
+    double ownHeap = 0;
+    int ownCreatures = 0;
+    {
+        double setup = 0;
+        Result base = Run({0, true, 0}, 1, 10, 1, setup);
+        ownHeap = base.heapBytes;
+        ownCreatures = base.creatures;
+    }
+    std::vector<std::pair<double, double>> allOnCost, allOnCpu;
+    std::vector<std::string> scaleRows;
     std::printf("game scene, frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
     for (int s : seeds) std::printf(" %d", s);
-    std::printf("\n\n%-18s %8s %8s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %s\n", "creatures", "mean ms", "p95",
-                "on", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "target");
+    std::printf("\n\n%-22s %8s %8s %8s %6s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %7s %s\n", "creatures", "mean ms",
+                "p95", "cpu ms", "on", "KB/cr", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "draw",
+                "target");
+    double allOnMean = 0;
     for (const Row& row : rows) {
-        std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu;
+        std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu, heap, cpuMs, drawn;
+        int registered = 0;
         int kills = 0, under = 0;
         for (int seed : seeds) {
             double setup = 0;
@@ -282,26 +391,50 @@ int main(int argc, char** argv) {
             mean.push_back(r.mean), p95.push_back(r.p95), on.push_back(r.activeMean);
             phys.push_back(r.share.physics), comp.push_back(r.share.components);
             nav.push_back(r.share.agentsAnimators), calls.push_back(r.share.callsLate);
-            layout.push_back(r.share.layout), cpu.push_back(r.cpuOverWall);
+            layout.push_back(r.share.layout), cpu.push_back(r.cpuOverWall), heap.push_back(r.heapBytes);
+            registered = r.creatures;
+            cpuMs.push_back(r.mean * r.cpuOverWall);
+            drawn.push_back(r.drawMean);
             kills += r.kills, under += r.belowGround;
             if (!quiet)
                 std::fprintf(stderr, "  %d %s seed %d: mean %.3f ms, p95 %.3f, %.0f%% on, setup %.1f s\n", row.creatures,
                              row.allOn ? "all on" : "roaming", seed, r.mean, r.p95, r.activeMean * 100, setup);
         }
-        char label[40], target[32] = "";
-        std::snprintf(label, sizeof label, "%d %s", row.creatures, row.allOn ? "all on" : "roaming");
+        char label[40], target[48] = "", drawText[16] = "-";
+        std::snprintf(label, sizeof label, "%d %s", row.creatures,
+                      row.interface ? "all on, interface" : row.allOn ? "all on" : "roaming");
         double m = Median(mean);
         if (row.targetMs > 0) std::snprintf(target, sizeof target, "<= %g %s", row.targetMs, m <= row.targetMs ? "met" : "MISSED");
-        std::printf("%-18s %8.3f %8.3f %5.0f%% | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %s\n", label, m,
-                    Median(p95), Median(on) * 100, Median(phys), Median(comp), Median(nav), Median(calls),
-                    Median(layout), kills, under, Median(cpu), target);
+        const int added = registered - ownCreatures;
+        const double kb = added > 0 ? (Median(heap) - ownHeap) / 1024 / added : 0;
+        if (row.allOn && !row.interface) allOnMean = m;
+        if (row.interface && allOnMean > 0) std::snprintf(target, sizeof target, "interface %+.3f ms", m - allOnMean);
+        if (gDrawing) std::snprintf(drawText, sizeof drawText, "%.2f", Median(drawn));
+        std::printf("%-22s %8.3f %8.3f %8.3f %5.0f%% %6.2f | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %7s %s\n",
+                    label, m, Median(p95), Median(cpuMs), Median(on) * 100, kb, Median(phys), Median(comp), Median(nav),
+                    Median(calls), Median(layout), kills, under, Median(cpu), drawText, target);
         std::fflush(stdout);
+        if (row.interface) continue;  // the growth and the scale lines compare the scene without its panels
+        // By the creatures really there: a row below the scene's own count is not topped up.
+        if (row.allOn) allOnCost.push_back({double(registered), m});
+        if (row.allOn) allOnCpu.push_back({double(registered), Median(cpuMs)});
+        char scale[160];
+        std::snprintf(scale, sizeof scale, "scale bench_game %s %d %.4f %.4f %.2f", row.allOn ? "all-on" : "roaming",
+                      registered, m, Median(cpuMs), kb);
+        scaleRows.push_back(scale);
     }
+    if (const double slope = wp::bench::GrowthExponent(allOnCost); !std::isnan(slope))
+        std::printf("\ncost growth over the all-on rows: N^%.2f, on CPU time N^%.2f (target <= 1.1 %s)\n", slope,
+                    wp::bench::GrowthExponent(allOnCpu), slope <= 1.1 ? "met" : "MISSED");
+    for (const std::string& line : scaleRows) std::printf("%s\n", line.c_str());
     std::printf("\nphys: physics steps with trigger events and their handlers (sensing, bars); comp: components'\n"
                 "each-frame callbacks (creatures, the player, sinking) and first-frame calls; nav+an: agents, animators\n"
                 "and particles; calls: scheduled calls (the distance switch), timed sequences and after-frame\n"
-                "callbacks (bars following); layout: the interface (world-space bars). kills and under: deaths seen\n"
-                "and living creatures found under the ground, over all seeds.\n");
+                "callbacks (bars following); layout: the interface (world-space bars, the panels). kills and under:\n"
+                "deaths seen and living creatures found under the ground, over all seeds. KB/cr: heap per creature\n"
+                "added to the scene's own, after the warm-up; cpu ms: mean times cpu/w, the frame's own CPU time on a\n"
+                "shared core. draw (--draw): drawing the frame offscreen at 1280 x 720, the minimap camera's texture\n"
+                "too while the interface is open.\n");
     wp::Log::RemoveSink(sink);
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "game/creatures/DeathManager.h"
 
+#include <algorithm>
+
 #include "game/creatures/Creature.h"
 #include "game/shared/BonusReceiver.h"
+#include "game/shared/Companions.h"
 #include "game/shared/EnemyDeadListener.h"
 #include "game/shared/HealthBar.h"
 #include "game/shared/KillCounter.h"
@@ -21,9 +24,10 @@ void DeathManager::Describe(wp::TypeBuilder<DeathManager>& t) {
     t.Field("pool", &DeathManager::pool).Field("canvas", &DeathManager::canvas);
     t.Field("quester", &DeathManager::quester).Field("prefser", &DeathManager::prefser);
     t.Field("splatTemplate", &DeathManager::splatTemplate).Field("splats", &DeathManager::splats);
-    t.Field("sliderEnabler", &DeathManager::sliderEnabler);
+    t.Field("sliderEnabler", &DeathManager::sliderEnabler).Field("followers", &DeathManager::followers);
     t.Op("Check", &DeathManager::Check);
-    t.NoState();
+    // The bar tag copies take, and whether the scene's bar has joined the pool.
+    t.State("sliderTag", &DeathManager::sliderTag_).State("poolReady", &DeathManager::poolReady_);
 }
 
 void DeathManager::OnCreate() {
@@ -32,19 +36,12 @@ void DeathManager::OnCreate() {
     // scene; until then credited kills are reported to no one.
     quester = GetComponent<KillCounter>();
     prefser = GetComponent<BonusReceiver>();
-    if (wp::SceneObject* c = scene.Find("World Canvas")) canvas = c;
-    if (pooledSlider) {
-        sliderTag_ = pooledSlider->Tag();
-        pool.push_back(pooledSlider);
-    }
+    PreparePool();
     localizer = GetComponent<NameLocalizer>();
     player = scene.FindWithTag("Player");
     if (player) sliderEnabler = player->GetComponentInChildren<EnemyDeadListener>(true);
     Schedule("Check", 0, 1);
-    // Bars are tagged "Companion" too: only objects that are creatures count.
-    size_t n = 0;
-    for (wp::SceneObject* o : scene.FindAllWithTag("Companion"))
-        if (Creature* c = o->GetComponent<Creature>(); c && n < companions.size()) companions[n++] = c;
+    companions = FindCompanions<Creature>(scene);
     if (ProfileOf(scene).Get(keys::Language) >= 1) RenameCreatures();
 }
 
@@ -73,17 +70,32 @@ void DeathManager::CreatureDead(wp::SceneObject* t, bool killedPlayer, float h) 
         if (c) c->TargetDead(t);
     for (Creature* c : companions)
         if (c) c->TargetDead(t);
+    for (Creature* c : followers)
+        if (c) c->TargetDead(t);
     if (sliderEnabler) sliderEnabler->EnemyDead(t);
     if (!killedPlayer || !t) return;
-    // The quest manager and the progression arrive with their own issues; a
-    // game scene without them reports credited kills to no one.
+    // They may sit after this component on the object, so they may not have
+    // existed yet when it was created; a scene without them reports to no one.
+    if (!quester) quester = GetComponent<KillCounter>();
+    if (!prefser) prefser = GetComponent<BonusReceiver>();
     if (quester) quester->KilledEnemy(t->Name());
     if (prefser) prefser->AddBonuses(h, t);
 }
 
 // ---- health bars -----------------------------------------------------------
 
+void DeathManager::PreparePool() {
+    if (poolReady_) return;
+    poolReady_ = true;
+    if (wp::SceneObject* c = GetScene().Find("World Canvas")) canvas = c;
+    if (pooledSlider) {
+        sliderTag_ = pooledSlider->Tag();
+        if (std::find(pool.begin(), pool.end(), pooledSlider) == pool.end()) pool.insert(pool.begin(), pooledSlider);
+    }
+}
+
 wp::SceneObject* DeathManager::GetPooledSlider() {
+    PreparePool();
     if (!pooledSlider) return nullptr;
     size_t before = pool.size();
     wp::SceneObject* bar = TakeFromPool(pool, *pooledSlider, canvas,

@@ -48,6 +48,9 @@ public:
     wp::SceneObject* splatTemplate = nullptr;
     std::vector<wp::SceneObject*> splats;
     EnemyDeadListener* sliderEnabler = nullptr;
+    // Lions that joined in play (LionCreate): told of deaths after the two
+    // companions, so they too stop attacking the dead; never switched by distance.
+    std::vector<Creature*> followers;
 
     // `killedPlayer`: credited to the player or a companion; `h`: the dead one's maximum health.
     void CreatureDead(wp::SceneObject* t, bool killedPlayer, float h);
@@ -64,7 +67,11 @@ protected:
 
 private:
     void RenameCreatures();
+    // The scene's bar is the pool's first entry before any bar is asked for,
+    // whichever component of the scene asks first.
+    void PreparePool();
     std::string sliderTag_;  // the bar's own tag, which new copies keep
+    bool poolReady_ = false;
 };
 
 }  // namespace game

@@ -2,14 +2,24 @@
 
 #include "game/frontend/CollectLocalizer.h"
 #include "game/frontend/EnemyLocalize.h"
+#include "game/frontend/Localizer.h"
+#include "game/frontend/MainMenu.h"
 #include "game/frontend/NameTable.h"
+#include "game/frontend/ResolutionSetter.h"
+#include "game/frontend/StrtGameBtn.h"
+#include "game/frontend/TextTable.h"
 
 namespace game {
 
 void RegisterFrontendComponents() {
     wp::TypeOf<EnemyLocalize>();
     wp::TypeOf<CollectLocalizer>();
+    wp::TypeOf<Localizer>();
+    wp::TypeOf<MainMenu>();
+    wp::TypeOf<StrtGameBtn>();
+    wp::TypeOf<ResolutionSetter>();
     RegisterNameTableLoader();
+    RegisterTextTables();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Math.h"
 
 namespace wp {
 class Scene;
@@ -25,5 +26,10 @@ struct CameraFinder {
     // nullptr when neither leads to a camera.
     wp::Camera* Find(const wp::Scene& scene) const;
 };
+
+// The rotation that shows a world-space widget standing at `p` square-on to
+// `camera`: its forward points away from the camera, since a canvas is read
+// from its -z side. `current` when there is no camera or it stands at `p`.
+wp::quat FacingCamera(const wp::Camera* camera, wp::vec3 p, wp::quat current);
 
 }  // namespace game

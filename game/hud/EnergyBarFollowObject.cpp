@@ -34,13 +34,7 @@ void EnergyBarFollowObject::OnLateFrame() {
     if (!followObject) return;
     wp::Transform& tr = GetTransform();
     wp::vec3 p = followObject->transform.Position() + offset;
-    wp::quat r = tr.Rotation();
-    if (cameraReference) {
-        // Forward points away from the camera: a canvas is read from its -z side.
-        wp::vec3 away = p - cameraReference->GetTransform().Position();
-        if (glm::length2(away) > 1e-12f) r = wp::LookRotation(away);
-    }
-    tr.SetPositionAndRotation(p, r);
+    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, p, tr.Rotation()));
     if (slider)
         slider->fillAmount = wp::MoveTowards(slider->fillAmount, targetValue, burnSpeed * GetScene().time.frameTime);
 }

@@ -31,7 +31,37 @@ std::vector<SceneObject*> SceneObject::Children() const {
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (Transform* t : transform.Children())
         if (t->Object()->Name() == name) return t->Object();
+    std::string_view base;
+    size_t k = 0;
+    if (!SplitRepeat(name, base, k)) return nullptr;
+    for (Transform* t : transform.Children())
+        if (t->Object()->Name() == base && k-- == 0) return t->Object();
     return nullptr;
+}
+
+bool SceneObject::SplitRepeat(std::string_view part, std::string_view& name, size_t& k) {
+    size_t hash = part.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 >= part.size() || part.size() - hash > 7) return false;
+    size_t n = 0;
+    for (char c : part.substr(hash + 1)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    if (n == 0 || part[hash + 1] == '0') return false;
+    name = part.substr(0, hash);
+    k = n;
+    return true;
+}
+
+std::string SceneObject::RepeatSuffix() const {
+    SceneObject* parent = Parent();
+    if (!parent) return {};
+    size_t k = 0;
+    for (Transform* t : parent->transform.Children()) {
+        if (t->Object() == this) break;
+        if (t->Object()->Name() == name_) ++k;
+    }
+    return k == 0 ? std::string() : "#" + std::to_string(k);
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {

@@ -41,7 +41,14 @@ public:
     SceneObject* Parent() const;
     void SetParent(SceneObject* parent, bool keepWorld = true);
     std::vector<SceneObject*> Children() const;
-    SceneObject* FindChild(std::string_view name) const;  // direct children, active or not
+    // Direct children, active or not. A part "Name#k" (k ≥ 1) that no child
+    // is called finds the (k+1)-th child named "Name": how paths tell apart
+    // siblings that share a name (spawned creatures of one kind).
+    SceneObject* FindChild(std::string_view name) const;
+    // "#k" for the (k+1)-th child of its name under its parent, "" for the first (see FindChild).
+    std::string RepeatSuffix() const;
+    // Splits "Name#k" into "Name" and k ≥ 1; false for any other text.
+    static bool SplitRepeat(std::string_view part, std::string_view& name, size_t& k);
 
     // A stored template: never active, never called, skipped by searches.
     bool IsTemplate() const { return template_; }

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -139,6 +140,7 @@ void Transform::MarkDirty() {
     changeStamp_ = NextStamp();
     dirty_ = true;
     matrixDirty_ = true;
+    if (changes_ && !listed_) changes_->Add(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -158,6 +160,56 @@ void Transform::UpdateWorld() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+}
+
+Transform::~Transform() {
+    if (!changes_) return;
+    if (listed_) std::erase(changes_->changed_, this);
+    --changes_->following_;
+}
+
+// ---- the followers' lists ----
+
+TransformChanges::~TransformChanges() {
+    // A follower that goes before what it followed: they must not put themselves here any more.
+    for (Transform* t : changed_) t->listed_ = false;
+    if (following_ > 0) std::abort();  // a follower forgot an Unfollow: transforms would write into freed memory
+}
+
+void TransformChanges::Add(Transform& t) {
+    t.listed_ = true;
+    changed_.push_back(&t);
+}
+
+bool TransformChanges::Follow(Transform& t, uint32_t tag) {
+    if (t.changes_ && t.changes_ != this) return false;
+    if (!t.changes_) {
+        t.changes_ = this;
+        t.followTag_ = tag;
+        ++following_;
+    }
+    ++t.followers_;
+    if (!t.listed_) Add(t);
+    return true;
+}
+
+void TransformChanges::Unfollow(Transform& t) {
+    if (t.changes_ != this || t.followers_ == 0) return;
+    if (--t.followers_ > 0) return;
+    if (t.listed_) std::erase(changed_, &t);
+    t.listed_ = false;
+    t.changes_ = nullptr;
+    --following_;
+}
+
+void TransformChanges::Take(std::vector<Transform*>& out) {
+    out.swap(changed_);
+    changed_.clear();
+    for (Transform* t : out) t->listed_ = false;
+}
+
+void TransformChanges::Keep(Transform& t) {
+    if (t.changes_ == this && !t.listed_) Add(t);
 }
 
 }  // namespace wp

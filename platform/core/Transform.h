@@ -11,10 +11,12 @@
 namespace wp {
 
 class SceneObject;
+class TransformChanges;
 
 class Transform {
 public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -64,6 +66,7 @@ public:
     uint64_t ChangeStamp() const { return changeStamp_; }
 
 private:
+    friend class TransformChanges;
     void MarkDirty();
     void UpdateWorld() const;
     vec3 ParentSpacePoint(vec3 worldPoint) const;  // where a world point sits in the parent's space
@@ -84,6 +87,43 @@ private:
     mutable quat worldRotation_{1, 0, 0, 0};
     mutable vec3 worldScale_{1};
     uint64_t changeStamp_ = 1;
+    // The follower's list this transform puts itself on when it changes (see TransformChanges).
+    TransformChanges* changes_ = nullptr;
+    uint32_t followers_ = 0;  // follows on that list
+    uint32_t followTag_ = 0;  // the follower's own number for it
+    bool listed_ = false;     // on it now
+};
+
+// A follower's list of the transforms that changed since it last looked (the
+// physics mirror keeps one): a followed transform puts itself on the list once
+// when its world placement may have changed, its own or through a parent, so
+// the follower never walks what stood still. A transform follows one list.
+class TransformChanges {
+public:
+    TransformChanges() = default;
+    TransformChanges(const TransformChanges&) = delete;
+    TransformChanges& operator=(const TransformChanges&) = delete;
+    ~TransformChanges();
+
+    // Counted: as many Unfollow calls end it. The transform is listed at once.
+    // `tag` is the follower's number for it (kept from the first follow), so
+    // the follower finds its records without a search. False when it already
+    // follows another list.
+    bool Follow(Transform& t, uint32_t tag = 0);
+    static uint32_t Tag(const Transform& t) { return t.followTag_; }
+    bool Following(const Transform& t) const { return t.changes_ == this; }
+    void Unfollow(Transform& t);
+    // The transforms changed since the last Take, each once; the list starts afresh.
+    void Take(std::vector<Transform*>& out);
+    // Puts a taken transform back, for the next Take.
+    void Keep(Transform& t);
+    bool Empty() const { return changed_.empty(); }
+
+private:
+    friend class Transform;
+    void Add(Transform& t);
+    std::vector<Transform*> changed_;
+    size_t following_ = 0;  // transforms that follow this list
 };
 
 }  // namespace wp

@@ -38,6 +38,18 @@ InputBindings InputBindings::Defaults() {
     b.buttons["Walk"] = ButtonBinding{{Key::LeftShift, Key::RightShift}, {PadButton::LeftStick}, {}};
     b.buttons["Zoom In"] = ButtonBinding{{}, {PadButton::RightShoulder}, {}};
     b.buttons["Zoom Out"] = ButtonBinding{{}, {PadButton::LeftShoulder}, {}};
+    // The screen's panels without a pointer: open and close, turn pages,
+    // press their buttons and step their sliders.
+    b.buttons["Panel"] = ButtonBinding{{Key::U}, {PadButton::Y}, {}};
+    b.buttons["Next Page"] = ButtonBinding{{Key::Tab}, {PadButton::Back}, {}};
+    b.buttons["Upgrade 1"] = ButtonBinding{{Key::Num1}, {PadButton::DPadLeft}, {}};
+    b.buttons["Upgrade 2"] = ButtonBinding{{Key::Num2}, {PadButton::DPadRight}, {}};
+    b.buttons["Volume Down"] = ButtonBinding{{Key::Num9}, {PadButton::DPadDown}, {}};
+    b.buttons["Volume Up"] = ButtonBinding{{Key::Num0}, {PadButton::DPadUp}, {}};
+    b.buttons["Reward"] = ButtonBinding{{Key::R}, {PadButton::Start}, {}};
+    b.buttons["Name"] = ButtonBinding{{Key::N}, {}, {}};
+    b.buttons["Confirm"] = ButtonBinding{{Key::Return}, {PadButton::A}, {}};
+    b.buttons["Back"] = ButtonBinding{{Key::Escape}, {PadButton::B}, {}};
     return b;
 }
 

@@ -21,6 +21,8 @@ constexpr int kPlannerNodes = 32768;
 constexpr float kSeparationCell = 2.0f;
 constexpr float kFacedCos = 0.99999f;  // headings closer than about 0.25 degrees count as faced
 constexpr float kRetargetDistance = 1.0f;  // smaller destination moves slide the path end along
+// A destination this close to where the agent stands (across, and up or down) needs no path.
+constexpr float kStandDistance = 0.1f, kStandHeight = 0.5f;
 const vec3 kPlaceExtents(2, 4, 2);
 const vec3 kFarPlaceExtents(10, 20, 10);
 const vec3 kTargetExtents(4, 8, 4);
@@ -213,6 +215,13 @@ void NavWorld::UnplaceAll() {
 }
 
 void NavWorld::RequestPath(NavAgent* a, bool replan) {
+    // Asked to go where it stands (a creature stopping to bite): it stands, without planning.
+    if (!replan && a->placed_ && StandsAt(a, a->destination_)) {
+        StandStill(a);
+        return;
+    }
+    // A search already under way for nearly this destination goes on; its end is slid there after.
+    if (!replan && planning_ == a && glm::distance(a->destination_, planFor_) < kRetargetDistance) return;
     // Small moves of the destination (a chased target) slide the path's end.
     if (!replan && a->placed_ && a->hasPath_ && !a->pathPending_ && !a->pathIncomplete_ &&
         glm::distance(a->destination_, a->plannedFor_) < kRetargetDistance) {
@@ -237,6 +246,29 @@ void NavWorld::RequestPath(NavAgent* a, bool replan) {
     }
 }
 
+bool NavWorld::StandsAt(const NavAgent* a, vec3 destination) const {
+    const vec3 here = a->corridor_.Position();
+    return HorizontalLength(destination - here) < kStandDistance && std::abs(destination.y - here.y) < kStandHeight;
+}
+
+void NavWorld::StandStill(NavAgent* a) {
+    if (a->queued_) {
+        queue_.erase(std::find(queue_.begin(), queue_.end(), a));
+        a->queued_ = false;
+    }
+    if (planning_ == a) planning_ = nullptr;
+    const dtPolyRef here = a->corridor_.FirstPoly();
+    const vec3 at = a->corridor_.Position();
+    a->corridor_.SetPath(at, &here, 1);
+    a->hasPath_ = true;
+    a->pathPending_ = false;
+    a->pathIncomplete_ = false;
+    a->plannedFor_ = a->destination_;
+    a->pathEnd_ = at;
+    a->arrived_ = false;
+    UpdateRemaining(a, true);
+}
+
 // ---- path planning ----------------------------------------------------------
 
 void NavWorld::PlanPaths() {
@@ -253,6 +285,7 @@ void NavWorld::PlanPaths() {
             dtPolyRef startRef = a->corridor_.FirstPoly();
             vec3 startPos = a->corridor_.Position();
             planEndRef_ = 0;
+            planFor_ = a->destination_;
             NavPoint end = mesh_.NearestInBox(a->destination_, kTargetExtents);
             if (!end.found) end = mesh_.NearestInBox(a->destination_, kFarTargetExtents);
             --budget;
@@ -320,6 +353,10 @@ void NavWorld::FinishPlan(NavAgent* a, const dtPolyRef* path, int n, bool trunca
     a->plannedFor_ = a->destination_;
     a->pathEnd_ = target;
     a->arrived_ = false;
+    // The destination moved a little while the search ran: slide the end along.
+    if (path[n - 1] == planEndRef_ && a->destination_ != planFor_ &&
+        a->corridor_.MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter()))
+        a->pathEnd_ = a->corridor_.Target();
     planEndRef_ = 0;
     UpdateRemaining(a);
 }

@@ -80,6 +80,8 @@ public:
 private:
     void PlanPaths();
     void FinishPlan(NavAgent* agent, const dtPolyRef* path, int n, bool truncated);
+    bool StandsAt(const NavAgent* agent, vec3 destination) const;
+    void StandStill(NavAgent* agent);  // a path that ends where it stands
     // Moving, once a frame: the separation grid of where everyone stands, then
     // each agent's arrival, its push away from others and its steering.
     struct SeparationGrid {
@@ -117,6 +119,7 @@ private:
     NavAgent* planning_ = nullptr;  // agent whose search is in progress
     dtPolyRef planEndRef_ = 0;
     vec3 planEnd_{0};
+    vec3 planFor_{0};  // the destination the search in progress was started for
     std::vector<dtPolyRef> pathBuffer_;
     SeparationGrid grid_;
 };

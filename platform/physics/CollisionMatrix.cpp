@@ -7,6 +7,7 @@ namespace {
 
 struct Table {
     std::array<LayerMask, Layers::kCount> rows{};
+    LayerMask apart = 0;  // layers kept apart from their own root
     unsigned version = 1;
 };
 
@@ -17,6 +18,7 @@ void Clear(Table& t, int a, int b) {
 
 void FillDefaults(Table& t) {
     t.rows.fill(~LayerMask{0});
+    t.apart = 0;
     for (int other = 0; other < Layers::kCount; ++other) {
         Clear(t, Layers::kIgnoreRaycast, other);
         Clear(t, Layers::kUI, other);
@@ -66,6 +68,18 @@ void Reset() {
     Table& t = Get();
     FillDefaults(t);
     ++t.version;
+}
+
+void SetApartFromOwnRoot(int layer, bool apart) {
+    if (!Valid(layer)) return;
+    Table& t = Get();
+    t.apart = apart ? t.apart | Layers::Bit(layer) : t.apart & ~Layers::Bit(layer);
+    ++t.version;
+}
+
+bool ApartFromOwnRoot(int a, int b) {
+    const LayerMask apart = Get().apart;
+    return (Valid(a) && (apart & Layers::Bit(a))) || (Valid(b) && (apart & Layers::Bit(b)));
 }
 
 unsigned Version() { return Get().version; }

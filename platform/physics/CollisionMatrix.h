@@ -20,6 +20,12 @@ void Set(int layerA, int layerB, bool touch);
 void Limit(int layer, LayerMask touches);
 // Every layer that `layer` touches.
 LayerMask TouchMask(int layer);
+// A layer apart from its own root: its colliders never pair with colliders
+// attached to the same rigid body (a creature's senses on a child object never
+// sense the creature's own body). By default no layer is.
+void SetApartFromOwnRoot(int layer, bool apart);
+// Whether colliders on these layers under one root stay apart.
+bool ApartFromOwnRoot(int layerA, int layerB);
 // Back to the engine's rules above.
 void Reset();
 // Bumped on every change, so physics can refilter its pairs.

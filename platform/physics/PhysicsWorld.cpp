@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Fields.h"
@@ -285,6 +286,63 @@ struct PhysicsWorld::Impl {
     }
     bool structureDirty = false;
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
+
+    // The transforms of colliders and bodies, and what follows each: a step
+    // or a cast places only those on the changed list, never walks them all.
+    // Each followed transform carries its entry's number as its tag.
+    struct Followed {
+        int32_t body = -1;                   // body slot on the object
+        std::array<int32_t, 2> few{-1, -1};  // collider slots on the object: the first two in place,
+        std::vector<int32_t> more;           // the rest (rare) here
+        void Add(int32_t c) {
+            for (int32_t& f : few)
+                if (f < 0) {
+                    f = c;
+                    return;
+                }
+            more.push_back(c);
+        }
+        void Drop(int32_t c) {
+            for (int32_t& f : few)
+                if (f == c) f = -1;
+            std::erase(more, c);
+        }
+        template <class Fn>
+        void EachCollider(Fn&& fn) const {
+            for (int32_t f : few)
+                if (f >= 0) fn(f);
+            for (int32_t m : more) fn(m);
+        }
+    };
+    std::vector<Followed> followed;
+    SlotPool followSlots;
+    TransformChanges changes;
+    std::vector<Transform*> taken;
+    bool deferred = false;  // a cast left changes of other layers on the list
+
+    void Follow(Transform& t, int32_t collider, int32_t body) {
+        uint32_t tag;
+        if (changes.Following(t)) {
+            tag = TransformChanges::Tag(t);
+        } else {
+            tag = followSlots.Acquire();
+            if (tag == followed.size()) followed.emplace_back();
+            followed[tag] = Followed{};
+        }
+        Followed& f = followed[tag];
+        if (collider >= 0) f.Add(collider);
+        if (body >= 0) f.body = body;
+        changes.Follow(t, tag);
+    }
+    void Unfollow(Transform& t, int32_t collider, int32_t body) {
+        if (!changes.Following(t)) return;
+        const uint32_t tag = TransformChanges::Tag(t);
+        Followed& f = followed[tag];
+        if (collider >= 0) f.Drop(collider);
+        if (body >= 0 && f.body == body) f.body = -1;
+        changes.Unfollow(t);
+        if (!changes.Following(t)) followSlots.Release(tag);
+    }
 
     ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
     BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
@@ -570,11 +628,13 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& b : impl_->bodies)
         if (b && b->rb) {
             impl_->DropBody(*b);
+            impl_->Unfollow(b->rb->Object()->transform, -1, b->rb->slot_);
             b->rb->slot_ = -1;
         }
     for (auto& r : impl_->colliders)
         if (r && r->collider) {
             impl_->DropStandalone(*r);
+            impl_->Unfollow(r->collider->GetTransform(), r->collider->slot_, -1);
             r->collider->slot_ = -1;
         }
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
@@ -607,6 +667,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.trigger = c.isTrigger;
     c.slot_ = slot;
     impl_->Mirror(r);
+    impl_->Follow(c.GetTransform(), slot, -1);
     if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
     impl_->structureDirty = true;
 }
@@ -624,6 +685,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             impl_->structureDirty = true;
         }
     }
+    impl_->Unfollow(c.GetTransform(), c.slot_, -1);
     impl_->colliderSlots.Release(uint32_t(c.slot_));
     impl_->colliders[c.slot_].reset();
     impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
@@ -640,6 +702,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     impl_->bodies[slot] = std::make_unique<BodyRecord>();
     impl_->bodies[slot]->rb = &rb;
     rb.slot_ = slot;
+    impl_->Follow(rb.Object()->transform, -1, slot);
     impl_->DirtyCollidersOf(*rb.Object());
     impl_->structureDirty = true;
 }
@@ -653,6 +716,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
         if (auto* col = dynamic_cast<Collider*>(comp.get()))
             if (ColliderRecord* r = impl_->Record(*col); r && r->body == &rb) r->body = nullptr;
     impl_->DirtyCollidersOf(*rb.Object());
+    impl_->Unfollow(rb.Object()->transform, -1, rb.slot_);
     impl_->bodySlots.Release(uint32_t(rb.slot_));
     impl_->bodies[rb.slot_].reset();
     rb.slot_ = -1;
@@ -666,11 +730,12 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 // ---- keeping Bullet in line with the scene ----
 
-void PhysicsWorld::Sync(bool transforms, bool inStep) {
+void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled; in the same
-    // pass (while nothing else changed) static colliders moved by code are placed.
-    for (size_t i = 0; i < I.colliderWatch.size(); ++i) {
+    // A collider switched between trigger and solid while enabled (looked for
+    // once a frame and step: a cast placing what an earlier one left need not).
+    const bool fresh = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
+    for (size_t i = 0; fresh && i < I.colliderWatch.size(); ++i) {
         Impl::ColliderWatch& w = I.colliderWatch[i];
         // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
         if (i + 8 < I.colliderWatch.size() && I.colliderWatch[i + 8].collider)
@@ -682,12 +747,7 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
             r.dirty = true;
             I.structureDirty = true;
         }
-        if (transforms && !I.structureDirty && w.standalone) {
-            ColliderRecord& r = *I.colliders[i];
-            if (r.collider->GetTransform().ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
-        }
     }
-    const bool placed = !I.structureDirty;
     if (I.structureDirty) {
         I.structureDirty = false;
         for (auto& r : I.colliders) {
@@ -711,14 +771,30 @@ void PhysicsWorld::Sync(bool transforms, bool inStep) {
             if (b && b->dirty) I.BuildBody(*b, gravity_);
     }
     if (!transforms) return;
-    if (!placed)
-        for (auto& r : I.colliders)
-            if (r && r->object && r->collider->GetTransform().ChangeStamp() != r->stamp) I.PlaceStandalone(*r, sensing_);
-    for (size_t i = 0; i < I.watch.size(); ++i) {
-        if (i + 8 < I.watch.size() && I.watch[i + 8].transform)  // its stamp, the transform's last field
-            __builtin_prefetch(reinterpret_cast<const char*>(I.watch[i + 8].transform) + sizeof(Transform) - 8);
-        if (const Impl::Watch& w = I.watch[i]; w.transform && w.transform->ChangeStamp() != w.written)
-            I.PlaceBody(*I.bodies[i], inStep);
+    // What moved since the last look (built things carry their stamps, so they are skipped).
+    I.changes.Take(I.taken);
+    I.deferred = false;
+    for (size_t i = 0; i < I.taken.size(); ++i) {
+        Transform* t = I.taken[i];
+        // Scattered transforms and objects: asked for ahead, so the reads overlap.
+        if (i + 16 < I.taken.size()) __builtin_prefetch(I.taken[i + 16]);
+        if (layers != kAllLayers && i + 8 < I.taken.size())  // the layer, in the object's second half
+            __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8]->Object()) + sizeof(SceneObject) / 2);
+        if (layers != kAllLayers && !(layers & Layers::Bit(t->Object()->Layer()))) {
+            I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
+            I.deferred = true;
+            continue;
+        }
+        const Impl::Followed& f = I.followed[TransformChanges::Tag(*t)];
+        f.EachCollider([&](int32_t slot) {
+            if (!I.colliderWatch[size_t(slot)].standalone) return;  // a trigger or a body's member
+            ColliderRecord& r = *I.colliders[size_t(slot)];
+            if (r.object && t->ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
+        });
+        if (const int32_t b = f.body; b >= 0) {
+            const Impl::Watch& w = I.watch[size_t(b)];
+            if (w.transform && w.transform->ChangeStamp() != w.written) I.PlaceBody(*I.bodies[size_t(b)], inStep);
+        }
     }
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
@@ -783,8 +859,8 @@ void PhysicsWorld::DeliverEvents() {
 
 bool PhysicsWorld::SegmentCast(vec3 from, vec3 to, LayerMask layers, RaycastHit* hit) {
     Impl& I = *impl_;
-    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    if (I.structureDirty || stale) Sync(stale);
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps || I.deferred;
+    if (I.structureDirty || stale) Sync(stale, false, layers);
     btVector3 a = ToBt(from), b = ToBt(to);
     RayCallback cb(a, b, layers);
     cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
@@ -810,8 +886,8 @@ bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float maxDistance, Layer
 bool PhysicsWorld::SphereCast(vec3 from, vec3 to, float radius, LayerMask layers, RaycastHit* hit,
                               const RigidBody* ignore) {
     Impl& I = *impl_;
-    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    if (I.structureDirty || stale) Sync(stale);
+    bool stale = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps || I.deferred;
+    if (I.structureDirty || stale) Sync(stale, false, layers);
     if (glm::length2(to - from) < 1e-12f) to = from + vec3(0, -1e-4f, 0);
     btSphereShape sphere(std::max(radius, 0.001f));
     btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));

@@ -106,8 +106,11 @@ public:
 
 private:
     struct Impl;  // the Bullet world and every record of what is in it
+    static constexpr LayerMask kAllLayers = ~LayerMask{0};
 
-    void Sync(bool transforms, bool inStep = false);
+    // Builds what was added; with `transforms`, places what moved on `layers`
+    // (the rest stays listed for the next sync).
+    void Sync(bool transforms, bool inStep = false, LayerMask layers = kAllLayers);
     void DeliverEvents();
 
     Scene& scene_;

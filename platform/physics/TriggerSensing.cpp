@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/RigidBody.h"
 
 namespace wp {
 namespace {
@@ -32,6 +34,12 @@ void Prefetch(const TriggerSensing::Proxy& p) {
     __builtin_prefetch(c + 64);
     __builtin_prefetch(o + sizeof(SceneObject) / 2);
     __builtin_prefetch(o + sizeof(SceneObject) - 64);
+}
+
+// What a collider belongs to for the own-root rule: the object of the body it is attached to, else its own.
+const SceneObject* Owner(const Collider& c) {
+    const RigidBody* body = c.AttachedRigidBody();
+    return body ? body->Object() : c.Object();
 }
 
 uint64_t PairKey(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
@@ -150,6 +158,9 @@ uint32_t TriggerSensing::Add(Collider& c) {
     if (slot == proxies_.size()) {
         proxies_.emplace_back();
         hot_.emplace_back();
+        fat_.emplace_back();
+        motion_.emplace_back();
+        odometer_.emplace_back();
         ident_.emplace_back();
     }
     Proxy& p = proxies_[slot];
@@ -159,7 +170,8 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.layer = p.object->Layer();
     p.trigger = c.isTrigger;
     p.stamp = 0;  // stamps start at 1: read it now
-    ident_[slot] = {p.object, p.generation};
+    ident_[slot] = {p.object, Owner(c), p.generation};
+    motion_[slot] = Motion{};
     Refresh(slot);
     return slot;
 }
@@ -172,8 +184,9 @@ void TriggerSensing::Remove(uint32_t slot) {
     p.collider = nullptr;
     p.object = nullptr;
     ++p.generation;
-    ident_[slot] = {nullptr, p.generation};
+    ident_[slot] = {nullptr, nullptr, p.generation};
     slots_.Release(slot);
+    removed_ = true;
 }
 
 bool TriggerSensing::Refresh(uint32_t slot) {
@@ -185,6 +198,7 @@ bool TriggerSensing::Refresh(uint32_t slot) {
     p.stamp = stamp;
     p.size = size;
     p.center = p.collider->center;
+    motion_[slot].moved = true;
     return true;
 }
 
@@ -209,51 +223,80 @@ bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const {
 
 void TriggerSensing::Update() {
     events_.clear();
-    triggers_.clear();
     next_.clear();
-    const float cell = std::max(cellSize, 0.01f);
-    for (int k : {kTriggers, kSolids}) {
+    displaced_.clear();
+    work_ = {};
+    for (int k = 0; k < kGrids; ++k) {
         wide_[k].clear();
         grids_[k].members.clear();
         grids_[k].reach = 0;
         grids_[k].layers = 0;
     }
 
-    // 1. Shapes that changed; grid members and wide colliders.
+    // Other layer rules: every candidate may be wrong.
+    if (CollisionMatrix::Version() != matrixVersion_) {
+        matrixVersion_ = CollisionMatrix::Version();
+        for (Motion& m : motion_) m.displaced = true;
+    }
+
+    // 1. Shapes that changed; who is searched again; grid members and wide colliders.
     for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-        Proxy& p = proxies_[slot];
         // Colliders and their objects lie scattered over the heap and each is
         // read here once per step: asking for them a few slots ahead lets the
         // reads overlap instead of waiting one by one.
         if (slot + kAhead < proxies_.size()) Prefetch(proxies_[slot + kAhead]);
-        if (!p.collider) continue;
-        Refresh(slot);
-        p.layer = p.object->Layer();
-        p.trigger = p.collider->isTrigger;
-        Entry& e = hot_[slot];
-        Pack(p, slot, e);
-        const int kind = p.trigger ? kTriggers : kSolids;
-        if (p.trigger) triggers_.push_back(slot);
-        const vec3 lo = e.boundsMin, hi = e.boundsMax;
-        const float half = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
-        const float midX = (lo.x + hi.x) * 0.5f, midZ = (lo.z + hi.z) * 0.5f;
-        // Negated so NaN bounds count as wide (and then overlap nothing).
-        if (!(half <= 2 * cell && std::fabs(midX) < kFarthest && std::fabs(midZ) < kFarthest)) {
-            wide_[kind].push_back(e);
-            continue;
-        }
-        Grid& g = grids_[kind];
-        g.members.push_back(slot);
-        g.reach = std::max(g.reach, half);
-        g.layers |= e.bit;
+        if (proxies_[slot].collider) Classify(slot);
     }
-    Build(grids_[kTriggers]);
-    Build(grids_[kSolids]);
 
-    // 2. Each trigger's partners, in slot order: next_ comes out sorted.
-    for (uint32_t t : triggers_) Search(t);
+    // 2. New candidates for the displaced, from grids of everyone's fat boxes.
+    found_.clear();
+    const bool renew = !displaced_.empty() || removed_;
+    if (renew) {
+        for (Grid& g : grids_) Build(g);
+        for (uint32_t d : displaced_) Search(d);
+        work_.searched = uint32_t(displaced_.size());
+        auto byKey = [](const Candidate& x, const Candidate& y) { return x.key < y.key; };
+        std::sort(found_.begin(), found_.end(), byKey);
+        found_.erase(std::unique(found_.begin(), found_.end(),
+                                 [](const Candidate& x, const Candidate& y) { return x.key == y.key; }),
+                     found_.end());
+        removed_ = false;
+    }
 
-    // 3. Changes against the last step.
+    // 3. In one pass, in key order: the kept candidates (those of displaced or
+    // departed colliders go) merged with the new; exact tests where something
+    // may have changed; the overlaps.
+    merged_.clear();
+    auto visit = [&](Candidate c) {
+        const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
+        const double moved = odometer_[a] + odometer_[b];
+        // Negated so a NaN drift is always tested.
+        if (c.fresh || ((motion_[a].moved || motion_[b].moved) && !(moved - c.moved < double(c.slack)))) {
+            c.overlapping = Exact(a, b, c.slack);
+            c.moved = moved;
+            c.fresh = false;
+            ++work_.tested;
+        }
+        if (c.overlapping) next_.push_back({c.key, ident_[a].generation, ident_[b].generation});
+        merged_.push_back(c);
+    };
+    size_t f = 0;
+    for (const Candidate& c : cands_) {
+        while (f < found_.size() && found_[f].key < c.key) visit(found_[f++]);
+        if (renew) {
+            const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
+            // A slot taken by another collider since is displaced too.
+            if (motion_[a].displaced || motion_[b].displaced || !proxies_[a].collider || !proxies_[b].collider)
+                continue;
+        }
+        visit(c);
+    }
+    while (f < found_.size()) visit(found_[f++]);
+    cands_.swap(merged_);
+    for (uint32_t d : displaced_) motion_[d].displaced = false;
+    for (Motion& m : motion_) m.moved = false;
+
+    // 4. Changes against the last step.
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next_.size()) {
         if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
@@ -280,6 +323,51 @@ void TriggerSensing::Update() {
     });
 }
 
+void TriggerSensing::Classify(uint32_t slot) {
+    Proxy& p = proxies_[slot];
+    Motion& m = motion_[slot];
+    Refresh(slot);
+    const int layer = p.object->Layer();
+    const bool trigger = p.collider->isTrigger;
+    if (layer != p.layer || trigger != p.trigger) {  // other partners, other grid
+        m.displaced = true;
+        ident_[slot].root = Owner(*p.collider);
+    }
+    p.layer = layer;
+    p.trigger = trigger;
+    Entry& e = hot_[slot];
+    if (m.moved || m.displaced) {
+        const Entry was = e;
+        Pack(p, slot, e);
+        odometer_[slot] += Drift(was, e);
+    }
+    Fat& f = fat_[slot];
+    const vec3 lo = e.boundsMin, hi = e.boundsMax;
+    // Negated so NaN bounds always count as out of the box.
+    if (m.moved && !(lo.x >= f.lo.x && lo.y >= f.lo.y && lo.z >= f.lo.z && hi.x <= f.hi.x && hi.y <= f.hi.y &&
+                     hi.z <= f.hi.z))
+        m.displaced = true;
+    m.still = m.moved ? 0 : uint16_t(std::min<int>(m.still + 1, kRestSteps));
+    const float grow = std::max(margin, 0.0f);
+    if (m.displaced) {
+        f = Fat{lo - vec3(grow), hi + vec3(grow), e.bit, slot};
+        displaced_.push_back(slot);
+        odometer_[slot] = 0;  // every pair it has from now on is fresh
+    }
+    const int kind = trigger ? kTriggers : m.still >= kRestSteps ? kResting : kMoving;
+    const float half = std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z) * 0.5f;
+    const float midX = (f.lo.x + f.hi.x) * 0.5f, midZ = (f.lo.z + f.hi.z) * 0.5f;
+    // Negated so NaN boxes count as wide (and then overlap nothing).
+    if (!(half <= 2 * std::max(cellSize, 0.01f) && std::fabs(midX) < kFarthest && std::fabs(midZ) < kFarthest)) {
+        wide_[kind].push_back(f);
+        return;
+    }
+    Grid& g = grids_[kind];
+    g.members.push_back(slot);
+    g.reach = std::max(g.reach, half);
+    g.layers |= e.bit;
+}
+
 void TriggerSensing::Build(Grid& g) {
     g.entries.resize(g.members.size());
     g.boxes.resize(g.members.size());
@@ -289,8 +377,8 @@ void TriggerSensing::Build(Grid& g) {
     }
     float x0 = kFarthest, z0 = kFarthest, x1 = -kFarthest, z1 = -kFarthest;
     for (uint32_t s : g.members) {
-        const Entry& sh = hot_[s];
-        const float mx = (sh.boundsMin.x + sh.boundsMax.x) * 0.5f, mz = (sh.boundsMin.z + sh.boundsMax.z) * 0.5f;
+        const Fat& f = fat_[s];
+        const float mx = (f.lo.x + f.hi.x) * 0.5f, mz = (f.lo.z + f.hi.z) * 0.5f;
         x0 = std::min(x0, mx), x1 = std::max(x1, mx), z0 = std::min(z0, mz), z1 = std::max(z1, mz);
     }
     // Cells of at least cellSize, widened so there are at most about four per member.
@@ -304,35 +392,35 @@ void TriggerSensing::Build(Grid& g) {
     // Counting sort by cell; start[c + 1] counts first, then becomes the cursor.
     g.start.assign(size_t(g.width) * g.depth + 1, 0);
     auto cellOf = [&](uint32_t s) {
-        const Entry& sh = hot_[s];
-        int32_t cx = std::min(int32_t(((sh.boundsMin.x + sh.boundsMax.x) * 0.5f - x0) * inv), g.width - 1);
-        int32_t cz = std::min(int32_t(((sh.boundsMin.z + sh.boundsMax.z) * 0.5f - z0) * inv), g.depth - 1);
+        const Fat& f = fat_[s];
+        int32_t cx = std::min(int32_t(((f.lo.x + f.hi.x) * 0.5f - x0) * inv), g.width - 1);
+        int32_t cz = std::min(int32_t(((f.lo.z + f.hi.z) * 0.5f - z0) * inv), g.depth - 1);
         return uint32_t(cz) * uint32_t(g.width) + uint32_t(cx);
     };
-    // Members' cells, kept in the entries' slot field for the moment.
+    cellTmp_.resize(g.members.size());
     for (size_t i = 0; i < g.members.size(); ++i) {
-        uint32_t c = cellOf(g.members[i]);
-        g.entries[i].slot = c;
-        ++g.start[c + 1];
+        cellTmp_[i] = cellOf(g.members[i]);
+        ++g.start[cellTmp_[i] + 1];
     }
     for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
     tmpCursor_.assign(g.start.begin(), g.start.end() - 1);
-    for (size_t i = 0; i < g.members.size(); ++i) cellTmp_.push_back(g.entries[i].slot);
     for (size_t i = 0; i < g.members.size(); ++i) {
-        const Entry& e = hot_[g.members[i]];
+        const Fat& f = fat_[g.members[i]];
         const uint32_t at = tmpCursor_[cellTmp_[i]]++;
-        g.entries[at] = e;
-        g.boxes[at] = vec4(e.boundsMin.x, e.boundsMin.z, e.boundsMax.x, e.boundsMax.z);
+        g.entries[at] = f;
+        g.boxes[at] = vec4(f.lo.x, f.lo.z, f.hi.x, f.hi.z);
     }
-    cellTmp_.clear();
 }
 
-void TriggerSensing::Search(uint32_t t) {
-    const Entry& me = hot_[t];
-    const vec3 lo = me.boundsMin, hi = me.boundsMax;
-    const LayerMask touch = CollisionMatrix::TouchMask(me.layer);
-    found_.clear();
-    for (int kind : {kSolids, kTriggers}) {
+void TriggerSensing::Search(uint32_t d) {
+    const Fat& me = fat_[d];
+    const vec3 lo = me.lo, hi = me.hi;
+    if (std::isnan(lo.x + lo.z + hi.x + hi.z)) return;  // overlaps nothing
+    const bool trigger = proxies_[d].trigger;
+    const LayerMask touch = CollisionMatrix::TouchMask(hot_[d].layer);
+    // A trigger pairs with everyone, a solid only with triggers.
+    for (int kind : {kTriggers, kMoving, kResting}) {
+        if (!trigger && kind != kTriggers) break;
         const Grid& g = grids_[kind];
         if (g.width > 0 && (touch & g.layers) != 0) {
             const float inv = 1.0f / g.cell;
@@ -349,20 +437,72 @@ void TriggerSensing::Search(uint32_t t) {
                 for (uint32_t e = e0; e < e1; ++e) {
                     const vec4& box = g.boxes[e];  // x/z first, on the compact copy
                     if (lo.x > box.z || box.x > hi.x || lo.z > box.w || box.y > hi.z) continue;
-                    Try(me, g.entries[e], touch);
+                    Consider(d, me, g.entries[e], trigger, touch);
                 }
             }
         }
-        for (const Entry& e : wide_[kind]) Try(me, e, touch);
+        for (const Fat& e : wide_[kind]) Consider(d, me, e, trigger, touch);
     }
-    if (found_.empty()) return;
-    std::sort(found_.begin(), found_.end());
-    const Ident& trigger = ident_[t];
-    for (uint32_t s : found_) {
-        const Ident& q = ident_[s];
-        if (q.object == trigger.object) continue;  // colliders on the same object never pair
-        next_.push_back({PairKey(t, s), trigger.generation, q.generation});
+}
+
+void TriggerSensing::Consider(uint32_t d, const Fat& me, const Fat& e, bool meTrigger, LayerMask touch) {
+    if ((touch & e.bit) == 0 || e.slot == d) return;
+    if (me.lo.x > e.hi.x || e.lo.x > me.hi.x || me.lo.z > e.hi.z || e.lo.z > me.hi.z || me.lo.y > e.hi.y ||
+        e.lo.y > me.hi.y)
+        return;
+    if (!meTrigger && !proxies_[e.slot].trigger) return;
+    // The lower slot first, whichever is the trigger: a collider switched
+    // between trigger and solid keeps its pairs (and sends no events) while
+    // they still overlap. Two displaced colliders find each other twice; the
+    // copy goes after the sort.
+    const uint32_t t = std::min(d, e.slot), o = std::max(d, e.slot);
+    const Ident& it = ident_[t];
+    const Ident& io = ident_[o];  // (their generations are read when an overlap is listed)
+    if (it.object == io.object) return;  // colliders on the same object never pair
+    if (it.root == io.root && CollisionMatrix::ApartFromOwnRoot(hot_[t].layer, hot_[o].layer)) return;
+    found_.push_back({PairKey(t, o), 0.0, 0.0f, false, true});
+}
+
+// How far any point of the shape may have moved from `was` to `now`: round
+// shapes move no point further than their segment's ends plus the change of
+// radius. Boxes (and a change of kind) count as having moved without bound.
+float TriggerSensing::Drift(const Entry& was, const Entry& now) {
+    using K = ColliderShape;
+    if (was.kind != now.kind || K(now.kind) == K::Box) return std::numeric_limits<float>::infinity();
+    return std::max(glm::distance(was.a, now.a), glm::distance(was.b, now.b)) + std::fabs(now.radius - was.radius);
+}
+
+// The exact test on the packed shapes. `slack` gets how far the two may move
+// together before the answer can change: the gap between them (at least the
+// gap between their bounds) or how deep they overlap; 0 where unknown.
+bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) {
+    const Entry& me = hot_[a];
+    const Entry& e = hot_[b];
+    const vec3& lo = me.boundsMin;
+    const vec3& hi = me.boundsMax;
+    // Kept a little short of the computed figure, for rounding.
+    auto keep = [&slack](float gap) { slack = std::max(gap * 0.999f - 1e-4f, 0.0f); };
+    slack = 0;
+    const float apart = std::max({lo.x - e.boundsMax.x, e.boundsMin.x - hi.x, lo.y - e.boundsMax.y,
+                                  e.boundsMin.y - hi.y, lo.z - e.boundsMax.z, e.boundsMin.z - hi.z});
+    if (apart > 0) {
+        keep(apart);
+        return false;
     }
+    using K = ColliderShape;
+    const K ka = K(me.kind), kb = K(e.kind);
+    if (ka == K::Terrain || kb == K::Terrain) return false;
+    if (ka != K::Box && kb != K::Box) {  // round shapes on the packed data, as Overlap tests them
+        const float r = me.radius + e.radius;
+        float d2;
+        if (ka == K::Sphere && kb == K::Sphere) d2 = glm::distance2(me.a, e.a);
+        else if (ka == K::Sphere) d2 = PointSegmentDistanceSq(me.a, e.a, e.b);
+        else if (kb == K::Sphere) d2 = PointSegmentDistanceSq(e.a, me.a, me.b);
+        else d2 = SegmentSegmentDistanceSq(me.a, me.b, e.a, e.b);
+        keep(std::fabs(std::sqrt(d2) - r));
+        return d2 <= r * r;
+    }
+    return Overlap(proxies_[a].shape, proxies_[b].shape);
 }
 
 void TriggerSensing::Pack(const Proxy& p, uint32_t slot, Entry& e) {
@@ -379,31 +519,6 @@ void TriggerSensing::Pack(const Proxy& p, uint32_t slot, Entry& e) {
     e.kind = uint8_t(sh.kind);
     e.layer = uint8_t(p.layer >= 0 && p.layer < Layers::kCount ? p.layer : 255);  // 255: touches nothing
     e.trigger = p.trigger;
-}
-
-void TriggerSensing::Try(const Entry& me, const Entry& e, LayerMask touch) {
-    if ((touch & e.bit) == 0) return;
-    const vec3& lo = me.boundsMin;
-    const vec3& hi = me.boundsMax;
-    if (lo.x > e.boundsMax.x || e.boundsMin.x > hi.x || lo.z > e.boundsMax.z || e.boundsMin.z > hi.z ||
-        lo.y > e.boundsMax.y || e.boundsMin.y > hi.y)
-        return;
-    if (e.trigger && e.slot <= me.slot) return;  // two triggers: tried from the lower slot (and never with itself)
-    using K = ColliderShape;
-    const K ka = K(me.kind), kb = K(e.kind);
-    bool hit;
-    if (ka == K::Terrain || kb == K::Terrain) {
-        hit = false;
-    } else if (ka != K::Box && kb != K::Box) {  // round shapes on the packed data, as Overlap tests them
-        const float r = me.radius + e.radius;
-        if (ka == K::Sphere && kb == K::Sphere) hit = glm::distance2(me.a, e.a) <= r * r;
-        else if (ka == K::Sphere) hit = PointSegmentDistanceSq(me.a, e.a, e.b) <= r * r;
-        else if (kb == K::Sphere) hit = PointSegmentDistanceSq(e.a, me.a, me.b) <= r * r;
-        else hit = SegmentSegmentDistanceSq(me.a, me.b, e.a, e.b) <= r * r;
-    } else {
-        hit = Overlap(proxies_[me.slot].shape, proxies_[e.slot].shape);
-    }
-    if (hit) found_.push_back(e.slot);
 }
 
 void TriggerSensing::AddEvent(uint32_t a, uint32_t b, bool entered) {

@@ -47,8 +47,14 @@ std::vector<const ComponentPlan*> ComponentsOf(const Node& n) {
 }
 
 const Node* ChildNamed(const Node& n, const std::string& name) {
-    for (const Node* c : ChildrenOf(n))
+    std::vector<const Node*> children = ChildrenOf(n);
+    for (const Node* c : children)
         if (c->name == name) return c;
+    std::string_view base;
+    size_t k = 0;
+    if (!SceneObject::SplitRepeat(name, base, k)) return nullptr;
+    for (const Node* c : children)
+        if (c->name == base && k-- == 0) return c;
     return nullptr;
 }
 

@@ -67,6 +67,16 @@ public:
         }
     }
 
+    // Layers whose colliders never pair with colliders of their own body.
+    void Apart(const Json& j, ProjectSettings& out) {
+        if (!j.is_array()) return Problem("/apartFromOwnRoot", "expected an array of layer names, got " + Describe(j));
+        for (size_t i = 0; i < j.size(); ++i) {
+            int layer = j[i].is_string() ? IndexOf(j[i].get<std::string>(), out) : -1;
+            if (layer < 0) Problem("/apartFromOwnRoot/" + std::to_string(i), "expected a layer name, got " + Describe(j[i]));
+            else out.apartFromOwnRoot |= Layers::Bit(layer);
+        }
+    }
+
     void Scenes(const Json& j, ProjectSettings& out) {
         if (!j.is_array()) return Problem("/scenes", "expected an array of scene names in build order, got " + Describe(j));
         for (size_t i = 0; i < j.size(); ++i) {
@@ -127,6 +137,7 @@ bool ReadProjectFile(const std::string& contentRoot, ProjectSettings& out, std::
     for (auto& [key, value] : j.items()) {
         if (key == "collisionMatrix") r.Collisions(value, out);
         else if (key == "scenes") r.Scenes(value, out);
+        else if (key == "apartFromOwnRoot") r.Apart(value, out);
         else if (key != "layers")
             r.Problem(PointerToken(key), "unknown member of a project (expected layers, collisionMatrix or scenes)");
     }

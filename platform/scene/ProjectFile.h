@@ -46,6 +46,7 @@ struct ProjectSettings {
     bool found = false;                 // false: there is no project file
     std::vector<Layer> layers;          // the game's, in file order
     std::vector<Collision> collisions;  // in file order
+    LayerMask apartFromOwnRoot = 0;     // layers whose colliders never pair with their own body's
     std::vector<std::string> scenes;    // scene names in build order
 };
 

@@ -147,9 +147,10 @@ namespace {
 
 const Json kNull = nullptr;
 
+// Siblings that share a name are told apart by "#k" after the first.
 std::string PathOf(const SceneObject* o) {
     std::string path;
-    for (; o; o = o->Parent()) path = "/" + o->Name() + path;
+    for (; o; o = o->Parent()) path = "/" + o->Name() + o->RepeatSuffix() + path;
     return path;
 }
 

@@ -28,7 +28,9 @@
 // the field's type); a template as {"template": "templates/rabbit"}; an asset as
 // its path under content/ ("sounds/bite.wav"); null for none.
 // Paths start at the file's roots (a template's root is its only root), are
-// resolved after the whole file is read, and pick the first child of a name.
+// resolved after the whole file is read, and pick the first child of a name;
+// "Name#k" picks the (k+1)-th of several siblings called "Name" (saving writes
+// it so for every one after the first; a child really called "Name#k" wins).
 //
 // Errors name the file, the JSON pointer and what was expected:
 //   content/scenes/game.json: /objects/3/components/0/walkSpeed: expected a number, got "fast"

@@ -1,4 +1,6 @@
 #include "tools/gamecontent/GameContent.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
+#include "tools/gamecontent/MenuScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,9 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
+#include "tools/gamecontent/Interface.h"
+#include "tools/gamecontent/Minimap.h"
+#include "tools/gamecontent/Regions.h"
 #include "tools/gamecontent/SceneEdges.h"
 
 namespace gamecontent {
@@ -40,8 +45,6 @@ struct Kind {
     float walkSpeed, runSpeed, walkRange, attackSpeed, attackRange, detection;
     const char* tag;
     std::vector<const char*> targets;
-    int count;  // in the game scene
-    int groupMin, groupMax;
     const char* icon;  // minimap colour
 };
 
@@ -54,29 +57,29 @@ const char* kPredator = "animators/predator.controller.json";
 // hunt everything wild. Level and health rise with size.
 const std::vector<Kind> kKinds = {
     {"Rabbit", "models/rabbit.json", kSmall, "Cowardly", "OtculSmall", 1, 30, 0, 1.2f, 5.0f, 25, 1, 1.0f, 14,
-     "Herbivore", {"Predator", "Companion"}, 50, 4, 8, "#9be37a"},
+     "Herbivore", {"Predator", "Companion"}, "#9be37a"},
     {"Boar", "models/boar.json", kSmall, "Cowardly", "OtculSmall", 4, 90, 0, 1.5f, 6.5f, 30, 1, 1.6f, 16,
-     "Herbivore", {"Predator", "Companion"}, 35, 3, 6, "#9be37a"},
+     "Herbivore", {"Predator", "Companion"}, "#9be37a"},
     {"Deer", "models/deer.json", kLarge, "Cowardly", "OtculBig", 3, 70, 0, 1.8f, 8.5f, 35, 1, 1.8f, 22,
-     "Herbivore", {"Predator", "Companion"}, 45, 4, 7, "#9be37a"},
+     "Herbivore", {"Predator", "Companion"}, "#9be37a"},
     {"Zebra", "models/zebra.json", kLarge, "Cowardly", "OtculBig", 6, 140, 0, 1.8f, 8.5f, 35, 1, 2.0f, 20,
-     "Herbivore", {"Predator", "Companion"}, 40, 4, 8, "#9be37a"},
+     "Herbivore", {"Predator", "Companion"}, "#9be37a"},
     {"Elephant", "models/elephant.json", kLarge, "Cowardly", "OtculBig", 12, 420, 0, 1.5f, 4.5f, 40, 1, 3.0f, 18,
-     "Herbivore", {"Predator", "Companion"}, 16, 2, 4, "#9be37a"},
+     "Herbivore", {"Predator", "Companion"}, "#9be37a"},
     {"Hyena", "models/hyena.json", kPredator, "Hostile", "EtcilSmall", 5, 80, 8, 1.8f, 7.5f, 40, 1.2f, 1.8f, 20,
-     "Predator", {"Herbivore", "Companion"}, 32, 2, 4, "#e3674f"},
+     "Predator", {"Herbivore", "Companion"}, "#e3674f"},
     {"Wolf", "models/wolf.json", kPredator, "Hostile", "EtcilSmall", 7, 100, 10, 2.0f, 8.0f, 45, 1.1f, 1.8f, 22,
-     "Predator", {"Herbivore", "Companion"}, 32, 2, 4, "#e3674f"},
+     "Predator", {"Herbivore", "Companion"}, "#e3674f"},
     {"Crocodile", "models/crocodile.json", kPredator, "Hostile", "EtcilBig", 10, 200, 15, 1.0f, 4.0f, 25, 1.4f, 2.4f,
-     16, "Predator", {"Herbivore", "Companion"}, 18, 1, 2, "#e3674f"},
+     16, "Predator", {"Herbivore", "Companion"}, "#e3674f"},
     {"Lion", "models/lion.json", kPredator, "Hostile", "EtcilBig", 12, 240, 18, 2.0f, 8.5f, 50, 1.3f, 2.4f, 25,
-     "Predator", {"Herbivore", "Companion"}, 22, 1, 3, "#e3674f"},
+     "Predator", {"Herbivore", "Companion"}, "#e3674f"},
 };
 
 // The player's two lions. Their health and bite are the progression's to set;
 // these are a fresh profile's.
 const Kind kCompanion = {"Companion", "models/lion.json", kPredator, "Companion", "EtcilBig", 1, 100, 10, 2.0f, 8.5f,
-                         30, 1.0f, 2.4f, 20, "Companion", {"Herbivore", "Predator"}, 2, 0, 0, ""};
+                         30, 1.0f, 2.4f, 20, "Companion", {"Herbivore", "Predator"}, ""};
 
 struct Sounds {
     std::vector<const char*> attack, chase, death;
@@ -92,7 +95,6 @@ const Sounds kHunterSounds = {{"sounds/creature/bite1.wav", "sounds/creature/bit
 constexpr float kWorldSize = 1280;
 constexpr float kWaterLevel = 4;
 const wp::vec2 kPlayerStart{20, -30};
-constexpr float kHerdArea = 380;   // herds live within this distance of the player's start
 constexpr float kPropArea = 480;
 constexpr uint64_t kPlacementSeed = 14;
 
@@ -280,10 +282,8 @@ Json SceneObject(const std::string& name, Json components, Json extra = Json::ob
 }
 
 Json TerrainObject(const World& w) {
-    // The mesh's surface is sampled every 2 units (every other cell): at 3 it
-    // cut under the land's humps by up to 0.66, and walkers went into the ground.
     Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
-                {"agentMaxSlope", 40}, {"detailSampleDistance", 2}, {"detailSampleMaxError", 0.25}};
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 3}, {"detailSampleMaxError", 0.25}};
     return SceneObject("Terrain",
                        Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
                                      {"resolution", w.noise["resolution"]}},
@@ -308,7 +308,7 @@ Json PlayerObject(const World& w) {
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
     return {{"name", "Player"}, {"template", "templates/player/Player"}, {"position", Vec(start)},
-            {"overrides", Json::array({controller, health})}};
+            {"overrides", Json::array({controller, health})}, {"children", Json::array({LevelUpEffect()})}};
 }
 
 // The on-screen controls; the attack and walk/run buttons call the player.
@@ -317,8 +317,9 @@ Json TouchControls() {
                    {"onPress", Json::array({{{"target", "/Player"}, {"operation", "Attack"}}})}};
     Json walkRun = {{"$object", "Walk Run Button"}, {"$type", "Button"},
                     {"onClick", Json::array({{{"target", "/Player"}, {"operation", "ChangeWalk"}}})}};
-    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"},
-            {"overrides", Json::array({attack, walkRun})}};
+    Json overrides = Json::array({attack, walkRun});
+    for (Json& o : DeathPanelOverrides()) overrides.push_back(o);
+    return {{"name", "Touch Controls"}, {"template", "templates/player/TouchControls"}, {"overrides", overrides}};
 }
 
 // The orbit camera over the player: blocked by the land and by trunks and
@@ -357,59 +358,22 @@ Json Items(const World& w) {
     return group;
 }
 
-Json GameController(const Json& registered) {
-    return SceneObject("GameController",
-                       Json::array({{{"$type", "DeathManager"},
-                                     {"creatures", registered},
+// The death manager's list of creatures is filled by the spawner's command.
+Json GameController(const QuestContent& quests) {
+    Json items = Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull", "/Items/Star", "/Items/Treasure Chest"});
+    for (const std::string& p : quests.itemPaths) items.push_back(p);
+    Json components = Json::array({{{"$type", "DeathManager"},
                                      {"pooledSlider", "/World Canvas/Health Bar"},
                                      {"splatTemplate", {{"template", "templates/effects/BloodSplat"}}}},
                                     {{"$type", "EnemyLocalize"}, {"table", "names.json"}},
                                     // The quest items carry their names in the chosen language.
-                                    {{"$type", "CollectLocalizer"},
-                                     {"questObjects", Json::array({"/Items/Diamond", "/Items/Heart", "/Items/Skull",
-                                                                   "/Items/Star", "/Items/Treasure Chest"})}},
-                                    {{"$type", "AudioSource"}}}),
-                       {{"tag", "GameController"}});
-}
-
-// Herds of one plant-eating kind around a centre, packs of meat-eaters near some herds.
-void PlaceCreatures(const World& w, wp::Random& rnd, Json& enemies, Json& registered) {
-    std::vector<wp::vec2> herdCentres;
-    int spot = 0;
-    auto randomGround = [&](wp::vec2 around, float radius, float margin) {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            wp::vec2 p = around + rnd.InsideUnitCircle() * radius;
-            if (w.GoodGround(p.x, p.y, margin)) return p;
-        }
-        return around;
-    };
-    auto add = [&](const Kind& k, wp::vec2 p) {
-        char holder[32];
-        std::snprintf(holder, sizeof holder, "Spot %03d", ++spot);
-        wp::vec3 at(p.x, w.Height(p.x, p.y), p.y);
-        Json c = {{"name", k.name}, {"template", std::string("templates/creatures/") + k.name},
-                  {"position", Vec(at)}, {"rotation", {0, Round(rnd.Range(0.0f, 360.0f), 1), 0}}};
-        enemies["children"].push_back({{"name", holder}, {"children", Json::array({c})}});
-        registered.push_back(std::string("/Enemies/") + holder + "/" + k.name + ":Creature");
-    };
-    for (const Kind& k : kKinds) {
-        bool prey = std::string(k.type) == "Cowardly";
-        for (int left = k.count; left > 0;) {
-            int group = std::min(left, rnd.Range(k.groupMin, k.groupMax + 1));
-            wp::vec2 centre;
-            if (prey || herdCentres.empty()) {
-                centre = randomGround(kPlayerStart, kHerdArea, 40);
-                if (prey) herdCentres.push_back(centre);
-            } else {
-                // A pack lives a little way off a herd it hunts.
-                wp::vec2 herd = herdCentres[rnd.Index(herdCentres.size())];
-                wp::vec2 dir = glm::normalize(rnd.InsideUnitCircle() + wp::vec2(1e-3f, 0));
-                centre = randomGround(herd + dir * rnd.Range(25.0f, 45.0f), 10, 40);
-            }
-            for (int i = 0; i < group; ++i) add(k, randomGround(centre, prey ? 14.0f : 6.0f, 40));
-            left -= group;
-        }
-    }
+                                    {{"$type", "CollectLocalizer"}, {"questObjects", items}},
+                                    {{"$type", "DamageManager"}, {"number", kDamageNumberPath}},
+                                    // More lions join as the player grows: copies of the first companion.
+                                    {{"$type", "LionCreate"}, {"lion", "/Companion"}},
+                                    {{"$type", "AudioSource"}}});
+    for (Json& c : ProgressionComponents(quests)) components.push_back(c);
+    return SceneObject("GameController", components, {{"tag", "GameController"}});
 }
 
 Json Companions(const World& w) {
@@ -461,11 +425,10 @@ Json Props(const World& w, wp::Random& rnd) {
     return groups;
 }
 
+// The creatures are not placed here: the region spawners at the end place
+// them when `make game-content` runs `wildpaw-author spawn` on this scene.
 Json GameScene(const World& w) {
     wp::Random rnd(kPlacementSeed);
-    Json enemies = {{"name", "Enemies"}, {"children", Json::array()}};
-    Json registered = Json::array();
-    PlaceCreatures(w, rnd, enemies, registered);
 
     Json objects = Json::array();
     objects.push_back(TerrainObject(w));
@@ -479,20 +442,30 @@ Json GameScene(const World& w) {
     objects.push_back(CameraObject());
     Json canvas = SceneObject("World Canvas", Json::array({{{"$type", "Canvas"}, {"renderMode", "WorldSpace"}}}),
                               {{"layer", "UI"}});
-    canvas["children"] = Json::array({{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}});
+    canvas["children"] = Json::array(
+        {{{"name", "Health Bar"}, {"template", "templates/hud/HealthBar"}, {"active", false}}, DamageNumber()});
     objects.push_back(canvas);
+    objects.push_back(MinimapCamera());
+    Ground ground{[&w](float x, float z) { return w.Height(x, z); },
+                  [&w](float x, float z) { return w.GoodGround(x, z, 12); }};
+    QuestContent quests = MakeQuests(ground, kPlayerStart);
     // Before the creatures: the companions take their bars from it as they come up.
-    objects.push_back(GameController(registered));
+    objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
+    objects.push_back(InterfaceCanvas());
+    objects.push_back(QuestMarker());
+    objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
     objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
-    objects.push_back(enemies);
     for (Json& g : Props(w, rnd)) objects.push_back(g);
+    objects.push_back(RegionSpawners(kPlayerStart));
     return {{"buildIndex", 1}, {"objects", objects}};
 }
 
 }  // namespace
+
+std::string ContentText(const nlohmann::ordered_json& doc) { return Text(doc); }
 
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error) {
     out.clear();
@@ -509,8 +482,10 @@ bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>&
     out.push_back({"templates/hud/HealthBar.json", Text(HealthBarTemplate())});
     out.push_back({"templates/effects/BloodSplat.json", Text(BloodSplatTemplate())});
     World world;
-    out.push_back({"scenes/game.json", Text(GameScene(world))});
-    return true;
+    Json game = GameScene(world);
+    if (!AddGameFrontEnd(contentRoot, game, error)) return false;
+    out.push_back({"scenes/game.json", Text(game)});
+    return MakeMenuScene(contentRoot, out, error);
 }
 
 }  // namespace gamecontent

@@ -13,6 +13,8 @@
 // and compares with the committed files.
 
 #include <string>
+
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace gamecontent {
@@ -21,6 +23,9 @@ struct GeneratedFile {
     std::string path;  // under the content folder, e.g. "scenes/game.json"
     std::string text;
 };
+
+// The generated files' layout: indented, short values on one line.
+std::string ContentText(const nlohmann::ordered_json& doc);
 
 // Reads the animal models under `contentRoot`; false with `error` if one cannot be read.
 bool MakeGameContent(const std::string& contentRoot, std::vector<GeneratedFile>& out, std::string& error);

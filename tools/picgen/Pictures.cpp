@@ -1,4 +1,6 @@
 #include "tools/picgen/Pictures.h"
+#include "tools/picgen/InterfacePictures.h"
+#include "tools/picgen/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,98 +23,6 @@
 namespace wp::pics {
 
 namespace {
-
-struct P {
-    double x, y;
-};
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator*(P a, double s) { return {a.x * s, a.y * s}; }
-double Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-double Length(P a) { return std::sqrt(Dot(a, a)); }
-
-using Shape = std::function<double(P)>;  // signed distance in pixels
-
-Shape Circle(P c, double r) {
-    return [=](P p) { return Length(p - c) - r; };
-}
-Shape Ellipse(P c, double rx, double ry) {
-    // Distance scaled by the smaller radius: close enough for a soft one-pixel edge.
-    return [=](P p) {
-        P q{(p.x - c.x) / rx, (p.y - c.y) / ry};
-        return (Length(q) - 1) * std::min(rx, ry);
-    };
-}
-Shape Segment(P a, P b, double r) {
-    return [=](P p) {
-        P ab = b - a;
-        double t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0, 1.0);
-        return Length(p - (a + ab * t)) - r;
-    };
-}
-Shape Ring(P c, double r, double width) {
-    return [=](P p) { return std::abs(Length(p - c) - r) - width / 2; };
-}
-// A quadratic curve from a through control k to b, drawn as a thick line that
-// tapers from r0 to r1.
-Shape Curve(P a, P k, P b, double r0, double r1) {
-    return [=](P p) {
-        double best = 1e9;
-        const int n = 24;
-        P prev = a;
-        for (int i = 1; i <= n; ++i) {
-            double t = double(i) / n;
-            P q = a * ((1 - t) * (1 - t)) + k * (2 * (1 - t) * t) + b * (t * t);
-            double r = r0 + (r1 - r0) * (double(i) - 0.5) / n;
-            best = std::min(best, Segment(prev, q, r)(p));
-            prev = q;
-        }
-        return best;
-    };
-}
-Shape Union(std::vector<Shape> parts) {
-    return [parts](P p) {
-        double d = 1e9;
-        for (const Shape& s : parts) d = std::min(d, s(p));
-        return d;
-    };
-}
-Shape Grow(Shape s, double by) {
-    return [s, by](P p) { return s(p) - by; };
-}
-
-struct Layer {
-    Shape shape;
-    double r, g, b, a;  // 0-1
-};
-
-// Straight-alpha "over", pixel centres sampled.
-std::vector<Rgba> Draw(const std::vector<Layer>& layers) {
-    std::vector<Rgba> out(size_t(kSize) * kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            P p{x + 0.5, y + 0.5};
-            double r = 0, g = 0, b = 0, a = 0;
-            for (const Layer& l : layers) {
-                double cover = std::clamp(0.5 - l.shape(p), 0.0, 1.0) * l.a;
-                double na = cover + a * (1 - cover);
-                if (na <= 0) continue;
-                r = (l.r * cover + r * a * (1 - cover)) / na;
-                g = (l.g * cover + g * a * (1 - cover)) / na;
-                b = (l.b * cover + b * a * (1 - cover)) / na;
-                a = na;
-            }
-            auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            out[size_t(y) * kSize + size_t(x)] = {byte(r), byte(g), byte(b), byte(a)};
-        }
-    }
-    return out;
-}
-
-// A white icon with a dark rim.
-std::vector<Rgba> Icon(const Shape& s) {
-    return Draw({{Grow(s, 4), 0.1, 0.08, 0.06, 0.75}, {s, 1, 1, 1, 1}});
-}
 
 Shape Paw(P c, double scale) {
     auto at = [&](double dx, double dy) { return P{c.x + dx * scale, c.y + dy * scale}; };
@@ -150,15 +60,23 @@ std::vector<Rgba> ButtonDisc() {
     return Draw({{Circle({64, 64}, 62), 0.05, 0.05, 0.05, 0.45}, {Ring({64, 64}, 59, 3), 1, 1, 1, 0.55}});
 }
 
+// The settings' check mark.
+std::vector<Rgba> TickIcon() { return Icon(Union({Segment({26, 66}, {52, 92}, 9), Segment({52, 92}, {104, 34}, 9)})); }
+
 }  // namespace
 
 const std::vector<PictureRecipe>& Catalogue() {
-    static const std::vector<PictureRecipe> all = {
+    static const std::vector<PictureRecipe> all = [] {
+        std::vector<PictureRecipe> list = {
         {"pictures/ui/walk.png", WalkIcon},        {"pictures/ui/run.png", RunIcon},
         {"pictures/ui/attack.png", AttackIcon},    {"pictures/ui/jump.png", JumpIcon},
         {"pictures/ui/stick_ring.png", StickRing}, {"pictures/ui/stick_knob.png", StickKnob},
-        {"pictures/ui/button.png", ButtonDisc},
-    };
+        {"pictures/ui/button.png", ButtonDisc},    {"pictures/ui/tick.png", TickIcon},
+        };
+        for (const PictureRecipe& r : InterfacePictures()) list.push_back(r);
+        for (const PictureRecipe& flag : FlagRecipes()) list.push_back(flag);
+        return list;
+    }();
     return all;
 }
 

@@ -27,7 +27,11 @@ struct PictureRecipe {
     std::vector<Rgba> (*draw)();  // kSize x kSize pixels, top row first
 };
 
+// Every picture: the icons and the flags.
 const std::vector<PictureRecipe>& Catalogue();
+// The twelve language flags in language-index order ("pictures/flags/en.png"
+// ... "pictures/flags/it.png"), drawn 3:2 over the square for a 3:2 frame.
+const std::vector<PictureRecipe>& FlagRecipes();
 
 // The PNG file's bytes for a drawn picture.
 std::string EncodePng(const std::vector<Rgba>& pixels);

@@ -146,7 +146,10 @@ TEST(GameItems, ACollectedItemIsCreditedUnderItsNameInTheChosenLanguage) {
     scene.GetSystem<wp::Profile>().SetInt("Language", 5);
     std::string error;
     ASSERT_TRUE(wp::LoadSceneFile(scene, "scenes/game.json", error)) << error;
-    auto* quests = scene.FindWithTag("GameController")->AddComponent<playertest::QuestRecorder>();
+    wp::SceneObject* gc = scene.FindWithTag("GameController");
+    // The recorder stands in for the scene's quest manager, so it alone hears the pick-up.
+    if (auto* real = gc->GetComponent<game::KillCounter>()) scene.DestroyImmediate(real);
+    auto* quests = gc->AddComponent<playertest::QuestRecorder>();
     scene.Step(0.02f);
     wp::SceneObject* diamond = scene.FindPath("/Items/钻石");
     ASSERT_NE(diamond, nullptr) << "renamed into the chosen language";

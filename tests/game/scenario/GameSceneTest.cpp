@@ -28,7 +28,8 @@ using game::Creature;
 // of the meat-eaters it meets on the way.
 void RoamTheSturdyPlayer(GameWorld& w) {
     wp::SceneObject* player = w.scene().FindWithTag("Player");
-    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+    // The progression has set the player's health by now: heal to the new maximum as well.
+    player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 1000000);
     PlayerDriver::Attach(w.scene()).Roam(player->transform.Position(), 120);
 }
 

@@ -30,9 +30,11 @@ void RegisterAll() {
     app::SetUpGame(options);
 }
 
-GameWorld::GameWorld(const std::string& scenePath, uint64_t seed) : scene_(std::make_unique<wp::Scene>(seed)) {
+GameWorld::GameWorld(const std::string& scenePath, uint64_t seed, const std::function<void(wp::Scene&)>& beforeLoad)
+    : scene_(std::make_unique<wp::Scene>(seed)) {
     RegisterAll();
     wp::Assets::SetContentRoot("content");
+    if (beforeLoad) beforeLoad(*scene_);
     loaded_ = wp::LoadSceneFile(*scene_, scenePath, error_);
 }
 

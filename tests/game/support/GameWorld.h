@@ -4,6 +4,7 @@
 // Components are read by object name (the first active object of a name, or
 // any object by path) so a test reads like the scene file.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ void RegisterAll();
 class GameWorld {
 public:
     // Loads content/<scenePath> (e.g. "scenes/game.json"); fails the test on a load error.
-    explicit GameWorld(const std::string& scenePath = "scenes/game.json", uint64_t seed = 1);
+    // `beforeLoad` runs on the new scene first (to seed its saved profile, as the menu does).
+    explicit GameWorld(const std::string& scenePath = "scenes/game.json", uint64_t seed = 1,
+                       const std::function<void(wp::Scene&)>& beforeLoad = {});
 
     wp::Scene& scene() { return *scene_; }
     bool Loaded() const { return loaded_; }

@@ -25,7 +25,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kGameUses = {
     {"state", {"shared"}},
     {"host", {"shared"}},
     {"creatures", {"shared", "state"}},
-    {"hud", {"shared", "state", "creatures"}},
+    {"hud", {"shared", "state", "host", "creatures"}},
     {"player", {"shared", "state", "host", "creatures", "hud"}},
     {"progression", {"shared", "state", "host", "creatures", "hud", "player"}},
     {"frontend", {"shared", "state", "host", "creatures", "hud", "player", "progression"}},

@@ -181,6 +181,48 @@ TEST_F(NavAgents, ChasingAMovingTargetFollowsIt) {
     EXPECT_LT(glm::distance(vec2(p.x, p.z), vec2(30, 30 + 299 * 0.05f)), 1.0f);
 }
 
+// A biting creature sets its destination to where it stands every frame: it
+// stops at once, even with a planner too starved to plan anything.
+TEST_F(NavAgents, GoingWhereItStandsStopsWithoutPlanning) {
+    NavAgent* a = Spawn(Ground(10, 30));
+    a->SetDestination(Ground(40, 30));
+    for (int i = 0; i < 60; ++i) scene_.Step(kFrame);
+    ASSERT_GT(glm::length(a->Velocity()), 1.0f);
+    world_->pathIterationsPerFrame = 1;
+    a->SetDestination(a->GetTransform().Position());
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_TRUE(a->HasPath());
+    EXPECT_LT(a->RemainingDistance(), 0.1f);
+    const vec3 stopped = a->GetTransform().Position();
+    for (int i = 0; i < 60; ++i) {
+        a->SetDestination(a->GetTransform().Position());
+        scene_.Step(kFrame);
+    }
+    EXPECT_EQ(a->Velocity(), vec3(0));
+    // It brakes over a short stretch from where it was told to stop.
+    EXPECT_LT(glm::distance(a->GetTransform().Position(), stopped), 1.5f);
+}
+
+// A target creeping while the agent's long search runs over several frames:
+// the search is not started afresh each frame (it would never end), and the
+// path ends at where the target is now.
+TEST_F(NavAgents, ACreepingTargetLetsALongSearchFinish) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    scene_.Step(kFrame);
+    world_->pathIterationsPerFrame = 2;
+    vec3 target = Ground(20, 110);
+    int frames = 0;
+    for (; frames < 200; ++frames) {
+        target = Ground(20, 110 + frames * 0.02f);
+        a->SetDestination(target);
+        scene_.Step(kFrame);
+        if (!a->PathPending()) break;
+    }
+    ASSERT_LT(frames, 200) << "the search never finished";
+    EXPECT_GT(frames, 1);  // it did take several frames
+    EXPECT_LT(glm::distance(a->SteeringTarget(), target), 0.3f);
+}
+
 TEST_F(NavAgents, CrowdedAgentsKeepApart) {
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 8; ++i) {

@@ -354,3 +354,131 @@ TEST(Triggers, EventsFollowBruteForceWhileEverythingMoves) {
 
 }  // namespace
 }  // namespace wp
+
+namespace wp {
+namespace {
+
+// How the colliders of a randomised world move between steps.
+struct Motion {
+    const char* name;
+    float step;         // largest move along x and z per step, world units
+    float movingShare;  // share of the colliders that move in a step
+    int changeEvery;    // every this many steps one collider jumps, switches off or on, changes layer or size
+};
+void PrintTo(const Motion& m, std::ostream* os) { *os << m.name; }
+
+class SensingFollowsBruteForce : public ::testing::TestWithParam<Motion> {};
+
+// Mostly small moves (well inside the search margin), colliders at rest,
+// children under moving parents and the odd jump, switch or change: entered
+// and left must follow testing every pair on every step, with the own-root
+// rule on for sensors.
+TEST_P(SensingFollowsBruteForce, EveryStep) {
+    const Motion& m = GetParam();
+    CollisionMatrix::SetApartFromOwnRoot(kSensor, true);
+    struct Restore {
+        ~Restore() { CollisionMatrix::SetApartFromOwnRoot(kSensor, false); }
+    } restore;
+    Scene scene(7);
+    PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+    world.Sensing().cellSize = 4;
+    const int layers[] = {Layers::kDefault, kCreature, kSensor, test::kAttackLayer};
+    std::vector<Collider*> colliders;
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 100; ++i) {
+        // Every third object is a sensor hung under the one before it.
+        const bool child = i % 3 == 2;
+        SceneObject* o = scene.CreateObject("O" + std::to_string(i), child ? colliders.back()->Object() : nullptr);
+        o->SetLayer(child ? kSensor : layers[i % 4]);
+        const vec3 at{scene.random.Range(-25.0f, 25.0f), scene.random.Range(-2.0f, 2.0f), scene.random.Range(-25.0f, 25.0f)};
+        if (child) o->transform.SetLocalPosition({scene.random.Range(-1.0f, 1.0f), 0, 0});
+        else o->transform.SetPosition(at);
+        Collider* c = nullptr;
+        if (i % 7 == 0) {
+            auto* box = o->AddComponent<BoxCollider>();
+            box->size = vec3(scene.random.Range(1.0f, 12.0f), 2, scene.random.Range(1.0f, 3.0f));
+            c = box;
+        } else if (i % 5 == 0) {
+            c = o->AddComponent<CapsuleCollider>();
+        } else {
+            auto* sphere = o->AddComponent<SphereCollider>();
+            sphere->radius = i % 11 == 0 ? 10.0f : scene.random.Range(0.5f, 4.0f);  // 10: wider than two cells
+            c = sphere;
+        }
+        c->isTrigger = child || i % 2 == 0;
+        // Most parents are kinematic bodies: their sensors share their root.
+        if (!child && i % 4 != 0) o->AddComponent<RigidBody>()->isKinematic = true;
+        o->AddComponent<Partners>();
+        colliders.push_back(c);
+        if (!child) roots.push_back(o);
+    }
+    // The own-root rule's root: the object of the body a collider is attached to, else its own.
+    auto rootOf = [](const Collider* c) {
+        const RigidBody* body = c->AttachedRigidBody();
+        return body ? body->Object() : c->Object();
+    };
+    // A switched-off collider leaves without events, so its pairs are forgotten on both sides.
+    auto forget = [&](Collider* off) {
+        for (Collider* c : colliders) c->Object()->GetComponent<Partners>()->now.erase(off);
+        off->Object()->GetComponent<Partners>()->now.clear();
+    };
+    size_t entered = 0, apart = 0;
+    for (int step = 0; step < 120; ++step) {
+        for (SceneObject* o : roots)
+            if (scene.random.Range(0.0f, 1.0f) < m.movingShare)
+                o->transform.SetPosition(o->transform.Position() +
+                                         vec3(scene.random.Range(-m.step, m.step), 0, scene.random.Range(-m.step, m.step)));
+        if (m.changeEvery > 0 && step % m.changeEvery == 0) {
+            Collider* c = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
+            switch (step / m.changeEvery % 5) {
+            case 0: {
+                Transform* top = &c->GetTransform();
+                while (top->Parent()) top = top->Parent();
+                top->SetPosition({scene.random.Range(-25.0f, 25.0f), 0, 0});
+                break;
+            }
+            case 1:
+                if (c->Enabled()) forget(c);
+                c->SetEnabled(!c->Enabled());
+                break;
+            case 2: c->Object()->SetLayer(c->Object()->Layer() == kCreature ? Layers::kDefault : kCreature); break;
+            case 3:
+                if (auto* s = dynamic_cast<SphereCollider*>(c)) s->radius = scene.random.Range(0.5f, 9.0f);
+                break;
+            default: c->isTrigger = !c->isTrigger; break;
+            }
+        }
+        scene.Step(0.02f);
+        for (Collider* a : colliders) {
+            std::set<Component*> expected;
+            if (a->InWorld())
+                for (Collider* b : colliders) {
+                    if (a == b || !b->InWorld() || a->Object() == b->Object() || !(a->isTrigger || b->isTrigger) ||
+                        !CollisionMatrix::Touch(a->Object()->Layer(), b->Object()->Layer()) ||
+                        !TriggerSensing::Overlap(a->WorldShape(), b->WorldShape()))
+                        continue;
+                    if (rootOf(a) == rootOf(b) &&
+                        CollisionMatrix::ApartFromOwnRoot(a->Object()->Layer(), b->Object()->Layer())) {
+                        ++apart;
+                        continue;
+                    }
+                    expected.insert(b);
+                }
+            auto* partners = a->Object()->GetComponent<Partners>();
+            ASSERT_EQ(partners->now, expected) << a->Object()->Name() << " step " << step;
+            ASSERT_EQ(partners->doubled, 0) << a->Object()->Name();
+            entered += expected.size();
+        }
+    }
+    EXPECT_GT(entered, 0u);
+    EXPECT_GT(apart, 0u);  // the own-root rule was put to the test
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, SensingFollowsBruteForce,
+    ::testing::Values(Motion{"CreepingWithinTheMargin", 0.05f, 0.5f, 0}, Motion{"WalkingPastTheMargin", 0.4f, 0.8f, 0},
+                      Motion{"MostlyRestingWithChanges", 0.1f, 0.1f, 3}, Motion{"EverythingAtOnce", 1.5f, 1.0f, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace wp

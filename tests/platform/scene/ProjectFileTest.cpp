@@ -49,6 +49,14 @@ TEST_F(ProjectFile, ReadsLayersRulesAndScenesInOrder) {
     EXPECT_EQ(Layers::Index("Sensor"), -1) << "a project's layers replace the previous ones";
 }
 
+TEST_F(ProjectFile, NamesTheLayersKeptApartFromTheirOwnBody) {
+    TempContent content(Files{{"project.json", R"({"layers": {"Sensor": 8}, "apartFromOwnRoot": ["Sensor", "Default"]})"}});
+    ProjectSettings p;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ReadProjectFile(content.Root(), p, errors)) << errors[0];
+    EXPECT_EQ(p.apartFromOwnRoot, Layers::Bit(8) | Layers::Bit(Layers::kDefault));
+}
+
 TEST_F(ProjectFile, NoFileIsAnEmptyProject) {
     TempContent content;
     ProjectSettings p;
@@ -89,6 +97,10 @@ TEST_F(ProjectFile, EachProblemHasItsMessage) {
          "/collisionMatrix/Sensor/1: expected a layer name, got \"Lava\""},
         {"matrix row not a list", R"({"collisionMatrix": {"UI": "Default"}})",
          "/collisionMatrix/UI: expected an array of the layer names it touches, got \"Default\""},
+        {"apart not a list", R"({"apartFromOwnRoot": "Sensor"})",
+         "/apartFromOwnRoot: expected an array of layer names, got \"Sensor\""},
+        {"unknown layer kept apart", R"({"apartFromOwnRoot": ["Lava"]})",
+         "/apartFromOwnRoot/0: expected a layer name, got \"Lava\""},
         {"scenes not a list", R"({"scenes": "menu"})",
          "/scenes: expected an array of scene names in build order, got \"menu\""},
         {"scene as a path", R"({"scenes": ["menu", "scenes/game.json"]})",

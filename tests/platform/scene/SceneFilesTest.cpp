@@ -241,6 +241,46 @@ TEST_F(SceneFiles, ReferencesResolveInAnyOrderBeforeTheLifecycle) {
     EXPECT_EQ(Probe::Journal(), (std::vector<std::string>{"First target=8", "Middle target=5"}));
 }
 
+TEST_F(SceneFiles, SiblingsThatShareANameAreReferencedApart) {
+    // Spawned creatures of one kind share a name under one holder.
+    TempContent content(Files{{"scenes/herd.json", R"({"buildIndex": 2, "objects": [
+        {"name": "Herd", "children": [
+            {"name": "Deer", "components": [{"$type": "Target", "hits": 1}]},
+            {"name": "Deer", "components": [{"$type": "Target", "hits": 2}]},
+            {"name": "Deer#1", "components": [{"$type": "Target", "hits": 9}]},
+            {"name": "Deer", "components": [{"$type": "Target", "hits": 3}]}]},
+        {"name": "List", "components": [
+            {"$type": "Probe", "target": "/Herd/Deer#2:Target"},
+            {"$type": "Probe", "target": "/Herd/Deer#1:Target"},
+            {"$type": "Probe", "target": "/Herd/Deer:Target"}]}
+    ]})"}});
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(LoadSceneFile(scene, "scenes/herd.json", error)) << error;
+    auto hits = [](const Scene& s) {
+        std::vector<int> out;
+        for (auto& c : s.FindPath("/List")->Components()) {
+            Target* t = static_cast<Probe*>(c.get())->target;
+            out.push_back(t ? t->hits : -1);
+        }
+        return out;
+    };
+    // A child really called "Deer#1" wins over the second "Deer".
+    EXPECT_EQ(hits(scene), (std::vector<int>{3, 9, 1}));
+    // Pointed at each deer in turn, the saved paths find the same ones again.
+    std::vector<SceneObject*> herd = scene.FindPath("/Herd")->Children();
+    auto& probes = scene.FindPath("/List")->Components();
+    static_cast<Probe*>(probes[0].get())->target = herd[0]->GetComponent<Target>();
+    static_cast<Probe*>(probes[1].get())->target = herd[3]->GetComponent<Target>();
+    static_cast<Probe*>(probes[2].get())->target = herd[2]->GetComponent<Target>();
+    std::string saved = SaveSceneText(scene, 2);
+    EXPECT_NE(saved.find("\"/Herd/Deer#2:Target\""), std::string::npos) << saved;
+    ASSERT_TRUE(WriteContentFile("scenes/again.json", saved, error)) << error;
+    Scene again;
+    ASSERT_TRUE(LoadSceneFile(again, "scenes/again.json", error)) << error;
+    EXPECT_EQ(hits(again), (std::vector<int>{1, 3, 9}));
+}
+
 TEST_F(SceneFiles, TemplateFileMakesAStoredTemplate) {
     TempContent content({}, kData);
     Scene scene;

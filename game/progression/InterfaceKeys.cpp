@@ -1,0 +1,61 @@
+#include "game/progression/InterfaceKeys.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UISystem.h"
+
+namespace game {
+
+namespace {
+
+bool Usable(const wp::Selectable* s) { return s && s->IsActiveAndEnabled() && s->IsInteractable(); }
+
+}  // namespace
+
+void InterfaceKey::Describe(wp::FieldBuilder<InterfaceKey>& b) {
+    b.Field("button", &InterfaceKey::button).Field("click", &InterfaceKey::click);
+    b.Field("slider", &InterfaceKey::slider).Field("step", &InterfaceKey::step, wp::Between(-1e6, 1e6, "slider units"));
+    b.Field("focus", &InterfaceKey::focus).Field("tabs", &InterfaceKey::tabs).Field("pages", &InterfaceKey::pages);
+}
+
+void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) {
+    t.Field("keys", &InterfaceKeys::keys);
+    t.State("wasTyping", &InterfaceKeys::wasTyping_);
+}
+
+void InterfaceKeys::OnFrame() {
+    // The Return that ends typing must not press a button too: the frame after
+    // the field lets go still counts as typing.
+    wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>();
+    bool typing = ui && ui->WantsTextInput();
+    bool wasTyping = wasTyping_;
+    wasTyping_ = typing;
+    if (typing || wasTyping) return;
+    const wp::Input& input = GetScene().GetSystem<wp::Input>();
+    for (const InterfaceKey& k : keys)
+        if (!k.button.empty() && input.GetButtonDown(k.button)) Press(k);
+}
+
+void InterfaceKeys::Press(const InterfaceKey& k) {
+    if (Usable(k.click)) k.click->Click();
+    if (Usable(k.slider)) k.slider->SetValue(std::clamp(k.slider->value + k.step, k.slider->minValue, k.slider->maxValue));
+    if (Usable(k.focus)) k.focus->Focus();
+    if (k.tabs.empty()) return;
+    size_t current = 0;
+    for (size_t i = 0; i < k.pages.size() && i < k.tabs.size(); ++i)
+        if (k.pages[i] && k.pages[i]->ActiveSelf()) current = i;
+    for (size_t n = 1; n <= k.tabs.size(); ++n) {
+        wp::Button* next = k.tabs[(current + n) % k.tabs.size()];
+        if (Usable(next)) {
+            next->Click();
+            return;
+        }
+    }
+}
+
+}  // namespace game

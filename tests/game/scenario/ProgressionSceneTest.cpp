@@ -1,0 +1,145 @@
+// The game loop on the real game scene for a new player: credited kills and a
+// pick-up complete the first two quests and bring the lion to level 3; after
+// a reload the level, experience, points and quest are as stored, and the
+// interface shows them.
+
+#include <gtest/gtest.h>
+
+#include "game/creatures/Creature.h"
+#include "game/creatures/CreatureHealther.h"
+#include "game/creatures/DeathManager.h"
+#include "game/host/AD.h"
+#include "game/player/PlayerHealther.h"
+#include "game/progression/PrefsManager.h"
+#include "game/progression/QuestManager.h"
+#include "game/state/Profile.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+#include "tests/game/support/GameWorld.h"
+#include "tests/game/support/PlayerDriver.h"
+
+using gametest::GameWorld;
+using gametest::PlayerDriver;
+namespace keys = game::keys;
+
+namespace {
+
+std::string TextAt(GameWorld& w, const char* path) {
+    wp::SceneObject* o = w.Object(path);
+    wp::Text* t = o ? o->GetComponent<wp::Text>() : nullptr;
+    return t ? t->text : "(no text at " + std::string(path) + ")";
+}
+
+// The nearest living, shown creature of the quest's (translated) name.
+game::Creature* NearestPrey(GameWorld& w, const std::string& name) {
+    auto* deaths = w.Get<game::DeathManager>("GameController");
+    wp::vec3 p = w.scene().FindWithTag("Player")->transform.Position();
+    game::Creature* best = nullptr;
+    float bestDistance = 1e9f;
+    for (game::Creature* c : deaths->creatures) {
+        if (!c->Object()->ActiveInHierarchy() || c->Object()->Name() != name) continue;
+        if (c->GetComponent<game::CreatureHealther>()->currentHealth <= 0) continue;
+        float d = glm::distance(c->Object()->transform.Position(), p);
+        if (d < bestDistance) best = c, bestDistance = d;
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(ProgressionScene, ANewPlayerCompletesTheFirstTwoQuestsReachesLevel3AndFindsItAllAfterAReload) {
+    wp::LogCapture log;
+    GameWorld world("scenes/game.json", 3, [](wp::Scene& s) { game::ProfileOf(s).SeedFirstRun(); });
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    world.Step();
+    auto* quests = world.Get<game::QuestManager>("GameController");
+    auto* prefs = world.Get<game::PrefsManager>("GameController");
+    ASSERT_NE(quests, nullptr);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(quests->quests.size(), 60u);
+    EXPECT_EQ(quests->activeQuest, 0);
+    EXPECT_EQ(TextAt(world, "/HUD/Level Badge/Level"), "1");
+    EXPECT_EQ(TextAt(world, "/HUD/Quest Panel/Progress"), "(0/3)");
+    EXPECT_EQ(TextAt(world, "/HUD/Sliding Panel/Page 0/Experience"), "0/255");
+
+    // Quest 0: three rabbits (the name in the seeded language), each killed by the player's bite.
+    const std::string rabbit = quests->quests[0].progressName;
+    wp::SceneObject* player = world.scene().FindWithTag("Player");
+    for (int kill = 0; kill < 3; ++kill) {
+        game::Creature* prey = NearestPrey(world, rabbit);
+        ASSERT_NE(prey, nullptr) << "a rabbit near the start for kill " << kill;
+        prey->GetComponent<game::CreatureHealther>()->GetDamage(player, 1000);
+        world.RunFor(0.5);
+
+    }
+    EXPECT_EQ(quests->activeQuest, 1);
+    EXPECT_EQ(TextAt(world, "/HUD/Quest Panel/Prize"), "950 经验");
+
+    // Quest 1: the heart it shows on the map, walked to.
+    wp::SceneObject* heart = world.Object("/Quest Items/Quest 1");
+    ASSERT_NE(heart, nullptr);
+    ASSERT_TRUE(heart->ActiveSelf()) << "the quest's item is shown while it is active";
+    ASSERT_FALSE(quests->quests[1].questPosition.empty());
+    PlayerDriver& driver = PlayerDriver::Attach(world.scene());
+    driver.GoTo(quests->quests[1].questPosition[0], 0.3f);
+    for (int i = 0; i < 60 * 50 && quests->activeQuest < 2; ++i) world.Step();
+    ASSERT_EQ(quests->activeQuest, 2) << "the heart was collected";
+    driver.Stop();
+    EXPECT_FALSE(heart->ActiveSelf()) << "hidden once its quest is done";
+    ASSERT_GT(player->GetComponent<game::PlayerHealther>()->currentHealth, 0) << "alive at the end of the walk";
+
+    // 3 x 30 + 475 + 950 = 1515: level 3 with 240 of 2295, a point for each level-up.
+    world.RunFor(4);
+    game::SavedProfile profile = game::ProfileOf(world.scene());
+    EXPECT_EQ(prefs->level, 3);
+    EXPECT_EQ(profile.Get(keys::Level), 3);
+    EXPECT_EQ(profile.Get(keys::CurrentExp), 240);
+    EXPECT_EQ(profile.Get(keys::Upgrade), 3);
+    EXPECT_EQ(profile.Get(keys::QuestActive), 2);
+
+    // The scene again, as the death panel's "Play again" loads it.
+    world.scene().CreateObject("Before The Reload");
+    prefs->GoScene(1);
+    ASSERT_EQ(world.Object("Before The Reload"), nullptr) << "the scene was loaded afresh";
+    world.Step();
+    auto* quests2 = world.Get<game::QuestManager>("GameController");
+    auto* prefs2 = world.Get<game::PrefsManager>("GameController");
+    ASSERT_NE(prefs2, nullptr);
+    EXPECT_EQ(prefs2->level, 3);
+    EXPECT_EQ(prefs2->upgradePoint, 3);
+    EXPECT_EQ(quests2->activeQuest, 2);
+    EXPECT_EQ(quests2->activeProgress, 0);
+    EXPECT_EQ(TextAt(world, "/HUD/Level Badge/Level"), "3");
+    EXPECT_EQ(TextAt(world, "/HUD/Sliding Panel/Page 0/Experience"), "240/2295");
+    EXPECT_EQ(TextAt(world, "/HUD/Sliding Panel/Page 0/Points"), "升级点: 3");
+    EXPECT_EQ(TextAt(world, "/HUD/Quest Panel/Progress"), "(0/5)");
+    EXPECT_FALSE(world.Object("/Quest Items/Quest 1")->ActiveSelf()) << "a done quest's item stays hidden";
+    // Leaving makes the one advertisement component, which the menu would have made.
+    for (const std::string& e : log.Errors())
+        if (e.find("'AD'") == std::string::npos) ADD_FAILURE() << e;
+}
+
+TEST(ProgressionScene, EveryCollectQuestHasItsItemsInTheWorld) {
+    GameWorld world("scenes/game.json", 1, [](wp::Scene& s) { game::ProfileOf(s).SeedFirstRun(); });
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    auto* quests = world.Get<game::QuestManager>("GameController");
+    const char* items[] = {"Diamond", "Heart", "Skull", "Star", "Treasure Chest"};
+    int collect = 0;
+    for (size_t q = 0; q < quests->quests.size(); ++q) {
+        const game::Quests& quest = quests->quests[q];
+        EXPECT_GE(quest.count, 1) << q;
+        EXPECT_FALSE(quest.image.path.empty()) << q;
+        if (std::find(std::begin(items), std::end(items), quest.progressName) == std::end(items)) continue;
+        ++collect;
+        ASSERT_NE(quest.questObject, nullptr) << q;
+        EXPECT_FALSE(quest.questObject->ActiveSelf()) << q << ": hidden until its quest";
+        int found = 0;
+        for (wp::SceneObject* o : world.scene().AllObjects())
+            if (o->CompareTag("Collect") && o->transform.Parent() &&
+                o->transform.Parent()->Parent() == &quest.questObject->transform)
+                ++found;
+        EXPECT_EQ(found, quest.count) << q << " " << quest.progressName;
+        EXPECT_EQ(quest.questPosition.size(), size_t(quest.count)) << q;
+    }
+    EXPECT_GE(collect, 10);
+}

@@ -1,0 +1,68 @@
+#include "tools/gamecontent/Regions.h"
+
+#include <string>
+#include <vector>
+
+namespace gamecontent {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Count {
+    const char* kind;  // the template under templates/creatures/
+    int count;
+};
+
+struct Region {
+    const char* name;
+    wp::vec2 offset;  // from the start
+    float poss;       // half side of its square
+    std::vector<Count> animals;
+};
+
+// The meadow's square reaches 60 units from the start; the hyenas' dens lie
+// about 120 away (their senses reach 20, their roaming 40); the lions at
+// least 350.
+const std::vector<Region> kRegions = {
+    {"Meadow", {0, 0}, 60, {{"Rabbit", 24}, {"Deer", 6}}},
+    {"Grassland East", {170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}}},
+    {"Grassland West", {-170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}}},
+    {"Grassland North", {0, 170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
+    {"Grassland South", {0, -170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
+    // Hyena dens between the grassland squares, 120 units out: packs of their own.
+    {"Den North East", {85, 85}, 12, {{"Hyena", 3}}},
+    {"Den North West", {-85, 85}, 12, {{"Hyena", 3}}},
+    {"Den South East", {85, -85}, 12, {{"Hyena", 3}}},
+    {"Den South West", {-85, -85}, 12, {{"Hyena", 3}}},
+    {"Wilds North East", {260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
+    {"Wilds North West", {-260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
+    {"Wilds South East", {260, -260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
+    {"Wilds South West", {-260, -260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
+    {"Badlands North", {0, 470}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
+    {"Badlands South", {0, -470}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
+    {"Badlands East", {470, 0}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
+    {"Badlands West", {-470, 0}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
+};
+
+}  // namespace
+
+Json RegionSpawners(wp::vec2 start) {
+    Json children = Json::array();
+    for (const Region& r : kRegions) {
+        Json animals = Json::array();
+        for (const Count& c : r.animals)
+            animals.push_back({{"template", {{"template", std::string("templates/creatures/") + c.kind}}},
+                               {"count", c.count}});
+        wp::vec2 centre = start + r.offset;
+        children.push_back({{"name", std::string("Spawner ") + r.name},
+                            {"components", Json::array({{{"$type", "EnemySpawner"},
+                                                         {"poss", r.poss},
+                                                         {"animals", animals},
+                                                         {"centre", {centre.x, centre.y}},
+                                                         {"region", r.name}}})}});
+    }
+    return {{"name", "Spawners"}, {"children", children}};
+}
+
+}  // namespace gamecontent
