@@ -291,7 +291,7 @@ Json TerrainObject(const World& w) {
                                      {"resolution", w.noise["resolution"]}},
                                     w.noise,
                                     {{"$type", "TerrainCollider"}},
-                                    // The first start writes the mesh there, later starts load it.
+                                    // The first start writes the mesh beside the scene, later starts load it.
                                     {{"$type", "NavSurface"}, {"settings", nav}, {"cacheFile", "scenes/game.navcache"}}}),
                        {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
 }
