@@ -3,12 +3,13 @@
 # executable as a player would: from another working folder, the installed
 # tree read-only (as an ordinary user, also when the tests run as root), with
 # a home of its own for the profile, the settings and the caches.
-#   installed-run.sh BUILD_DIR WORK_DIR
+# The prefix is a fresh temporary folder, since the ordinary user must reach
+# it (a build tree under a private home folder would not let it in).
+#   installed-run.sh BUILD_DIR
 set -eu
 build=$1
-root=$2
-chmod -R u+w "$root" 2>/dev/null || true
-rm -rf "$root"
+root=$(mktemp -d "${TMPDIR:-/tmp}/wildpaw-install.XXXXXX")
+trap 'chmod -R u+w "$root"; rm -rf "$root"' EXIT
 mkdir -p "$root/elsewhere" "$root/home"
 cmake --install "$build" --prefix "$root/prefix" >"$root/install.log"
 fail() { echo "installed-run: $*" >&2; exit 1; }
@@ -35,4 +36,3 @@ $as_user "$exe" --check-content
 $as_user "$exe" --headless --seconds 2 --host none
 $as_user "$exe" --headless --scene game --seconds 3 --host none
 [ -f "$XDG_DATA_HOME/wildpaw/profile.db" ] || fail "no profile in the home of the run"
-chmod -R u+w "$root"
