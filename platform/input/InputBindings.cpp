@@ -50,6 +50,8 @@ InputBindings InputBindings::Defaults() {
     b.buttons["Name"] = ButtonBinding{{Key::N}, {}, {}};
     b.buttons["Confirm"] = ButtonBinding{{Key::Return}, {PadButton::A}, {}};
     b.buttons["Back"] = ButtonBinding{{Key::Escape}, {PadButton::B}, {}};
+    // The game's pause; with a panel open Escape closes the panel instead.
+    b.buttons["Pause"] = ButtonBinding{{Key::Escape}, {PadButton::Start}, {}};
     return b;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Fields.h"
+
 namespace wp {
 
 void Screen::SetResolution(int width, int height, bool fullscreen) {
@@ -25,6 +27,14 @@ void Screen::SetRenderScale(float scale) {
 void Screen::SetSize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+}
+
+// Only what the game reads back counts: a size or request it only writes does not decide the next frame.
+void Screen::VisitState(FieldVisitor& v) const {
+    bool focused = focused_, touch = touch_, quit = quit_;
+    v.Value("focused", focused);
+    v.Value("touchScreen", touch);
+    v.Value("quitRequested", quit);
 }
 
 }  // namespace wp

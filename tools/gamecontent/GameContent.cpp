@@ -21,6 +21,7 @@
 #include "platform/view/AnimalModel.h"
 #include "tools/gamecontent/Interface.h"
 #include "tools/gamecontent/Minimap.h"
+#include "tools/gamecontent/PauseOverlay.h"
 #include "tools/gamecontent/Regions.h"
 #include "tools/gamecontent/SceneEdges.h"
 
@@ -453,6 +454,7 @@ Json GameScene(const World& w) {
     objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
     objects.push_back(InterfaceCanvas());
+    objects.push_back(PauseCanvas());
     objects.push_back(QuestMarker());
     objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
