@@ -304,7 +304,8 @@ Json PlayerObject(const World& w) {
                        {"runWalkImage", "/Touch Controls/Walk Run Button/Icon:Image"},
                        {"walkSprite", "pictures/ui/walk.png"},
                        {"runSprite", "pictures/ui/run.png"},
-                       {"damage", 10}};
+                       {"damage", 10},
+                       {"aimHelp", true}};
     Json health = {{"$type", "PlayerHealther"},
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
@@ -336,7 +337,11 @@ Json CameraObject() {
                                     {{"$type", "RpgCamera"},
                                      {"minPos", kWaterLevel + 1},
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
-                                     {"minRange", 400}}}),
+                                     {"minRange", 400},
+                                     // A newcomer sees the whole animal, and may look much further out.
+                                     {"distance", 9},
+                                     {"maxDistance", 22},
+                                     {"followBehind", true}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }
 
