@@ -18,6 +18,7 @@ constexpr float kStickPush = 0.5f;  // how far the select axis goes before it mo
 void PauseMenu::Describe(wp::TypeBuilder<PauseMenu>& t) {
     t.Field("pauseButton", &PauseMenu::pauseButton).Field("backButton", &PauseMenu::backButton);
     t.Field("confirmButton", &PauseMenu::confirmButton).Field("selectAxis", &PauseMenu::selectAxis);
+    t.Field("upButton", &PauseMenu::upButton).Field("downButton", &PauseMenu::downButton);
     t.Field("overlay", &PauseMenu::overlay);
     t.Field("buttons", &PauseMenu::buttons);
     t.Field("blockers", &PauseMenu::blockers);
@@ -88,6 +89,8 @@ void PauseMenu::Navigate() {
     int push = v > kStickPush ? 1 : (v < -kStickPush ? -1 : 0);
     // Up on the stick is the button above: one step per push.
     if (push != 0 && push != stickHeld_) Select(selected - push);
+    else if (input.GetButtonDown(upButton)) Select(selected - 1);
+    else if (input.GetButtonDown(downButton)) Select(selected + 1);
     stickHeld_ = push;
     if (input.GetButtonDown(confirmButton) && selected < int(buttons.size()) && buttons[size_t(selected)])
         buttons[size_t(selected)]->Click();

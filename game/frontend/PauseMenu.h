@@ -7,8 +7,8 @@
 // Settings, Menu and Quit: the scene wires what Settings and Menu do after
 // Resume; Quit asks the front end to close the window.
 //
-// With the overlay up, "Vertical" (W/S, arrows, left stick) moves the
-// selection, "Confirm" presses it and "Pause" or "Back" resumes; the mouse
+// With the overlay up, "Menu Up" and "Menu Down" (W/S, arrows, the D-pad)
+// or a push of "Vertical" (the left stick) move the selection, "Confirm" presses it and "Pause" or "Back" resumes; the mouse
 // clicks the buttons as usual. While one of `blockers` is shown (the sliding
 // panel, the death panel) Escape is theirs, so the key does not pause; the
 // components in `quietWhilePaused` (the player's keys, the panels' keys, the
@@ -36,6 +36,8 @@ public:
     std::string pauseButton = "Pause";
     std::string backButton = "Back";
     std::string confirmButton = "Confirm";
+    std::string upButton = "Menu Up";
+    std::string downButton = "Menu Down";
     std::string selectAxis = "Vertical";
     wp::SceneObject* overlay = nullptr;           // shown while paused
     std::vector<wp::Button*> buttons;             // top to bottom

@@ -32,7 +32,8 @@ Json Rect(wp::vec2 anchor, wp::vec2 pos, wp::vec2 size) {
             {"pivot", {0.5, 0.5}}, {"anchoredPosition", {pos.x, pos.y}}, {"sizeDelta", {size.x, size.y}}};
 }
 Json Covering() {
-    return {{"$type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}}};
+    return {{"$type", "UIRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
 }
 Json Words(const std::string& english, int size, const char* align, const char* color) {
     return {{"$type", "Text"}, {"text", english}, {"fontSize", size}, {"alignment", align},
