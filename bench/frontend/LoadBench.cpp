@@ -28,7 +28,6 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/nav/NavWorld.h"
 
 namespace {
 
@@ -45,12 +44,11 @@ struct Times {
 Times Run(Clock::time_point start, bool warm) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!warm) fs::remove(WP_LOAD_NAVCACHE, ec);
+    // The game scene keeps its mesh in scenes/game.navcache beside the scene, as a run does.
+    if (!warm) fs::remove(std::string(WP_GAME_CONTENT) + "/scenes/game.navcache", ec);
     Times t;
     wp::Scene scene(1);
     scene.MakeCurrent();
-    // The menu's small hill builds its mesh at once; the cache is the game scene's.
-    scene.GetSystem<wp::NavWorld>().cachePath.clear();
     if (app::StartProject(scene, "") != app::Start::Scene) {
         std::fprintf(stderr, "bench_load: the menu could not be opened\n");
         std::exit(1);
@@ -60,7 +58,6 @@ Times Run(Clock::time_point start, bool warm) {
     t.menu = Ms(start, menuShown);
 
     auto* menu = scene.FindPath("/Menu")->GetComponent<game::MainMenu>();
-    scene.GetSystem<wp::NavWorld>().cachePath = WP_LOAD_NAVCACHE;
     auto pressed = Clock::now();
     menu->StartGame();
     while (scene.ActiveSceneIndex() != 1 && t.frames < 100000) {
