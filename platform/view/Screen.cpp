@@ -30,7 +30,9 @@ void Screen::SetSize(int width, int height) {
 }
 
 // Only what the game reads back counts: a size or request it only writes does not decide the next frame.
+// The game reads a missing screen as this first state, so in that state it adds nothing.
 void Screen::VisitState(FieldVisitor& v) const {
+    if (focused_ && !touch_ && !quit_) return;
     bool focused = focused_, touch = touch_, quit = quit_;
     v.Value("focused", focused);
     v.Value("touchScreen", touch);

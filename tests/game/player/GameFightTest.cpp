@@ -108,9 +108,9 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     ASSERT_TRUE(gathered()) << "the companions did not come back to the player";
 
     // Towards the nearest small meat-eater, which turns on the player and
-    // bites; both companions go for it, or for another of its pack.
-    Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
-    ASSERT_NE(hunter, nullptr);
+    // bites; both companions go for it, or for another of its pack. The
+    // lion's aimed bites may kill one before both have joined: then on to
+    // the next of the pack.
     bool joined[2] = {false, false};
     auto watchCompanions = [&] {
         for (int i = 0; i < 2; ++i) {
@@ -123,13 +123,19 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
         }
     };
     bool bitten = false;
-    f.Hunt(hunter, 90, [&] {
-        watchCompanions();
-        bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
-                  f.health->currentHealth < f.health->health;
-        return bitten && joined[0] && joined[1];
-    });
-    EXPECT_TRUE(bitten) << hunter->Object()->Name() << " never bit the player";
+    const double end = f.world.Time() + 90;
+    Creature* hunter = nullptr;
+    while (f.world.Time() < end && !(bitten && joined[0] && joined[1])) {
+        hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
+        ASSERT_NE(hunter, nullptr);
+        f.Hunt(hunter, end - f.world.Time(), [&] {
+            watchCompanions();
+            bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
+                      f.health->currentHealth < f.health->health;
+            return hunter->dead || (bitten && joined[0] && joined[1]);
+        });
+    }
+    EXPECT_TRUE(bitten) << "no meat-eater bit the player";
     EXPECT_TRUE(joined[0]) << "the first companion stayed out of it";
     EXPECT_TRUE(joined[1]) << "the second companion stayed out of it";
 }
