@@ -28,6 +28,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavWorld.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ struct Times {
 Times Run(Clock::time_point start, bool warm) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // The game scene keeps its mesh in scenes/game.navcache beside the scene, as a run does.
-    if (!warm) fs::remove(std::string(WP_GAME_CONTENT) + "/scenes/game.navcache", ec);
+    // The game scene's mesh cache beside the scene: cold without it, warm with it.
+    const std::string cache = std::string(WP_GAME_CONTENT) + "/scenes/game.navcache";
+    if (!warm) fs::remove(cache, ec);
     Times t;
     wp::Scene scene(1);
     scene.MakeCurrent();
@@ -58,6 +60,8 @@ Times Run(Clock::time_point start, bool warm) {
     t.menu = Ms(start, menuShown);
 
     auto* menu = scene.FindPath("/Menu")->GetComponent<game::MainMenu>();
+    // A scene that names its own cache file uses that one (the same file).
+    scene.GetSystem<wp::NavWorld>().cachePath = cache;
     auto pressed = Clock::now();
     menu->StartGame();
     while (scene.ActiveSceneIndex() != 1 && t.frames < 100000) {

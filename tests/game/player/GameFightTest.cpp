@@ -12,6 +12,7 @@
 #include "app/StartScene.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureDamager.h"
+#include "game/creatures/CreatureDetection.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/creatures/DeathManager.h"
 #include "game/player/CustomCharacterController.h"
@@ -110,7 +111,11 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     // Towards the nearest small meat-eater, which turns on the player and
     // bites; both companions go for it, or for another of its pack. The
     // lion's aimed bites may kill one before both have joined: then on to
-    // the next of the pack.
+    // the next of the pack. The start's meadows are full of rabbits, so on
+    // the way there the companions sense only meat-eaters: a rabbit crossing
+    // the path must not draw one off.
+    for (Creature* c : f.deaths->companions)
+        if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets = {"Predator"};
     bool joined[2] = {false, false};
     auto watchCompanions = [&] {
         for (int i = 0; i < 2; ++i) {
