@@ -21,6 +21,7 @@
 #include "platform/view/AnimalModel.h"
 #include "tools/gamecontent/Interface.h"
 #include "tools/gamecontent/Minimap.h"
+#include "tools/gamecontent/PauseOverlay.h"
 #include "tools/gamecontent/Regions.h"
 #include "tools/gamecontent/SceneEdges.h"
 
@@ -306,7 +307,8 @@ Json PlayerObject(const World& w) {
                        {"runWalkImage", "/Touch Controls/Walk Run Button/Icon:Image"},
                        {"walkSprite", "pictures/ui/walk.png"},
                        {"runSprite", "pictures/ui/run.png"},
-                       {"damage", 10}};
+                       {"damage", 10},
+                       {"aimHelp", true}};
     Json health = {{"$type", "PlayerHealther"},
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
@@ -338,7 +340,11 @@ Json CameraObject() {
                                     {{"$type", "RpgCamera"},
                                      {"minPos", kWaterLevel + 1},
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
-                                     {"minRange", 400}}}),
+                                     {"minRange", 400},
+                                     // A newcomer sees the whole animal, and may look much further out.
+                                     {"distance", 9},
+                                     {"maxDistance", 22},
+                                     {"followBehind", true}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }
 
@@ -456,6 +462,7 @@ Json GameScene(const World& w) {
     objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
     objects.push_back(InterfaceCanvas());
+    objects.push_back(PauseCanvas());
     objects.push_back(QuestMarker());
     objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
