@@ -1,6 +1,7 @@
 // The game scene as shipped, at its edges: the player running straight at
-// any side of the land is stopped by the wall there, on the land, with the
-// orbit camera inside; and the scene's own advertisement object serves the
+// any side of the land climbs into the mountains there and is stopped on the
+// land, with the orbit camera inside; the lake's deep water, a trunk and a
+// boulder stop the player too, with the camera never inside them; and the scene's own advertisement object serves the
 // periodic advertisement and the death panel.
 
 #include <gtest/gtest.h>
@@ -54,8 +55,61 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
             ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4)
                 << "camera in the wall at " << c.x << ", " << c.z;
         }
-        // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
-        EXPECT_GT(farthest, kEdge - 10);
+        // It got up into the mountains that ring the land (they rise over the last 90) and stands there.
+        EXPECT_GT(farthest, kEdge - 90);
+        EXPECT_GT(player->transform.Position().y, terrain->HeightAt(start.x, start.y) + 10) << "not up the slope";
+    }
+}
+
+// The player sent straight through a landmark stops at it: at the lake's
+// deep water (the shallows may be waded), at a forest trunk and at a boulder
+// of the stone hills; the orbit camera behind it never ends up inside one.
+TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
+    const struct {
+        const char* what;
+        const char* group;  // the prop group, or "" for the lake
+    } cases[] = {{"the lake", ""}, {"a forest trunk", "Old Forest trees"}, {"a boulder", "Stone Hills rocks"}};
+    constexpr float kPlayerRadius = 0.55f, kWater = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld w;
+        ASSERT_TRUE(w.Loaded()) << w.Error();
+        auto* terrain = w.scene().FindComponent<wp::Terrain>();
+        wp::SceneObject* player = w.scene().FindWithTag("Player");
+        wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
+        player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+        wp::vec3 target{-200, 0, -230};  // the lake's middle
+        float keepOut = 0;                // how near the player's middle may come, across the ground
+        float scale = 1;
+        if (*c.group) {
+            wp::SceneObject* group = w.Object(std::string("/") + c.group);
+            ASSERT_TRUE(group && !group->Children().empty());
+            wp::SceneObject* prop = group->Children()[group->Children().size() / 2];
+            target = prop->transform.Position();
+            scale = prop->transform.LocalScale().x;
+            keepOut = (std::string(c.group).find("rock") != std::string::npos ? 0.72f : 0.3f) * scale;
+        }
+        // Come at it from the side the land is open, 25 units out.
+        wp::vec2 from{target.x + 25, target.z};
+        for (float a = 0; a < 6.3f && terrain->HeightAt(from.x, from.y) < kWater + 1; a += 0.5f)
+            from = {target.x + 25 * std::cos(a), target.z + 25 * std::sin(a)};
+        player->transform.SetPosition({from.x, terrain->HeightAt(from.x, from.y) + 0.5f, from.y});
+        w.Step();
+        PlayerDriver::Attach(w.scene()).GoTo({target.x, target.y, target.z}, 0.01f);
+        for (int i = 0; i < 10 * 50; ++i) {
+            w.Step();
+            wp::vec3 p = player->transform.Position();
+            if (*c.group) {
+                float across = glm::length(wp::vec2(p.x - target.x, p.z - target.z));
+                ASSERT_GT(across, keepOut + kPlayerRadius - 0.1f) << "walked into it at " << p.x << ", " << p.z;
+                wp::vec3 e = camera->transform.Position();
+                float camAcross = glm::length(wp::vec2(e.x - target.x, e.z - target.z));
+                bool inside = camAcross < keepOut && e.y < target.y + 3 * scale;
+                ASSERT_FALSE(inside) << "camera inside it at " << e.x << ", " << e.y << ", " << e.z;
+            } else {
+                ASSERT_LT(kWater - terrain->HeightAt(p.x, p.z), 2.0f) << "deep in the lake at " << p.x << ", " << p.z;
+            }
+        }
     }
 }
 
