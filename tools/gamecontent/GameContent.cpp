@@ -420,7 +420,8 @@ Json GameScene(const World& w) {
     objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
     PropGround props{[&w](float x, float z) { return w.Height(x, z); },
-                     [&w](float x, float z) { return w.GoodGround(x, z, 8); }};
+                     [&w](float x, float z) { return w.GoodGround(x, z, 8); },
+                     [&w](float x, float z) { return w.terrain->NormalAt(x, z).y; }};
     for (Json& g : LandmarkProps(props, kPlayerStart, rnd)) objects.push_back(g);
     objects.push_back(DeepWater(*w.terrain, kWorldSize, kWaterLevel));
     objects.push_back(RegionSpawners(kPlayerStart));

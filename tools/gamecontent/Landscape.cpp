@@ -22,8 +22,9 @@ constexpr float kLakeRadius = 55, kLakeDepth = 60;
 // Mountains over the last 90 metres, 70 high: steeper than anything walks.
 constexpr float kRimHeight = 70, kRimWidth = 90;
 
-constexpr float kShoreCell = 12;      // pillars stand this far apart
-constexpr float kDeepEnough = 0.8f;   // metres of water where the shore stops the player
+constexpr float kShoreCell = 6;       // pillars stand this far apart
+constexpr float kFlatForRocks = 0.97f;  // the ground's normal's y under a boulder
+constexpr float kDeepEnough = 0.6f;   // metres of water where the shore stops the player
 
 float Round(float v, float step = 0.01f) { return std::round(v / step) * step; }
 Json Vec(wp::vec3 v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
@@ -40,7 +41,8 @@ struct Strewn {
 
 // The landmarks. The forest's trees stand close enough that a path through
 // it winds; the stone hills are big boulders; the savanna is open grass with
-// a lone tree here and there; the meadow gets a few bushes.
+// a lone tree here and there; the meadow gets a few bushes, and bushes
+// alone dot the land between.
 const Strewn kStrewn[] = {
     {"Old Forest", "tree", {-270, 230}, 170, 520, 0.9f, 1.5f},
     {"Old Forest", "pine", {-270, 230}, 170, 420, 0.9f, 1.6f},
@@ -54,8 +56,6 @@ const Strewn kStrewn[] = {
     {"Lakeside", "bush", {-200, -230}, 110, 90, 0.7f, 1.3f},
     {"Meadow", "bush", {20, -30}, 90, 50, 0.7f, 1.2f},
     {"Meadow", "tree", {20, -30}, 90, 14, 0.9f, 1.3f},
-    {"Wide Land", "tree", {0, 0}, 620, 160, 0.8f, 1.4f},
-    {"Wide Land", "rock", {0, 0}, 620, 160, 0.5f, 2.2f},
     {"Wide Land", "bush", {0, 0}, 620, 220, 0.7f, 1.3f},
 };
 
@@ -72,8 +72,9 @@ Json Colliders(const std::string& mesh) {
                      {"navObstacle", true}});
         c.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 3.8f, 0})}, {"radius", 1.5}});
     } else if (mesh == "rock") {
-        // The stone is 1.6 wide and 1.3 deep at scale 1, lifted a quarter.
-        c.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 0.25f, 0})}, {"radius", 0.72},
+        // The stone is 1.6 wide and 1.3 deep at scale 1, lifted a quarter. Upright, so the
+        // navigation mesh carves its whole height even where it sits on a slope.
+        c.push_back({{"$type", "CapsuleCollider"}, {"center", Vec({0, 0.25f, 0})}, {"radius", 0.72}, {"height", 2.2},
                      {"navObstacle", true}});
     }
     return c;  // bushes are soft: walked through
@@ -101,12 +102,8 @@ Json DeepWater(const wp::Terrain& terrain, float size, float waterLevel) {
     const float half = size / 2, reach = kShoreCell * 0.75f;
     for (float x = -half + kShoreCell / 2; x < half; x += kShoreCell) {
         for (float z = -half + kShoreCell / 2; z < half; z += kShoreCell) {
-            // Deep at the centre and all round it: the pillar never reaches dry land.
-            bool deep = true;
-            for (float dx : {-reach, 0.0f, reach})
-                for (float dz : {-reach, 0.0f, reach})
-                    deep = deep && terrain.HeightAt(x + dx, z + dz) < waterLevel - kDeepEnough;
-            if (!deep) continue;
+            // Neighbouring pillars overlap, so the deep water is closed without a gap.
+            if (terrain.HeightAt(x, z) >= waterLevel - kDeepEnough) continue;
             pillars.push_back({{"name", "Deep Water"},
                                {"layer", "Fence"},
                                {"position", Vec({x, waterLevel, z})},
@@ -128,12 +125,15 @@ Json AmbientSound() {
 std::vector<Json> LandmarkProps(const PropGround& ground, wp::vec2 start, wp::Random& rnd) {
     std::vector<Json> groups;
     for (const Strewn& s : kStrewn) {
-        std::string name = std::string(s.group) + " " + s.mesh + "s";
+        std::string mesh = s.mesh;
+        std::string name = std::string(s.group) + " " + mesh + (mesh == "bush" ? "es" : "s");
         Json group = {{"name", name}, {"children", Json::array()}};
         for (int i = 0; i < s.count; ++i) {
             wp::vec2 at = s.centre + rnd.InsideUnitCircle() * s.radius;
             // The start stays clear, so the first view is of the animal and its companions.
             if (glm::length(at - start) < 14 || !ground.good(at.x, at.y)) continue;
+            // A boulder on a slope would leave the navigation mesh a hole whose rim cuts into the hill.
+            if (mesh == "rock" && ground.upright(at.x, at.y) < kFlatForRocks) continue;
             float scale = Round(rnd.Range(s.minScale, s.maxScale));
             group["children"].push_back({{"name", s.mesh},
                                          {"layer", "Obstacle"},

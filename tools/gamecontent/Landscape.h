@@ -32,6 +32,7 @@ nlohmann::ordered_json DeepWater(const wp::Terrain& terrain, float worldSize, fl
 struct PropGround {
     std::function<float(float, float)> height;
     std::function<bool(float, float)> good;  // dry, gentle and inside the land
+    std::function<float(float, float)> upright;  // the ground's normal's y: 1 on the flat
 };
 
 // The calm loop under roaming and the menu, at the listener's volume like

@@ -89,14 +89,15 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
             scale = prop->transform.LocalScale().x;
             keepOut = (std::string(c.group).find("rock") != std::string::npos ? 0.72f : 0.3f) * scale;
         }
-        // Come at it from the side the land is open, 25 units out.
-        wp::vec2 from{target.x + 25, target.z};
+        // Come at it from the side the land is open: 25 units out from a prop, 90 from the lake's middle.
+        const float out = *c.group ? 25 : 90;
+        wp::vec2 from{target.x + out, target.z};
         for (float a = 0; a < 6.3f && terrain->HeightAt(from.x, from.y) < kWater + 1; a += 0.5f)
-            from = {target.x + 25 * std::cos(a), target.z + 25 * std::sin(a)};
+            from = {target.x + out * std::cos(a), target.z + out * std::sin(a)};
         player->transform.SetPosition({from.x, terrain->HeightAt(from.x, from.y) + 0.5f, from.y});
         w.Step();
         PlayerDriver::Attach(w.scene()).GoTo({target.x, target.y, target.z}, 0.01f);
-        for (int i = 0; i < 10 * 50; ++i) {
+        for (int i = 0; i < 15 * 50; ++i) {
             w.Step();
             wp::vec3 p = player->transform.Position();
             if (*c.group) {
@@ -107,7 +108,7 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
                 bool inside = camAcross < keepOut && e.y < target.y + 3 * scale;
                 ASSERT_FALSE(inside) << "camera inside it at " << e.x << ", " << e.y << ", " << e.z;
             } else {
-                ASSERT_LT(kWater - terrain->HeightAt(p.x, p.z), 2.0f) << "deep in the lake at " << p.x << ", " << p.z;
+                ASSERT_LT(kWater - terrain->HeightAt(p.x, p.z), 1.2f) << "deep in the lake at " << p.x << ", " << p.z;
             }
         }
     }

@@ -166,6 +166,31 @@ TEST(GeneratedSounds, MusicLoopsJoinWithoutASeam) {
     }
 }
 
+// Sharp rises in loudness a second: 20 ms windows louder than 1.8 times the one before.
+double OnsetsPerSecond(const AudioClip& c) {
+    const size_t window = size_t(c.sampleRate / 50);
+    int onsets = 0;
+    double before = 0;
+    for (size_t at = 0; at + window <= c.samples.size(); at += window) {
+        double now = Rms(c.samples, at, window);
+        if (before > 0.01 && now > 1.8 * before) ++onsets;
+        before = now;
+    }
+    return onsets / c.Length();
+}
+
+// The roaming loop must not sound like a fight: it swells, it never strikes.
+TEST(GeneratedSounds, TheAmbientLoopIsCalmBesideTheFightMusic) {
+    auto ambient = LoadCommitted("sounds/music/ambient.wav");
+    ASSERT_TRUE(ambient);
+    EXPECT_LT(OnsetsPerSecond(*ambient), 0.5);
+    for (const char* fight : {"sounds/music/fight1.wav", "sounds/music/fight2.wav"}) {
+        auto clip = LoadCommitted(fight);
+        ASSERT_TRUE(clip);
+        EXPECT_GT(OnsetsPerSecond(*clip), 2.0) << fight;
+    }
+}
+
 TEST(GeneratedSounds, MathMatchesTheLibraryWithinRounding) {
     for (double x = -7; x <= 7; x += 0.0137) {
         EXPECT_NEAR(sfx::SinCycles(x), std::sin(2 * sfx::kPi * x), 1e-10) << x;
