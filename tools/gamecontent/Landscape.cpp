@@ -72,9 +72,8 @@ Json Colliders(const std::string& mesh) {
                      {"navObstacle", true}});
         c.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 3.8f, 0})}, {"radius", 1.5}});
     } else if (mesh == "rock") {
-        // The stone is 1.6 wide and 1.3 deep at scale 1, lifted a quarter. Upright, so the
-        // navigation mesh carves its whole height even where it sits on a slope.
-        c.push_back({{"$type", "CapsuleCollider"}, {"center", Vec({0, 0.25f, 0})}, {"radius", 0.72}, {"height", 2.2},
+        // The stone is 1.6 wide and 1.3 deep at scale 1, lifted a quarter.
+        c.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 0.25f, 0})}, {"radius", 0.72},
                      {"navObstacle", true}});
     }
     return c;  // bushes are soft: walked through

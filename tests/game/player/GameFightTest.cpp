@@ -108,9 +108,8 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     ASSERT_TRUE(gathered()) << "the companions did not come back to the player";
 
     // Towards the nearest small meat-eater, which turns on the player and
-    // bites; both companions go for it, or for another of its pack.
-    Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
-    ASSERT_NE(hunter, nullptr);
+    // bites; both companions go for it, or for another of its pack. Should
+    // the three of them kill it before its teeth land, the next one nearest.
     bool joined[2] = {false, false};
     auto watchCompanions = [&] {
         for (int i = 0; i < 2; ++i) {
@@ -123,13 +122,19 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
         }
     };
     bool bitten = false;
-    f.Hunt(hunter, 90, [&] {
-        watchCompanions();
-        bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
-                  f.health->currentHealth < f.health->health;
-        return bitten && joined[0] && joined[1];
-    });
-    EXPECT_TRUE(bitten) << hunter->Object()->Name() << " never bit the player";
+    std::string hunters;
+    for (int tries = 0; tries < 3 && !(bitten && joined[0] && joined[1]); ++tries) {
+        Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
+        ASSERT_NE(hunter, nullptr);
+        hunters += hunters.empty() ? hunter->Object()->Name() : ", " + hunter->Object()->Name();
+        f.Hunt(hunter, 90, [&] {
+            watchCompanions();
+            bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
+                      f.health->currentHealth < f.health->health;
+            return (bitten && joined[0] && joined[1]) || (hunter->dead && !bitten);
+        });
+    }
+    EXPECT_TRUE(bitten) << "never bitten by " << hunters;
     EXPECT_TRUE(joined[0]) << "the first companion stayed out of it";
     EXPECT_TRUE(joined[1]) << "the second companion stayed out of it";
 }

@@ -80,6 +80,7 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
         player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
         wp::vec3 target{-200, 0, -230};  // the lake's middle
         float keepOut = 0;                // how near the player's middle may come, across the ground
+        bool rock = false;
         float scale = 1;
         if (*c.group) {
             wp::SceneObject* group = w.Object(std::string("/") + c.group);
@@ -87,7 +88,8 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
             wp::SceneObject* prop = group->Children()[group->Children().size() / 2];
             target = prop->transform.Position();
             scale = prop->transform.LocalScale().x;
-            keepOut = (std::string(c.group).find("rock") != std::string::npos ? 0.72f : 0.3f) * scale;
+            rock = std::string(c.group).find("rock") != std::string::npos;
+            keepOut = (rock ? 0.72f : 0.3f) * scale;
         }
         // Come at it from the side the land is open: 25 units out from a prop, 90 from the lake's middle.
         const float out = *c.group ? 25 : 90;
@@ -103,9 +105,11 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
             if (*c.group) {
                 float across = glm::length(wp::vec2(p.x - target.x, p.z - target.z));
                 ASSERT_GT(across, keepOut + kPlayerRadius - 0.1f) << "walked into it at " << p.x << ", " << p.z;
+                // Inside the stone's ball or the trunk's 3 units.
                 wp::vec3 e = camera->transform.Position();
                 float camAcross = glm::length(wp::vec2(e.x - target.x, e.z - target.z));
-                bool inside = camAcross < keepOut && e.y < target.y + 3 * scale;
+                bool inside = rock ? glm::distance(e, target + wp::vec3(0, 0.25f * scale, 0)) < keepOut
+                                   : camAcross < keepOut && e.y < target.y + 3 * scale;
                 ASSERT_FALSE(inside) << "camera inside it at " << e.x << ", " << e.y << ", " << e.z;
             } else {
                 ASSERT_LT(kWater - terrain->HeightAt(p.x, p.z), 1.2f) << "deep in the lake at " << p.x << ", " << p.z;
