@@ -24,6 +24,17 @@ namespace {
 
 constexpr float kEdge = 640;  // the land spans -640 .. 640 on x and z; its wall stands from 636 out
 
+// The game scene with a player nothing can kill, for walks into what stops it.
+struct Walk {
+    GameWorld w;
+    wp::Terrain* terrain = w.scene().FindComponent<wp::Terrain>();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
+    Walk() {
+        if (auto* health = player ? player->GetComponent<game::PlayerHealther>() : nullptr) health->SetHealth(1000000, 0);
+    }
+};
+
 TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
     struct Side {
         const char* name;
@@ -31,12 +42,11 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
     } sides[] = {{"east", {1, 0}}, {"west", {-1, 0}}, {"north", {0, 1}}, {"south", {0, -1}}};
     for (const Side& s : sides) {
         SCOPED_TRACE(s.name);
-        GameWorld w;
-        ASSERT_TRUE(w.Loaded()) << w.Error();
-        auto* terrain = w.scene().FindComponent<wp::Terrain>();
-        wp::SceneObject* player = w.scene().FindWithTag("Player");
-        wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
-        player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+        Walk walk;
+        ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+        GameWorld& w = walk.w;
+        wp::Terrain* terrain = walk.terrain;
+        wp::SceneObject *player = walk.player, *camera = walk.camera;
         // 40 units in from the side, a little off its middle.
         wp::vec2 start = s.outwards * (kEdge - 40) + wp::vec2(s.outwards.y, s.outwards.x) * 30.0f;
         player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y) + 0.5f, start.y});
@@ -72,12 +82,11 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
     constexpr float kPlayerRadius = 0.55f, kWater = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameWorld w;
-        ASSERT_TRUE(w.Loaded()) << w.Error();
-        auto* terrain = w.scene().FindComponent<wp::Terrain>();
-        wp::SceneObject* player = w.scene().FindWithTag("Player");
-        wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
-        player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+        Walk walk;
+        ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+        GameWorld& w = walk.w;
+        wp::Terrain* terrain = walk.terrain;
+        wp::SceneObject *player = walk.player, *camera = walk.camera;
         wp::vec3 target{-200, 0, -230};  // the lake's middle
         float keepOut = 0;                // how near the player's middle may come, across the ground
         bool rock = false;
