@@ -31,10 +31,10 @@ const std::vector<Region> kRegions = {
     {"Grassland North", {0, 170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
     {"Grassland South", {0, -170}, 70, {{"Rabbit", 8}, {"Boar", 6}, {"Deer", 8}, {"Zebra", 5}}},
     // Hyena dens between the grassland squares, 120 units out: packs of their own.
-    {"Den North East", {85, 85}, 12, {{"Hyena", 3}}},
-    {"Den North West", {-85, 85}, 12, {{"Hyena", 3}}},
-    {"Den South East", {85, -85}, 12, {{"Hyena", 3}}},
-    {"Den South West", {-85, -85}, 12, {{"Hyena", 3}}},
+    {"Den North East", {85, 85}, 16, {{"Hyena", 3}}},
+    {"Den North West", {-85, 85}, 16, {{"Hyena", 3}}},
+    {"Den South East", {85, -85}, 16, {{"Hyena", 3}}},
+    {"Den South West", {-85, -85}, 16, {{"Hyena", 3}}},
     // The far lands after their landmarks: the savanna's grazers and lions to
     // the north-east, the old forest's wolves to the north-west, the stone
     // hills' hyenas to the south-east, and the lake's crocodiles with the

@@ -12,6 +12,7 @@
 #include "app/StartScene.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureDamager.h"
+#include "game/creatures/CreatureDetection.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/creatures/DeathManager.h"
 #include "game/player/CustomCharacterController.h"
@@ -108,8 +109,12 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     ASSERT_TRUE(gathered()) << "the companions did not come back to the player";
 
     // Towards the nearest small meat-eater, which turns on the player and
-    // bites; both companions go for it, or for another of its pack. Should
-    // the three of them kill it before its teeth land, the next one nearest.
+    // bites; both companions go for it, or for another of its pack. The
+    // start's meadows are full of rabbits, so on the way there the companions
+    // sense only meat-eaters: a rabbit crossing the path must not draw one off.
+    // Should the three of them kill it before its teeth land, the next one nearest.
+    for (Creature* c : f.deaths->companions)
+        if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets = {"Predator"};
     bool joined[2] = {false, false};
     auto watchCompanions = [&] {
         for (int i = 0; i < 2; ++i) {
