@@ -52,9 +52,9 @@ constexpr float kLowHealth = 0.3f;     // share of health below which it runs of
 constexpr float kSafeHealth = 0.65f;   // and from which it fights again
 constexpr float kRecklessAfter = 900;  // game seconds without a death after which it stops running off
 constexpr float kGiveUpAfter = 45;     // seconds chasing one creature before another is chosen
+constexpr float kBreakAfter = 1200;    // game seconds in the game scene after which it takes a break in the menu
 const char* const kFlags[] = {"en", "es", "ru", "pt", "ja", "zh", "hi", "de", "ko", "tr", "fr", "it"};
 const char* const kNames[] = {"Simba", "Nala", "Kiara", "Asha", "Tau", "Zuri"};
-const char* const kCollectNames[] = {"Diamond", "Heart", "Skull", "Star", "Treasure Chest"};
 
 vec3 Flat(vec3 v) { return {v.x, 0, v.z}; }
 float FlatDistance(vec3 a, vec3 b) { return glm::length(Flat(a - b)); }
@@ -98,7 +98,7 @@ struct Shown {
     bool any = false;
 };
 
-enum class Errand { None, Name, Upgrade };
+enum class Errand { None, Name, Upgrade, Menu };
 
 class Autoplayer final : public RunObserver {
 public:
@@ -132,7 +132,8 @@ private:
     void PanelErrand(wp::Scene& scene, int page, bool done);
     void Fight(wp::Scene& scene, const game::Creature* prey, vec3 at);
     const game::Creature* Threat(vec3 at, float within) const;
-    const game::Creature* QuestPrey(vec3 at) const;
+    // `hostile`: a meat-eater rather than the quest's creature.
+    const game::Creature* QuestPrey(vec3 at, bool hostile) const;
     const wp::SceneObject* QuestItem(wp::Scene& scene, vec3 at) const;
     void Unstick(wp::Scene& scene, vec3 at, float dt);
     void Walk(wp::Scene& scene, vec3 from, vec3 to);
@@ -317,6 +318,10 @@ void Autoplayer::PanelErrand(wp::Scene& scene, int page, bool done) {
     if (!open) return Tap(Key::U);
     wp::SceneObject* pageObject = scene.FindPath("/HUD/Sliding Panel/Page " + std::to_string(page));
     if (pageObject && !pageObject->ActiveSelf()) return Tap(Key::Tab);
+    if (errand_ == Errand::Menu) {
+        Click(scene, scene.FindPath("/HUD/Sliding Panel/Page 2/Menu Button"));
+        return;
+    }
     if (errand_ == Errand::Upgrade) {
         // Vitality while the bites are strong enough, strength otherwise; a stat at its cap is left.
         int stat = prefs_->upPrefValues[0] <= prefs_->upPrefValues[1] ? 0 : 1;
@@ -345,6 +350,8 @@ bool Autoplayer::RunErrand(wp::Scene& scene) {
             errand_ = Errand::Name;
             named_ = true;
             name_ = kNames[random_.Range(0, int(std::size(kNames)))];
+        } else if (now_ - sceneStart_ > kBreakAfter) {
+            errand_ = Errand::Menu;
         } else if (prefs_->upgradePoint > 0 && now_ - sceneStart_ > 6 &&
                    (prefs_->upPrefValues[0] < 50 || prefs_->upPrefValues[1] < 50)) {
             errand_ = Errand::Upgrade;
@@ -354,6 +361,7 @@ bool Autoplayer::RunErrand(wp::Scene& scene) {
     }
     if (now_ < nextAction_) return true;
     if (errand_ == Errand::Name) PanelErrand(scene, 2, typed_);
+    else if (errand_ == Errand::Menu) PanelErrand(scene, 2, false);
     else PanelErrand(scene, 0, prefs_->upgradePoint <= 0 || (prefs_->upPrefValues[0] >= 50 && prefs_->upPrefValues[1] >= 50));
     return errand_ != Errand::None;
 }
@@ -373,7 +381,7 @@ const game::Creature* Autoplayer::Threat(vec3 at, float within) const {
 }
 
 // The nearest living creature the active quest asks for (or any, when it asks for none).
-const game::Creature* Autoplayer::QuestPrey(vec3 at) const {
+const game::Creature* Autoplayer::QuestPrey(vec3 at, bool hostile) const {
     if (!deaths_) return nullptr;
     std::string wanted;
     if (quests_ && quests_->activeQuest < int(quests_->quests.size())) wanted = quests_->quests[quests_->activeQuest].progressName;
@@ -386,7 +394,8 @@ const game::Creature* Autoplayer::QuestPrey(vec3 at) const {
         for (auto& [s, until] : skipped_) skip |= s == c && until > now_;
         if (skip) continue;
         float d = FlatDistance(c->Object()->transform.Position(), at);
-        if (c->Object()->Name() == wanted && d < best) best = d, nearest = c;
+        bool fits = hostile ? c->type == game::Creature::Type::Hostile : c->Object()->Name() == wanted;
+        if (fits && d < best) best = d, nearest = c;
         if (c->Object()->ActiveInHierarchy() && d < bestAny) bestAny = d, any = c;
     }
     return nearest ? nearest : any;
@@ -466,8 +475,9 @@ void Autoplayer::PlayGame(wp::Scene& scene) {
         return Walk(scene, at, at + away);
     }
     if (threat) return Fight(scene, threat, at);
-    if (const wp::SceneObject* item = QuestItem(scene, at)) return Walk(scene, at, item->transform.Position());
-    const game::Creature* prey = fleeing_ ? nullptr : QuestPrey(at);
+    if (const wp::SceneObject* item = reckless ? nullptr : QuestItem(scene, at)) return Walk(scene, at, item->transform.Position());
+    // Long without a death it goes looking for meat-eaters and stands its ground.
+    const game::Creature* prey = fleeing_ ? nullptr : QuestPrey(at, reckless);
     if (prey != prey_) prey_ = prey, preySince_ = now_;
     if (prey && now_ - preySince_ > kGiveUpAfter) {
         skipped_.emplace_back(prey, now_ + 60);
