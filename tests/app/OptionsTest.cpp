@@ -165,6 +165,7 @@ TEST(Options, UsageListsEveryOptionWithItsRange) {
         else if (value == "HOST") args.push_back("none");
         else if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value.find('|') != std::string::npos ? value.substr(0, value.find('|')) : numeric ? "1" : "x");
         if (name == "--dump-every") args.insert(args.begin(), {"--dump", "d"});
+        if (name == "--soak") args.insert(args.begin(), "--autoplay");
         std::string error;
         EXPECT_TRUE(Parse(args, error)) << line << ": " << error;
     }
