@@ -45,12 +45,12 @@ struct Times {
 Times Run(Clock::time_point start, bool warm) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!warm) fs::remove(WP_LOAD_NAVCACHE, ec);
+    // The game scene's mesh cache beside the scene: cold without it, warm with it.
+    const std::string cache = std::string(WP_GAME_CONTENT) + "/scenes/game.navcache";
+    if (!warm) fs::remove(cache, ec);
     Times t;
     wp::Scene scene(1);
     scene.MakeCurrent();
-    // The menu's small hill builds its mesh at once; the cache is the game scene's.
-    scene.GetSystem<wp::NavWorld>().cachePath.clear();
     if (app::StartProject(scene, "") != app::Start::Scene) {
         std::fprintf(stderr, "bench_load: the menu could not be opened\n");
         std::exit(1);
@@ -60,7 +60,8 @@ Times Run(Clock::time_point start, bool warm) {
     t.menu = Ms(start, menuShown);
 
     auto* menu = scene.FindPath("/Menu")->GetComponent<game::MainMenu>();
-    scene.GetSystem<wp::NavWorld>().cachePath = WP_LOAD_NAVCACHE;
+    // A scene that names its own cache file uses that one (the same file).
+    scene.GetSystem<wp::NavWorld>().cachePath = cache;
     auto pressed = Clock::now();
     menu->StartGame();
     while (scene.ActiveSceneIndex() != 1 && t.frames < 100000) {

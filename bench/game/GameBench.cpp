@@ -415,11 +415,12 @@ int main(int argc, char** argv) {
                     Median(calls), Median(layout), kills, under, Median(cpu), drawText, target);
         std::fflush(stdout);
         if (row.interface) continue;  // the growth and the scale lines compare the scene without its panels
-        if (row.allOn) allOnCost.push_back({double(row.creatures), m});
-        if (row.allOn) allOnCpu.push_back({double(row.creatures), Median(cpuMs)});
+        // By the creatures really there: a row below the scene's own count is not topped up.
+        if (row.allOn) allOnCost.push_back({double(registered), m});
+        if (row.allOn) allOnCpu.push_back({double(registered), Median(cpuMs)});
         char scale[160];
         std::snprintf(scale, sizeof scale, "scale bench_game %s %d %.4f %.4f %.2f", row.allOn ? "all-on" : "roaming",
-                      row.creatures, m, Median(cpuMs), kb);
+                      registered, m, Median(cpuMs), kb);
         scaleRows.push_back(scale);
     }
     if (const double slope = wp::bench::GrowthExponent(allOnCost); !std::isnan(slope))

@@ -82,6 +82,7 @@ void PrefsManager::OnCreate() {
     // Levels start at 1; a missing or damaged level of 0 or less would make
     // the threshold 0 and no gain could ever level up.
     level = std::max(1, profile.Get(keys::Level));
+    upPrefValues.resize(2);
     for (int i = 0; i < 2; ++i) {
         upPrefValues[size_t(i)] = profile.Store().GetInt(upPrefs[size_t(i)]);
         SetStatText(i);

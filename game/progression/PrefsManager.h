@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/shared/BonusReceiver.h"
 #include "platform/audio/AudioClip.h"
@@ -51,7 +52,7 @@ public:
 
     PlayerHealther* playerHealther = nullptr;  // on "Player", found when created
     std::array<std::string, 2> upPrefs{"Vitality", "Strenght"};
-    std::array<int, 2> upPrefValues{0, 0};
+    std::vector<int> upPrefValues{0, 0};  // kept at two entries
     int level = 0;
     int upgradePoint = 0;
     int language = 0;

@@ -34,6 +34,8 @@ struct NumberField {
     int components = 1;
     Range range;
     bool integer = false;
+    // Arrays of a fixed length on the way (pointer, length): a file must give them whole.
+    std::vector<std::pair<std::string, size_t>> fixedArrays;
 
     std::string Where() const { return component < 0 ? pointer : pointer + "/" + std::to_string(component); }
 };
@@ -61,7 +63,11 @@ public:
         if (a.Resizable() && a.Size() == 0) a.Resize(1);
         if (a.Size() == 0) return;
         path_.push_back(Token(n));
+        if (!a.Resizable()) fixed_.push_back({Here(), a.Size()});
+        path_.push_back("/0");
         a.VisitElement(0, *this);
+        path_.pop_back();
+        if (!a.Resizable()) fixed_.pop_back();
         path_.pop_back();
     }
     void Record(const char* n, RecordAccess& r) override {
@@ -71,19 +77,24 @@ public:
     }
 
 private:
-    // Elements have no name; the one looked at is the first.
-    static std::string Token(const char* n) { return n[0] ? json::PointerToken(n) : "/0"; }
-    void Add(const char* n, const Range& r, int components, bool integer) {
+    // An element's own fields have no name: it is the element itself.
+    static std::string Token(const char* n) { return n[0] ? json::PointerToken(n) : ""; }
+    std::string Here() const {
         std::string at;
         for (const std::string& p : path_) at += p;
-        at += Token(n);
-        if (components == 1) out_.push_back({type_, at, -1, 1, r, integer});
-        for (int i = 0; components > 1 && i < components; ++i) out_.push_back({type_, at, i, components, r, integer});
+        return at;
+    }
+    void Add(const char* n, const Range& r, int components, bool integer) {
+        std::string at = Here() + Token(n);
+        if (components == 1) out_.push_back({type_, at, -1, 1, r, integer, fixed_});
+        for (int i = 0; components > 1 && i < components; ++i)
+            out_.push_back({type_, at, i, components, r, integer, fixed_});
     }
 
     std::string type_;
     std::vector<NumberField>& out_;
     std::vector<std::string> path_;
+    std::vector<std::pair<std::string, size_t>> fixed_;
 };
 
 // Every component type of a run: the engine's and the game's, through the one list.
@@ -108,8 +119,8 @@ double Inside(const Range& r) {
     return r.minExcluded ? double(std::nextafter(float(r.min), INFINITY)) : r.min;
 }
 
-// A component of the field's type holding `value` in the field (the rest at defaults).
-Json ComponentWith(const NumberField& f, const Json& value) {
+// The component with `value` in the field and every other field at its default.
+Json BareComponentWith(const NumberField& f, const Json& value) {
     Json c = {{"$type", f.type}};
     if (f.component < 0) {
         c[Json::json_pointer(f.pointer)] = value;
@@ -118,6 +129,19 @@ Json ComponentWith(const NumberField& f, const Json& value) {
     Json whole = Json::array();
     for (int i = 0; i < f.components; ++i) whole.push_back(i == f.component ? value : Json(Inside(f.range)));
     c[Json::json_pointer(f.pointer)] = whole;
+    return c;
+}
+
+// A component of the field's type holding `value` in the field (the rest at
+// defaults); a fixed-length array on the way is filled up to its length with
+// copies of its first element holding a value inside the range.
+Json ComponentWith(const NumberField& f, const Json& value) {
+    Json c = BareComponentWith(f, value);
+    const Json good = BareComponentWith(f, Json(Inside(f.range)));
+    for (const auto& [at, length] : f.fixedArrays) {
+        Json& array = c[Json::json_pointer(at)];
+        while (array.size() < length) array.push_back(good[Json::json_pointer(at + "/0")]);
+    }
     return c;
 }
 

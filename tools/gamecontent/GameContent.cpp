@@ -282,14 +282,17 @@ Json SceneObject(const std::string& name, Json components, Json extra = Json::ob
 }
 
 Json TerrainObject(const World& w) {
+    // The mesh's surface is sampled every 2 units (every other cell): at 3 it
+    // cut under the land's humps by up to 0.66, and walkers went into the ground.
     Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
-                {"agentMaxSlope", 40}, {"detailSampleDistance", 3}, {"detailSampleMaxError", 0.25}};
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 2}, {"detailSampleMaxError", 0.25}};
     return SceneObject("Terrain",
                        Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
                                      {"resolution", w.noise["resolution"]}},
                                     w.noise,
                                     {{"$type", "TerrainCollider"}},
-                                    {{"$type", "NavSurface"}, {"settings", nav}}}),
+                                    // The first start writes the mesh beside the scene, later starts load it.
+                                    {{"$type", "NavSurface"}, {"settings", nav}, {"cacheFile", "scenes/game.navcache"}}}),
                        {{"layer", "Ground"}, {"position", Vec({-kWorldSize / 2, 0, -kWorldSize / 2})}});
 }
 

@@ -12,6 +12,7 @@
 #include "app/StartScene.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureDamager.h"
+#include "game/creatures/CreatureDetection.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/creatures/DeathManager.h"
 #include "game/player/CustomCharacterController.h"
@@ -108,7 +109,11 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
     ASSERT_TRUE(gathered()) << "the companions did not come back to the player";
 
     // Towards the nearest small meat-eater, which turns on the player and
-    // bites; both companions go for it, or for another of its pack.
+    // bites; both companions go for it, or for another of its pack. The
+    // start's meadows are full of rabbits, so on the way there the companions
+    // sense only meat-eaters: a rabbit crossing the path must not draw one off.
+    for (Creature* c : f.deaths->companions)
+        if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets = {"Predator"};
     Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
     ASSERT_NE(hunter, nullptr);
     bool joined[2] = {false, false};
