@@ -48,6 +48,10 @@ struct Options {
     float dumpEvery = 0;        // and every this many game seconds; 0: at the end only
     std::string record;         // the run's input, for --replay
     std::string replay;         // a recorded run's input, played back
+
+    // The game playing itself.
+    bool autoplay = false;      // from the menu on, as a player would (app/Autoplay.h)
+    bool soak = false;          // and check at the end that nothing leaked or went wrong
 };
 
 // The window's size in pixels, each side.

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/ContentFolder.h"
 #include "app/Desktop.h"
 #include "app/GameContent.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     if (!options->record.empty()) observers.push_back(&recorder);
     if (!options->replay.empty()) return app::RunReplay(*options, observers);
 
+    if (!app::PrepareAutoplay(*options, error)) return Fail(error, 2);
     app::SettleHeadless(*options);
     wp::AudioSystem::SetDefaultOutput(options->headless ? wp::AudioOutputMode::None : wp::AudioOutputMode::Device);
     wp::PrefsStore profile;
@@ -110,5 +112,6 @@ int main(int argc, char** argv) {
     app::StartScreen(scene, *options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     app::SayContentProblems(content);
+    if (options->autoplay) return app::RunAutoplay(scene, *options, observers);
     return app::RunDesktop(scene, *options, observers);
 }
