@@ -157,20 +157,12 @@ float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
     wp::vec3 end = focal - back * (distance + collisionBuffer);
     wp::RaycastHit hit;
+    if (physics.SegmentCast(focal, end, layers, &hit)) d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
     if (collisionRadius > 0) {
         // A trunk grazing the line of sight blocks the view as surely as one on it: sweep the
-        // camera's own clearance, so it stops in front of what would fill the screen.
+        // camera's own clearance, so it stops in front of what would fill the screen. (A sweep
+        // that starts inside something does not see it; the line above still does.)
         if (physics.SphereCast(focal, end, collisionRadius, layers, &hit)) d = std::min(d, hit.distance - collisionBuffer);
-        // The animal's body stands below the focal point: a trunk can hide it while the line
-        // to the focal point is clear. The camera comes in front of that trunk too.
-        wp::vec3 body = target->transform.Position() + wp::vec3(0, 0.5f * targetOffset.y, 0);
-        wp::vec3 eye = focal - back * d;
-        if (physics.SphereCast(body, eye, collisionRadius, layers, &hit)) {
-            wp::vec3 at = body + (eye - body) * (hit.distance / std::max(glm::distance(body, eye), 1e-4f));
-            d = std::min(d, glm::dot(at - focal, -back) - collisionBuffer);
-        }
-    } else if (physics.SegmentCast(focal, end, layers, &hit)) {
-        d = std::min(d, glm::distance(focal, hit.point) - collisionBuffer);
     }
     // A wall nearer than the buffer leaves the camera at the focal point, never in front of it.
     return std::max(d, 0.0f);

@@ -344,7 +344,6 @@ Json CameraObject() {
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
                                      // In front of a trunk, close to it, rather than past the animal's head.
                                      {"collisionBuffer", 0.3},
-                                     {"collisionRadius", 0.5},
                                      {"minRange", 400},
                                      // A newcomer sees the whole animal, and may look much further out.
                                      {"distance", 9},
