@@ -133,6 +133,7 @@ const std::vector<Row>& Table() {
         {"--fps", "N", "frame cap, 0-1000, 0 for none (120)",
          [](Options& o, std::string_view v, std::string& e) { return SetInt(v, 0, 1000, o.frameCap, e); }},
         {"--overlay", nullptr, "show the frame-time overlay (F3 toggles it)", nullptr, &Options::overlay},
+        {"--touch", nullptr, "play by touch: the on-screen kit, no camera follow or aim help", nullptr, &Options::touch},
         {"--stats", nullptr, "print frame statistics at the end (always when headless)", nullptr,
          &Options::printStats},
         {"--seed", "N", "seed of the run's random source, 0-18446744073709551615 (1)", SetSeed},

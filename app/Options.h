@@ -39,6 +39,7 @@ struct Options {
     bool vsync = true;
     int frameCap = 120;         // frames per second at most (windowed); 0: no cap
     bool overlay = false;       // start with the F3 frame-time overlay shown
+    bool touch = false;         // the touch kit as on a touch screen (one brings it up by itself)
     bool printStats = false;    // print frame statistics at the end (always when headless)
     bool logTime = false;       // every log line starts with the frame and the game time
 

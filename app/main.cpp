@@ -28,6 +28,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
+    // An installed content folder is read-only: a scene's navigation cache then lives with the user.
+    scene.GetSystem<wp::NavWorld>().spareCacheFolder = app::UserCacheFolder();
     // The same first-run seeding as the menu's when it is created, done
     // before any scene reads the profile, so a run that opens the game scene
     // directly (--scene game) finds a seeded profile too.

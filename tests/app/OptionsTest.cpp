@@ -54,6 +54,7 @@ TEST(Options, EveryOptionReachesTheStruct) {
         {{"--no-vsync"}, [](auto& o) { return !o.vsync; }},
         {{"--fps", "0"}, [](auto& o) { return o.frameCap == 0; }},
         {{"--overlay"}, [](auto& o) { return o.overlay; }},
+        {{"--touch"}, [](auto& o) { return o.touch; }},
         {{"--stats"}, [](auto& o) { return o.printStats; }},
         {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }},
         {{"--scene", "game"}, [](auto& o) { return o.scene == "game"; }},
