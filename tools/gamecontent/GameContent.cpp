@@ -22,6 +22,7 @@
 #include "tools/gamecontent/Interface.h"
 #include "tools/gamecontent/Landscape.h"
 #include "tools/gamecontent/Minimap.h"
+#include "tools/gamecontent/PauseOverlay.h"
 #include "tools/gamecontent/Regions.h"
 #include "tools/gamecontent/SceneEdges.h"
 
@@ -304,7 +305,8 @@ Json PlayerObject(const World& w) {
                        {"runWalkImage", "/Touch Controls/Walk Run Button/Icon:Image"},
                        {"walkSprite", "pictures/ui/walk.png"},
                        {"runSprite", "pictures/ui/run.png"},
-                       {"damage", 10}};
+                       {"damage", 10},
+                       {"aimHelp", true}};
     Json health = {{"$type", "PlayerHealther"},
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
@@ -336,7 +338,11 @@ Json CameraObject() {
                                     {{"$type", "RpgCamera"},
                                      {"minPos", kWaterLevel + 1},
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
-                                     {"minRange", 400}}}),
+                                     {"minRange", 400},
+                                     // A newcomer sees the whole animal, and may look much further out.
+                                     {"distance", 9},
+                                     {"maxDistance", 22},
+                                     {"followBehind", true}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }
 
@@ -417,6 +423,7 @@ Json GameScene(const World& w) {
     objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
     objects.push_back(InterfaceCanvas());
+    objects.push_back(PauseCanvas());
     objects.push_back(QuestMarker());
     objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));

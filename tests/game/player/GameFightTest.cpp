@@ -110,9 +110,10 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
 
     // Towards the nearest small meat-eater, which turns on the player and
     // bites; both companions go for it, or for another of its pack. The
-    // start's meadows are full of rabbits, so on the way there the companions
-    // sense only meat-eaters: a rabbit crossing the path must not draw one off.
-    // Should the three of them kill it before its teeth land, the next one nearest.
+    // lion's aimed bites may kill one before both have joined: then on to
+    // the next of the pack. The start's meadows are full of rabbits, so on
+    // the way there the companions sense only meat-eaters: a rabbit crossing
+    // the path must not draw one off.
     for (Creature* c : f.deaths->companions)
         if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets = {"Predator"};
     bool joined[2] = {false, false};
@@ -127,19 +128,19 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
         }
     };
     bool bitten = false;
-    std::string hunters;
-    for (int tries = 0; tries < 3 && !(bitten && joined[0] && joined[1]); ++tries) {
-        Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
+    const double end = f.world.Time() + 90;
+    Creature* hunter = nullptr;
+    while (f.world.Time() < end && !(bitten && joined[0] && joined[1])) {
+        hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
         ASSERT_NE(hunter, nullptr);
-        hunters += hunters.empty() ? hunter->Object()->Name() : ", " + hunter->Object()->Name();
-        f.Hunt(hunter, 90, [&] {
+        f.Hunt(hunter, end - f.world.Time(), [&] {
             watchCompanions();
             bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
                       f.health->currentHealth < f.health->health;
-            return (bitten && joined[0] && joined[1]) || (hunter->dead && !bitten);
+            return hunter->dead || (bitten && joined[0] && joined[1]);
         });
     }
-    EXPECT_TRUE(bitten) << "never bitten by " << hunters;
+    EXPECT_TRUE(bitten) << "no meat-eater bit the player";
     EXPECT_TRUE(joined[0]) << "the first companion stayed out of it";
     EXPECT_TRUE(joined[1]) << "the second companion stayed out of it";
 }
