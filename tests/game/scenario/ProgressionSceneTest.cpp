@@ -85,10 +85,6 @@ TEST(ProgressionScene, ANewPlayerCompletesTheFirstTwoQuestsReachesLevel3AndFinds
     ASSERT_NE(heart, nullptr);
     ASSERT_TRUE(heart->ActiveSelf()) << "the quest's item is shown while it is active";
     ASSERT_FALSE(quests->quests[1].questPosition.empty());
-    // On the way the companions hunt nothing: a rabbit they kill would add to the sum below.
-    for (game::Creature* c : world.Get<game::DeathManager>("GameController")->companions)
-        if (auto* senses = c ? c->Object()->GetComponentInChildren<game::CreatureDetection>() : nullptr)
-            senses->targets.clear();
     PlayerDriver& driver = PlayerDriver::Attach(world.scene());
     driver.GoTo(quests->quests[1].questPosition[0], 0.3f);
     for (int i = 0; i < 60 * 50 && quests->activeQuest < 2; ++i) world.Step();
