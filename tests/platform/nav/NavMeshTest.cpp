@@ -50,6 +50,33 @@ TEST(NavMeshBuild, NoDetailSamplesStillBuildsTheMesh) {
     }
 }
 
+// Height samples about one cell apart crashed Recast's detail pass on the
+// game's terrain; those and their neighbours must all build a walkable mesh.
+TEST(NavMeshBuild, DetailSamplesNearOneCellBuild) {
+    struct Case {
+        float cellSize, distance;
+    };
+    const Case cases[] = {{1, 0.9f}, {1, 0.99f}, {1, 1}, {1, 1.01f}, {1, 1.05f}, {1, 1.49f},
+                          {1, 1.5f}, {1, 2},     {0.5f, 0.5f}, {0.5f, 0.52f}, {0.5f, 1}};
+    NavBuildInput in = test::MakeTestWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cellSize " << c.cellSize << ", distance " << c.distance);
+        NavSettings s = TestSettings();
+        s.cellSize = c.cellSize;
+        s.cellHeight = 0.25f;
+        s.detailSampleDistance = c.distance;
+        s.detailSampleMaxError = 0.25f;
+        NavBuildStats stats;
+        NavMeshData d = BuildNavMeshData(in, s, 2, &stats);
+        EXPECT_TRUE(d.errors.empty());
+        EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
+        NavMesh mesh;
+        std::string error;
+        ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
+        EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);  // around the wall
+    }
+}
+
 TEST(NavMeshBuild, NoGroundGivesNoTiles) {
     NavBuildInput in;
     in.ground.sizeX = in.ground.sizeZ = 10;
