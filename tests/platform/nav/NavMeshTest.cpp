@@ -15,6 +15,19 @@ NavSettings TestSettings() {
     return s;
 }
 
+// The test world builds into walkable tiles everywhere, and a path to the
+// wall's far side goes round it.
+void ExpectWalkableAroundTheWall(const NavBuildInput& in, const NavSettings& s, int threads) {
+    NavBuildStats stats;
+    NavMeshData d = BuildNavMeshData(in, s, threads, &stats);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
+    NavMesh mesh;
+    std::string error;
+    ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
+    EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);
+}
+
 TEST(NavMeshBuild, GroundBuildsIntoTilesWhateverTheThreadCount) {
     NavBuildInput in = test::MakeTestWorld();
     NavBuildStats one, many;
@@ -39,14 +52,7 @@ TEST(NavMeshBuild, NoDetailSamplesStillBuildsTheMesh) {
         SCOPED_TRACE(distance);
         NavSettings s = TestSettings();
         s.detailSampleDistance = distance;
-        NavBuildStats stats;
-        NavMeshData d = BuildNavMeshData(in, s, 1, &stats);
-        EXPECT_TRUE(d.errors.empty());
-        EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
-        NavMesh mesh;
-        std::string error;
-        ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
-        EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);  // around the wall
+        ExpectWalkableAroundTheWall(in, s, 1);
     }
 }
 
@@ -66,14 +72,7 @@ TEST(NavMeshBuild, DetailSamplesNearOneCellBuild) {
         s.cellHeight = 0.25f;
         s.detailSampleDistance = c.distance;
         s.detailSampleMaxError = 0.25f;
-        NavBuildStats stats;
-        NavMeshData d = BuildNavMeshData(in, s, 2, &stats);
-        EXPECT_TRUE(d.errors.empty());
-        EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
-        NavMesh mesh;
-        std::string error;
-        ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
-        EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);  // around the wall
+        ExpectWalkableAroundTheWall(in, s, 2);
     }
 }
 
