@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CI ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: setup play test bench bench-scene bench-game bench-scale sounds pictures game-content fight-replay asan fuzz clean
+.PHONY: setup play test bench bench-scene bench-game bench-scale sounds pictures game-content fight-replay check-replay asan fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -69,6 +69,34 @@ game-content: setup build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS) --target make_game_content wildpaw-author
 	./build/debug/tools/gamecontent/make_game_content content
 	./build/debug/app/wildpaw-author spawn --scene game --seed 14 --content content  # gamecontent::kSpawnSeed
+
+# One world in four builds: g++ and clang, Debug and Release, each replays the
+# stored fight to its stored hash, and ten minutes of autoplay from one seed end
+# on one world hash in all four. Prints a table of the hashes; exit 1 when any differs.
+REPLAY_BUILDS := gcc-debug gcc-release clang-debug clang-release
+REPLAY_SEED ?= 11
+REPLAY_SECONDS ?= 600
+check-replay: setup
+	@set -e; for b in $(REPLAY_BUILDS); do \
+	  case $$b in gcc-*) cc=gcc cxx=g++ ;; *) cc=clang cxx=clang++ ;; esac; \
+	  case $$b in *-debug) type=Debug ;; *) type=Release ;; esac; \
+	  [ -f build/replay-$$b/build.ninja ] || CC=$$cc CXX=$$cxx cmake -S . -B build/replay-$$b -G Ninja \
+	    -DCMAKE_BUILD_TYPE=$$type -DWILDPAW_TESTS=OFF -DWILDPAW_BENCH=OFF >/dev/null; \
+	  echo "building $$b"; cmake --build build/replay-$$b -j $(JOBS) --target wildpaw >/dev/null; \
+	done
+	@stored=$$(cat tests/app/replays/fight.hash); first=; bad=0; \
+	printf '%-14s %-18s %s\n' build "fight (stored $$stored)" "autoplay $(REPLAY_SECONDS) s, seed $(REPLAY_SEED)"; \
+	for b in $(REPLAY_BUILDS); do \
+	  exe=build/replay-$$b/app/wildpaw; \
+	  fight=$$($$exe --headless --replay tests/app/replays/fight.replay | sed -n 's/.*world hash //p'); \
+	  auto=$$($$exe --headless --autoplay --seconds $(REPLAY_SECONDS) --seed $(REPLAY_SEED) --host none \
+	          | sed -n 's/.*world hash //p'); \
+	  printf '%-14s %-18s %s\n' $$b "$$fight" "$$auto"; \
+	  [ -n "$$first" ] || first=$$auto; \
+	  if [ "$$fight" != "$$stored" ] || [ -z "$$auto" ] || [ "$$auto" != "$$first" ]; then bad=1; fi; \
+	done; \
+	if [ $$bad = 0 ]; then echo "check-replay: every build gives the same world"; \
+	else echo "check-replay: the builds disagree"; exit 1; fi
 
 asan: setup
 	cmake --preset asan >/dev/null

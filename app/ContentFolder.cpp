@@ -1,5 +1,6 @@
 #include "app/ContentFolder.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace app {
@@ -28,8 +29,10 @@ std::vector<fs::path> ContentCandidates(const fs::path& executable) {
     std::vector<fs::path> out;
     if (!executable.empty()) {
         fs::path dir = executable.parent_path();
-        out.push_back((dir / ".." / ".." / ".." / "content").lexically_normal());  // build/<preset>/app/
+        // The install first: an installed game three folders below some other
+        // content folder (a prefix inside a checkout) still plays its own.
         out.push_back((dir / ".." / "share" / "wildpaw" / "content").lexically_normal());  // <prefix>/bin/
+        out.push_back((dir / ".." / ".." / ".." / "content").lexically_normal());  // build/<preset>/app/
     }
     out.push_back("content");
     return out;
@@ -47,6 +50,14 @@ std::string FindContent(const std::string& given, const fs::path& executable, st
         looked += (looked.empty() ? "" : ", ") + p.string();
     }
     error = "no content folder found (looked in " + looked + "); name it with --content DIR";
+    return "";
+}
+
+std::string UserCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "wildpaw").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".cache" / "wildpaw").string();
     return "";
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Where the content folder is. `--content DIR` names it; without it the
 // folder is looked for beside the executable, so the game starts from any
-// working folder: in the build tree (build/<preset>/app/wildpaw next to the
-// repository's content/), in an installed tree (<prefix>/bin/wildpaw with
-// <prefix>/share/wildpaw/content), and last in the working folder.
+// working folder: in an installed tree (<prefix>/bin/wildpaw with
+// <prefix>/share/wildpaw/content), in the build tree (build/<preset>/app/wildpaw
+// next to the repository's content/), and last in the working folder.
 
 #include <filesystem>
 #include <string>
@@ -21,5 +21,9 @@ std::vector<std::filesystem::path> ContentCandidates(const std::filesystem::path
 // candidate that is one. Empty, with one line in `error` naming --content,
 // when there is none.
 std::string FindContent(const std::string& given, const std::filesystem::path& executable, std::string& error);
+
+// The user's cache folder for the game: $XDG_CACHE_HOME/wildpaw when that is
+// an absolute path, else ~/.cache/wildpaw; "" without either. Not created here.
+std::string UserCacheFolder();
 
 }  // namespace app

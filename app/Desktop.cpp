@@ -24,6 +24,7 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UISystem.h"
+#include "platform/view/RenderWorld.h"
 #include "platform/view/Screen.h"
 
 namespace app {
@@ -39,6 +40,7 @@ bool DrawsAtAll(const Options& o) { return !o.headless || !o.screenshot.empty() 
 
 constexpr float kHeadlessStepRate = 60;  // frames per game second of a headless run
 constexpr int kUnfocusedCap = 15;        // frames per second while the window is in the background
+constexpr int kMinimisedWaitMs = 100;    // a minimised window wakes this often, or at its next event
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -153,6 +155,8 @@ private:
     void Frame();
     void Draw();
     bool DrawsThisFrame();
+    void WatchWindow(const SDL_WindowEvent& e);
+    void IdleWhileMinimised();
     bool WriteEveryShot(std::string& error);
     void DrawOverlay();
     void WaitForCap(Clock::time_point start) const;
@@ -177,7 +181,7 @@ private:
     Screen* screen_ = nullptr;
     uint64_t appliedScreen_ = 0;  // the Screen request last applied
     RenderOptions render_;
-    bool textInput_ = false, overlay_ = false, focused_ = true;
+    bool textInput_ = false, overlay_ = false, focused_ = true, minimised_ = false;
     FrameStats stats_, recent_;
     int frame_ = 0;
     int width_ = 0, height_ = 0;  // this frame's output size in pixels
@@ -191,7 +195,7 @@ bool DesktopRun::OpenWindow() {
     if (o_.headless && (!HasDisplay() || !DisplayWorks(why)))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // A windowed run opens the window as the player left it.
-    windowSettings_ = {o_.width, o_.height, o_.fullscreen, o_.vsync};
+    windowSettings_ = {o_.width, o_.height, o_.fullscreen, o_.vsync, o_.frameCap};
     if (!o_.headless) {
         WindowSettings stored = windowSettings_;
         std::string problem;
@@ -280,8 +284,9 @@ bool DesktopRun::PollEvents() {
             screen_->SetFullscreen(!screen_->Fullscreen());
         else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !screen_->Fullscreen())
             windowSettings_.width = e.window.data1, windowSettings_.height = e.window.data2;
-        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
-        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        else if (e.type == SDL_WINDOWEVENT) WatchWindow(e.window);
+        // A real finger on the screen brings up the touch kit (a mouse's pretend touches do not).
+        else if (e.type == SDL_FINGERDOWN && e.tfinger.touchId != SDL_TOUCH_MOUSEID) screen_->SetTouchScreen(true);
         else if (e.type == SDL_TEXTINPUT && ui_->WantsTextInput()) ui_->TextInput(e.text.text);
         else if (e.type == SDL_KEYDOWN && ui_->WantsTextInput()) {
             EditKey key;
@@ -291,11 +296,31 @@ bool DesktopRun::PollEvents() {
     return running;
 }
 
+// Focus and minimising decide how often frames come and whether the game pauses itself.
+void DesktopRun::WatchWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: minimised_ = false; break;
+        default: break;
+    }
+    screen_->SetFocused(focused_ && !minimised_);
+}
+
+// Nobody sees a minimised window: sleep until something happens or a while has passed.
+void DesktopRun::IdleWhileMinimised() {
+    if (!minimised_) return;
+    SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+}
+
 void DesktopRun::DrawOverlay() {
     const RenderStats& rs = renderer_->Stats();
     char text[256];
-    std::snprintf(text, sizeof text, "%.1f ms (p95 %.1f)  %zu k tris  %d draws  %d props  %d animals%s",
-                  recent_.Median(), recent_.Percentile(95), rs.triangles / 1000, rs.drawCalls, rs.visibleProps,
+    const RenderWorld* world = scene_.FindSystem<RenderWorld>();
+    const size_t on = world ? world->Animals().size() : 0;
+    std::snprintf(text, sizeof text, "%.1f ms (p95 %.1f)  %d draws  %zu k tris  %d props  %zu animals on, %d drawn%s",
+                  recent_.Median(), recent_.Percentile(95), rs.drawCalls, rs.triangles / 1000, rs.visibleProps, on,
                   rs.visibleAnimals, rs.shadowPass ? "  shadows" : "");
     renderer_->DrawText(text, vec2(9, 9), 2, vec4(0, 0, 0, 0.6f));
     renderer_->DrawText(text, vec2(8, 8), 2, vec4(1, 1, 0.6f, 1));
@@ -309,7 +334,7 @@ void DesktopRun::Frame() {
     for (RunObserver* ob : observers_) ob->BeforeFrame(scene_);
     scene_.Step(dt);
     ++frame_;
-    drewLast_ = DrawsThisFrame();
+    drewLast_ = DrawsThisFrame() && !minimised_;
     if (drewLast_) Draw();
     if (!shotFailed_ && !WriteEveryShot(shotError_)) shotFailed_ = true;
     for (RunObserver* ob : observers_) ob->AfterFrame(scene_);
@@ -358,7 +383,7 @@ bool DesktopRun::WriteEveryShot(std::string& error) {
 
 // Frame cap, lower while the window is in the background.
 void DesktopRun::WaitForCap(Clock::time_point start) const {
-    int cap = focused_ ? o_.frameCap : std::min(o_.frameCap > 0 ? o_.frameCap : 1000, kUnfocusedCap);
+    int cap = FrameCapFor(windowSettings_.frameCap, focused_ && !minimised_);
     if (cap <= 0) return;
     double left = 1.0 / cap - Seconds(start, Clock::now());
     if (left > 0.001) SDL_Delay(Uint32(left * 1000));
@@ -366,6 +391,7 @@ void DesktopRun::WaitForCap(Clock::time_point start) const {
 
 bool DesktopRun::Done() const {
     if (o_.frames > 0 && frame_ >= o_.frames) return true;
+    if (screen_ && screen_->QuitRequested()) return true;
     // Windowed runs without --seconds go on until the window closes.
     float limit = o_.seconds > 0 ? o_.seconds : (o_.headless && o_.frames == 0 ? kHeadlessSeconds : 0);
     return limit > 0 && scene_.time.gameTime >= double(limit);
@@ -420,6 +446,7 @@ int DesktopRun::Run() {
         if (input_->source) input_->source->SetWindowSize(width_, height_);
         ui_->SetScreenSize(vec2(float(width_), float(height_)));
         if (!o_.headless && !PollEvents()) break;
+        IdleWhileMinimised();
         Frame();
     }
     return Finish();
@@ -427,10 +454,16 @@ int DesktopRun::Run() {
 
 }  // namespace
 
+int FrameCapFor(int cap, bool attended) {
+    if (attended) return cap;
+    return std::min(cap > 0 ? cap : kUnfocusedCap, kUnfocusedCap);
+}
+
 void StartScreen(Scene& scene, const Options& o) {
     Screen& screen = scene.GetSystem<Screen>();
     screen.SetResolution(o.width, o.height, o.fullscreen);
     screen.SetRenderScale(o.renderScale);
+    screen.SetTouchScreen(o.touch);
 }
 
 void SettleHeadless(Options& o) {

@@ -52,11 +52,15 @@ public:
 // one line and makes the run headless. Call before the scene is built.
 void SettleHeadless(Options& options);
 
-// The options' window size, full screen and render scale as the scene's
+// The options' window size, full screen, render scale and touch kit as the scene's
 // Screen (platform/view/Screen.h) starts: call before the scene is built, so
 // what the game asks for while it loads wins. RunDesktop calls it when the
 // scene has no Screen yet.
 void StartScreen(wp::Scene& scene, const Options& options);
+
+// Frames per second at most: the player's cap (0: none) while the window has
+// the player's attention, 15 at most while it is in the background.
+int FrameCapFor(int cap, bool attended);
 
 // Runs until the window closes or the frame / time limit is reached.
 // Returns the process exit code: 0 on success, 2 when no GL 3.3 context can

@@ -133,6 +133,7 @@ const std::vector<Row>& Table() {
         {"--fps", "N", "frame cap, 0-1000, 0 for none (120)",
          [](Options& o, std::string_view v, std::string& e) { return SetInt(v, 0, 1000, o.frameCap, e); }},
         {"--overlay", nullptr, "show the frame-time overlay (F3 toggles it)", nullptr, &Options::overlay},
+        {"--touch", nullptr, "play by touch: the on-screen kit, no camera follow or aim help", nullptr, &Options::touch},
         {"--stats", nullptr, "print frame statistics at the end (always when headless)", nullptr,
          &Options::printStats},
         {"--seed", "N", "seed of the run's random source, 0-18446744073709551615 (1)", SetSeed},
@@ -152,6 +153,10 @@ const std::vector<Row>& Table() {
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.record, e, "a file name"); }},
         {"--replay", "FILE", "play back the run recorded in FILE (with --profile: on that file)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.replay, e, "a file name"); }},
+        {"--autoplay", nullptr, "play the game by itself from the menu, a line each game minute (headless)", nullptr,
+         &Options::autoplay},
+        {"--soak", nullptr, "with --autoplay: check pools, memory, errors and the saved profile at the end", nullptr,
+         &Options::soak},
         {"--log", nullptr, "print debug lines", nullptr, &Options::log},
         {"--log-time", nullptr, "start every log line with the frame and the game time", nullptr, &Options::logTime},
         {"--help", nullptr, "this text (also -h)", nullptr, &Options::help},
@@ -174,6 +179,14 @@ bool CheckCombinations(const Options& o, std::string& error) {
     }
     if (!o.screenshotDir.empty() && !o.replay.empty()) {
         error = "--screenshot-every draws, and a replay never does";
+        return false;
+    }
+    if (o.soak && !o.autoplay) {
+        error = "--soak checks an --autoplay run";
+        return false;
+    }
+    if (o.autoplay && (!o.replay.empty() || !o.scene.empty())) {
+        error = "--autoplay starts at the menu and plays by itself, without --replay or --scene";
         return false;
     }
     return true;

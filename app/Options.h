@@ -39,6 +39,7 @@ struct Options {
     bool vsync = true;
     int frameCap = 120;         // frames per second at most (windowed); 0: no cap
     bool overlay = false;       // start with the F3 frame-time overlay shown
+    bool touch = false;         // the touch kit as on a touch screen (one brings it up by itself)
     bool printStats = false;    // print frame statistics at the end (always when headless)
     bool logTime = false;       // every log line starts with the frame and the game time
 
@@ -47,6 +48,10 @@ struct Options {
     float dumpEvery = 0;        // and every this many game seconds; 0: at the end only
     std::string record;         // the run's input, for --replay
     std::string replay;         // a recorded run's input, played back
+
+    // The game playing itself.
+    bool autoplay = false;      // from the menu on, as a player would (app/Autoplay.h)
+    bool soak = false;          // and check at the end that nothing leaked or went wrong
 };
 
 // The window's size in pixels, each side.

@@ -14,13 +14,13 @@ namespace {
 
 constexpr size_t kMaxBytes = 4096;
 
-bool ReadSide(const wp::json::Value& doc, const char* key, const std::string& file, int& out, std::string& error) {
+bool ReadInt(const wp::json::Value& doc, const char* key, const std::string& file, int low, int high, const char* unit,
+             int& out, std::string& error) {
     if (!doc.contains(key)) return true;
     int v = 0;
     std::string problem = wp::json::ReadInt(doc[key], v);
-    if (problem.empty() && (v < wp::Screen::kMinSide || v > wp::Screen::kMaxSide))
-        problem = "expected " + std::to_string(wp::Screen::kMinSide) + "-" + std::to_string(wp::Screen::kMaxSide) +
-                  " pixels, got " + std::to_string(v);
+    if (problem.empty() && (v < low || v > high))
+        problem = "expected " + std::to_string(low) + "-" + std::to_string(high) + " " + unit + ", got " + std::to_string(v);
     if (!problem.empty()) {
         error = wp::json::Message(file, std::string("/") + key, problem);
         return false;
@@ -54,8 +54,11 @@ bool ReadWindowSettings(const std::filesystem::path& path, WindowSettings& out, 
         return false;
     }
     WindowSettings s = out;
-    if (!ReadSide(doc, "width", file, s.width, error) || !ReadSide(doc, "height", file, s.height, error) ||
-        !ReadFlag(doc, "fullscreen", file, s.fullscreen, error) || !ReadFlag(doc, "vsync", file, s.vsync, error))
+    const int low = wp::Screen::kMinSide, high = wp::Screen::kMaxSide;
+    if (!ReadInt(doc, "width", file, low, high, "pixels", s.width, error) ||
+        !ReadInt(doc, "height", file, low, high, "pixels", s.height, error) ||
+        !ReadFlag(doc, "fullscreen", file, s.fullscreen, error) || !ReadFlag(doc, "vsync", file, s.vsync, error) ||
+        !ReadInt(doc, "frameCap", file, 0, kMaxFrameCap, "frames per second", s.frameCap, error))
         return false;
     out = s;
     return true;
@@ -66,7 +69,8 @@ bool WriteWindowSettings(const std::filesystem::path& path, const WindowSettings
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::string text = "{\"width\": " + std::to_string(s.width) + ", \"height\": " + std::to_string(s.height) +
                              ", \"fullscreen\": " + (s.fullscreen ? "true" : "false") +
-                             ", \"vsync\": " + (s.vsync ? "true" : "false") + "}\n";
+                             ", \"vsync\": " + (s.vsync ? "true" : "false") +
+                             ", \"frameCap\": " + std::to_string(s.frameCap) + "}\n";
     std::string problem;
     if (wp::WriteWholeFile(path.string(), text, problem)) return true;
     error = wp::ShownPath(path.string()) + ": " + problem;
@@ -79,6 +83,7 @@ WindowSettings WindowForRun(const WindowSettings& stored, const Options& o) {
     if (o.width != defaults.width || o.height != defaults.height) w.width = o.width, w.height = o.height;
     if (o.fullscreen != defaults.fullscreen) w.fullscreen = o.fullscreen;
     if (o.vsync != defaults.vsync) w.vsync = o.vsync;
+    if (o.frameCap != defaults.frameCap) w.frameCap = o.frameCap;
     return w;
 }
 

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/ContentFolder.h"
 #include "app/Desktop.h"
 #include "app/GameContent.h"
@@ -27,6 +28,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/Profile.h"
 #include "platform/prefs/ProfilePath.h"
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     if (!options->record.empty()) observers.push_back(&recorder);
     if (!options->replay.empty()) return app::RunReplay(*options, observers);
 
+    if (!app::PrepareAutoplay(*options, error)) return Fail(error, 2);
     app::SettleHeadless(*options);
     wp::AudioSystem::SetDefaultOutput(options->headless ? wp::AudioOutputMode::None : wp::AudioOutputMode::Device);
     wp::PrefsStore profile;
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
 
     wp::Scene scene(options->seed);
     scene.GetSystem<wp::Profile>().Use(std::move(profile));
+    // An installed content folder is read-only: a scene's navigation cache then lives with the user.
+    scene.GetSystem<wp::NavWorld>().spareCacheFolder = app::UserCacheFolder();
     // The same first-run seeding as the menu's when it is created, done
     // before any scene reads the profile, so a run that opens the game scene
     // directly (--scene game) finds a seeded profile too.
@@ -107,5 +112,6 @@ int main(int argc, char** argv) {
     app::StartScreen(scene, *options);
     if (!app::OpenStartScene(scene, *options, error)) return Fail(error, EXIT_FAILURE);
     app::SayContentProblems(content);
+    if (options->autoplay) return app::RunAutoplay(scene, *options, observers);
     return app::RunDesktop(scene, *options, observers);
 }

@@ -1,6 +1,7 @@
 // The game benchmark: the shipped game scene (its terrain, props, managers,
 // companions and player) filled up to N registered creatures of the
-// real templates, stepped frame by frame at 0.02 s through Scene::Step.
+// real templates, stepped frame by frame through Scene::Step, at 0.02 s
+// unless --step says otherwise (--step=0.016667: 60 frames a second of game).
 //
 // Two rows per count: every creature switched on (the distance switch's range
 // set past the world), and the game's own range of 150 with the player
@@ -18,7 +19,7 @@
 // --map-picture=FILE (with --draw) writes what the map camera drew last as a PNG.
 //
 //   bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000] [--only=on|roaming|interface]
-//              [--draw [--map-picture=FILE]] [--quiet]
+//              [--step=0.02] [--draw [--map-picture=FILE]] [--quiet]
 
 #include <algorithm>
 #include <chrono>
@@ -192,6 +193,7 @@ struct Drawing {
 };
 Drawing* gDrawing = nullptr;
 std::string gMapPicture;  // --map-picture: where the interface row writes what its map camera drew last
+float gStep = 0.02f;      // --step: game seconds a frame
 
 Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupSeconds) {
     Result r;
@@ -221,7 +223,7 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
         glFinish();
         return Ms(d0, Clock::now());
     };
-    for (int i = 0; i < warmup; ++i) scene.Step(0.02f);
+    for (int i = 0; i < warmup; ++i) scene.Step(gStep);
     r.heapBytes = wp::bench::HeapInUse() - heap0;
     r.creatures = int(deaths->creatures.size());
     for (int i = 0; i < std::min(warmup, 30); ++i) draw();  // meshes and shaders upload first
@@ -236,7 +238,7 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
     auto wall0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         marks.start = Clock::now();
-        scene.Step(0.02f);
+        scene.Step(gStep);
         auto end = Clock::now();
         Split s;
         s.total = Ms(marks.start, end);
@@ -320,9 +322,10 @@ int main(int argc, char** argv) {
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
         else if (std::strcmp(a, "--draw") == 0) drawFrames = true;
         else if (const char* v = value("--map-picture")) gMapPicture = v;
+        else if (const char* v = value("--step")) gStep = std::clamp(float(std::atof(v)), 0.001f, 0.1f);
         else {
             std::puts("bench_game [--creatures=1000] [--seeds=1,2] [--warmup=500] [--frames=3000]"
-                      " [--only=on|roaming|interface] [--draw [--map-picture=FILE]] [--quiet]");
+                      " [--only=on|roaming|interface] [--step=0.02] [--draw [--map-picture=FILE]] [--quiet]");
             return std::strcmp(a, "--help") == 0 ? 0 : 2;
         }
     }
@@ -375,7 +378,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::pair<double, double>> allOnCost, allOnCpu;
     std::vector<std::string> scaleRows;
-    std::printf("game scene, frames: %d untimed, then %d timed at 0.02 s; seeds:", warmup, frames);
+    std::printf("game scene, frames: %d untimed, then %d timed at %.4f s; seeds:", warmup, frames, double(gStep));
     for (int s : seeds) std::printf(" %d", s);
     std::printf("\n\n%-22s %8s %8s %8s %6s %6s | %6s %6s %6s %6s %6s | %5s %5s %5s %7s %s\n", "creatures", "mean ms",
                 "p95", "cpu ms", "on", "KB/cr", "phys", "comp", "nav+an", "calls", "layout", "kills", "under", "cpu/w", "draw",

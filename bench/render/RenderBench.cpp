@@ -1,15 +1,18 @@
-// Frame time of the demo world at 1280x720, shadows on and off, render scales
-// 0.65 and 0.95, next to a floor: a bare GL program drawing the same number of
-// indexed triangles with one shader in one call.
+// Frame time of a world at 1280x720, shadows on and off, at each render
+// scale of the settings (0.65, 0.75, 0.85, 0.95), next to a floor: a bare GL
+// program drawing the same number of indexed triangles with one shader in
+// one call. The world is the demo's, or with --world game the shipped game
+// scene as a new game opens it (terrain, water, props, herds, companions and
+// the player, seen from its camera).
 //
-// The floor is set up like the demo's frame: the same vertex format (position,
+// The floor is set up like the world's frame: the same vertex format (position,
 // normal, colour), a view of the scaled size with a depth buffer, scaled up
 // into an output of the full size. Both are warmed up first (shader variants
 // are compiled on first use), then their frames alternate, so a busy moment
 // on a shared machine lands on both sides alike.
 // A plain table, not Google Benchmark: each row is one long run of frames.
 //
-//   bench_render [--frames N] [--size WxH] [--only on|off]
+//   bench_render [--frames N] [--size WxH] [--only on|off] [--world demo|game]
 
 #include <chrono>
 #include <cstdio>
@@ -20,9 +23,13 @@
 
 #include <epoxy/gl.h>
 
+#include "app/Project.h"
+#include "app/RegisterEngine.h"
+#include "app/demo/DemoWorld.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "app/demo/DemoWorld.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlWindow.h"
@@ -121,7 +128,7 @@ public:
         glDeleteProgram(program_);
     }
     // One frame, finished; every state it relies on is set here, since the
-    // demo's renderer shares the context.
+    // world's renderer shares the context.
     void Frame() {
         glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
         glViewport(0, 0, viewW_, viewH_);
@@ -152,17 +159,37 @@ private:
     GLsizei indexCount_ = 0;
 };
 
+// A fresh copy of the world to draw: the demo's, or the game scene opened
+// through the project as the game opens it.
+bool BuildWorld(wp::Scene& scene, const std::string& world) {
+    if (world == "demo") return wp::BuildDemoWorld(scene);
+    return app::StartProject(scene, "game") == app::Start::Scene;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 120, width = 1280, height = 720;
-    std::string only;
+    std::string only, world = "demo";
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (!std::strcmp(argv[i], "--only")) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--world")) world = argv[++i];
     }
-    wp::Log::AddSink(wp::Log::ConsoleSink());
+    if (world != "demo" && world != "game") {
+        std::fprintf(stderr, "bench_render: --world is demo or game\n");
+        return 2;
+    }
+    if (world == "game") {
+        wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);  // drawing is measured, not sound
+        app::RegisterAll();
+        wp::Assets::SetContentRoot(WP_GAME_CONTENT);
+    }
+    // Errors only: the game's creatures say a lot on the debug log.
+    wp::Log::AddSink([](const wp::LogLine& l) {
+        if (l.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", l.text.c_str());
+    });
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     wp::GlWindow window;
     wp::WindowOptions wo;
@@ -176,21 +203,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     constexpr int kWarmUp = 30;  // the first frames upload meshes, build the navigation mesh, compile shaders
-    std::printf("bench_render: %s, %dx%d, %d frames per row after %d warm-up frames, demo and floor alternating\n",
-                window.Description().c_str(), width, height, frames, kWarmUp);
-    // "step ms" is the part of the demo's frame spent in the scene's own update
+    std::printf("bench_render: %s world, %s, %dx%d, %d frames per row after %d warm-up frames, world and floor alternating\n",
+                world.c_str(), window.Description().c_str(), width, height, frames, kWarmUp);
+    // "step ms" is the part of the world's frame spent in the scene's own update
     // (agents, animators, interface layout), which the floor does not do.
     std::printf("%-8s %-6s | %9s %9s %8s %6s | %10s %9s %9s | %6s\n", "shadows", "scale", "median ms", "p95 ms",
                 "step ms", "calls", "triangles", "floor med", "floor p95", "ratio");
     for (bool shadows : {true, false}) {
         if ((only == "on" && !shadows) || (only == "off" && shadows)) continue;
-        for (float scale : {0.65f, 0.95f}) {
+        for (float scale : {0.65f, 0.75f, 0.85f, 0.95f}) {
             wp::Scene scene;
-            if (!wp::BuildDemoWorld(scene)) return 1;
+            if (!BuildWorld(scene, world)) return 1;
             wp::RenderOptions ro;
             ro.shadows = shadows;
             ro.renderScale = scale;
-            auto demoFrame = [&](wp::FrameStats* total, wp::FrameStats* step) {
+            auto worldFrame = [&](wp::FrameStats* total, wp::FrameStats* step) {
                 auto start = Clock::now();
                 scene.Step(1.0f / 60);
                 auto stepped = Clock::now();
@@ -201,10 +228,10 @@ int main(int argc, char** argv) {
             };
             double warmTriangles = 0;
             for (int f = 0; f < kWarmUp; ++f) {
-                demoFrame(nullptr, nullptr);
+                worldFrame(nullptr, nullptr);
                 if (f >= kWarmUp / 2) warmTriangles += double(renderer.Stats().triangles);
             }
-            // The floor draws what the demo drew in its last warm-up frames, at
+            // The floor draws what the world drew in its last warm-up frames, at
             // the view size the renderer uses (it rounds the same way).
             size_t tris = size_t(warmTriangles / (kWarmUp - kWarmUp / 2));
             Floor floor(tris, int(std::lround(float(width) * scale)), int(std::lround(float(height) * scale)), width,
@@ -213,7 +240,7 @@ int main(int argc, char** argv) {
             wp::FrameStats stats, steps, floorStats;
             double triangles = 0, calls = 0;
             for (int f = 0; f < frames; ++f) {
-                demoFrame(&stats, &steps);
+                worldFrame(&stats, &steps);
                 triangles += double(renderer.Stats().triangles);
                 calls += renderer.Stats().drawCalls;
                 auto start = Clock::now();

@@ -5,6 +5,7 @@
 #include "game/frontend/Localizer.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/NameTable.h"
+#include "game/frontend/PauseMenu.h"
 #include "game/frontend/ResolutionSetter.h"
 #include "game/frontend/StrtGameBtn.h"
 #include "game/frontend/TextTable.h"
@@ -18,6 +19,7 @@ void RegisterFrontendComponents() {
     wp::TypeOf<MainMenu>();
     wp::TypeOf<StrtGameBtn>();
     wp::TypeOf<ResolutionSetter>();
+    wp::TypeOf<PauseMenu>();
     RegisterNameTableLoader();
     RegisterTextTables();
 }

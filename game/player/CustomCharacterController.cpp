@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/host/AD.h"
+#include "game/player/AimHelp.h"
+#include "game/player/TouchKit.h"
 #include "game/shared/DamageRoll.h"
 #include "game/shared/KillCounter.h"
 #include "platform/anim/Animator.h"
@@ -43,6 +45,10 @@ void CustomCharacterController::Describe(wp::TypeBuilder<CustomCharacterControll
     t.Field("damage", &CustomCharacterController::damage, wp::Between(0, 1000000, "health per bite"));
     t.Field("canShowHelp", &CustomCharacterController::canShowHelp);
     t.Field("walk", &CustomCharacterController::walk);
+    t.Field("aimHelp", &CustomCharacterController::aimHelp);
+    t.Field("aimReach", &CustomCharacterController::aimReach, wp::Between(0, 1000, "units"));
+    t.Field("aimCone", &CustomCharacterController::aimCone, wp::Between(0, 180, "degrees"));
+    t.Field("aimTags", &CustomCharacterController::aimTags);
     t.Op("ChangeWalk", &CustomCharacterController::ChangeWalk);
     t.Op("Attack", &CustomCharacterController::Attack);
     t.Op("Death", &CustomCharacterController::Death);
@@ -109,11 +115,19 @@ void CustomCharacterController::ChangeWalk() {
 void CustomCharacterController::Attack() {
     wp::Animator* animator = GetAnimator();
     if (!animator || animator->GetInteger("Attack") != 0) return;  // a bite is still playing
+    AimBite();
     animator->SetInteger("Attack", GetScene().random.Range(1, attack));
     PlayOneOf(attackSounds);
 }
 
 int CustomCharacterController::RandomDamage() { return RollDamage(GetScene().random, damage); }
+
+void CustomCharacterController::AimBite() {
+    if (!aimHelp || PlaysByTouch(GetScene())) return;
+    wp::Transform& own = GetTransform();
+    wp::SceneObject* prey = AimTarget(GetScene(), own.Position(), own.Forward(), {aimReach, aimCone}, aimTags);
+    if (prey) own.SetRotation(HeadingToward(own.Position(), prey->transform.Position(), own.Rotation()));
+}
 
 void CustomCharacterController::Death() {
     if (dead_) return;  // one death per scene: no second panel, advert or broadcast

@@ -11,7 +11,12 @@
 // is credited to the active quest through the quest manager on the
 // "GameController" object; without one the item is still taken. After death it
 // stays disabled for the rest of the scene: a second Death does nothing.
+//
+// With `aimHelp` (the desktop's, never on a touch screen) a bite first turns
+// the animal toward the nearest living creature tagged one of `aimTags`
+// within `aimReach` and `aimCone` degrees either side of its heading.
 
+#include <string>
 #include <vector>
 
 #include "game/player/BaseCharacterController.h"
@@ -50,6 +55,10 @@ public:
     float damage = 0;      // mean damage of one bite
     bool canShowHelp = true;
     bool walk = true;      // walking (true) or running
+    bool aimHelp = false;
+    float aimReach = 5;    // units
+    float aimCone = 60;    // degrees either side of the heading
+    std::vector<std::string> aimTags{"Predator", "Herbivore"};
 
     float WalkSpeed() const { return walkSpeed; }
     void SetWalkSpeed(float v);
@@ -79,6 +88,7 @@ private:
     void PlayOnce(const wp::Asset<wp::AudioClip>& clip);
     void PlayOneOf(const std::vector<wp::Asset<wp::AudioClip>>& clips);
     void Collect(wp::SceneObject* item);
+    void AimBite();
 
     bool dead_ = false;
 };

@@ -9,6 +9,7 @@
 #include "game/player/PlayerHealther.h"
 #include "game/player/RpgCamera.h"
 #include "game/player/SceneReloader.h"
+#include "game/player/TouchKit.h"
 #include "platform/anim/StateHook.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void RegisterPlayerComponents() {
     wp::TypeOf<PlayerHealther>();
     wp::TypeOf<RpgCamera>();
     wp::TypeOf<SceneReloader>();
+    wp::TypeOf<TouchKit>();
     if (!wp::StateHooks::Has("PlayerAttackFinisher"))
         wp::RegisterStateHook<PlayerAttackFinisher>("PlayerAttackFinisher");
 }

@@ -1,7 +1,9 @@
 #include "game/player/RpgCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "game/player/TouchKit.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -47,8 +49,15 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("_angle", &RpgCamera::_angle, Between(-180, 180, "degrees"));
     t.Field("_t", &RpgCamera::_t).Field("_focalPoint", &RpgCamera::_focalPoint);
     t.Field("minRange", &RpgCamera::minRange, Between(0, 1000000, "pixels"));
+    t.Field("followBehind", &RpgCamera::followBehind);
+    t.Field("followSpeed", &RpgCamera::followSpeed, Between(0, 3600, "degrees per second"));
+    t.Field("followMinSpeed", &RpgCamera::followMinSpeed, Between(0, 1000, "units per second"));
+    t.Field("followFullSpeed", &RpgCamera::followFullSpeed, Between(0.01, 1000, "units per second"));
+    t.Field("followCone", &RpgCamera::followCone, Between(0, 180, "degrees"));
+    t.Field("followPause", &RpgCamera::followPause, Between(0, 1000, "seconds"));
     t.Op("SetMinRange", &RpgCamera::SetMinRange);
-    t.NoState();
+    t.State("lastTargetPos", &RpgCamera::lastTargetPos_);
+    t.State("sinceTurned", &RpgCamera::sinceTurned_);
 }
 
 void RpgCamera::SetMinRange(float f) { minRange = f / 1.8f; }
@@ -79,6 +88,8 @@ void RpgCamera::OnFirstFrame() {
     GetTransform().SetPosition((focal + targetOffset) - (r * wp::kForward) * distance);
     GetTransform().LookAt(focal, wp::kUp);
     _oldRotation = r;
+    lastTargetPos_ = target->transform.Position();
+    sinceTurned_ = followPause;
 }
 
 float RpgCamera::GetAxis(const std::string& name) const {
@@ -105,10 +116,34 @@ void RpgCamera::Rotate() {
     ClampAngle(_angle);
 }
 
+// Turns the yaw toward the target's heading while it runs away or aside.
+void RpgCamera::FollowBehind(float dt, bool turnedByPlayer) {
+    wp::vec3 now = target->transform.Position();
+    wp::vec3 moved = now - lastTargetPos_;
+    lastTargetPos_ = now;
+    sinceTurned_ = turnedByPlayer ? 0 : sinceTurned_ + dt;
+    if (!followBehind || dt <= 0 || sinceTurned_ < followPause || PlaysByTouch(GetScene())) return;
+    float speed = glm::length(wp::vec2(moved.x, moved.z)) / dt;
+    if (speed < followMinSpeed) return;
+    wp::vec3 f = target->transform.Forward();
+    if (f.x * f.x + f.z * f.z < 1e-6f) return;
+    // Yaw 0 looks along +z: the heading's yaw is where "behind" is.
+    float behind = glm::degrees(std::atan2(f.x, f.z));
+    float gap = behind - _angle.x;
+    gap -= 360 * std::round(gap / 360);
+    // Running at the camera is the player's choice to look at the animal's face: leave it.
+    if (std::abs(gap) > followCone) return;
+    float step = followSpeed * std::min(speed / followFullSpeed, 1.0f) * dt;
+    _angle.x += std::clamp(gap, -step, step);
+    ClampAngle(_angle);
+}
+
 void RpgCamera::OnFrame() {
     if (!target || !_focalPoint) return;
+    wp::vec2 before = _angle;
     if (!Pinch()) Rotate();
     float dt = GetScene().time.frameTime;
+    FollowBehind(dt, _angle != before);
     wp::Transform& tr = target->transform;
     wp::vec3 wanted = tr.Rotation() * targetOffset;
     _currentOffset = glm::mix(_currentOffset, wanted, Clamp01(smoothOffsetSpeed * dt));

@@ -8,6 +8,11 @@
 // of anything on `collisionLayers` between it and the focal point and never
 // below `minPos`.
 //
+// With `followBehind` (the desktop's; never on a touch screen) it swings
+// gently round behind an animal running away from it or to one side,
+// `followSpeed` degrees a second at a full run, once the player has left the
+// camera alone for `followPause` seconds.
+//
 // It only moves its own object and the focal point; the player's controller
 // reads its heading. It never moves nearer than the focal point itself: an
 // obstacle closer than `collisionBuffer` leaves it at the focal point rather
@@ -52,6 +57,12 @@ public:
     wp::SceneObject* _t = nullptr;
     wp::SceneObject* _focalPoint = nullptr;
     float minRange = 0;           // pixels: the widest two-finger gap that still pinches
+    bool followBehind = false;
+    float followSpeed = 45;       // degrees per second at a full run
+    float followMinSpeed = 1.5f;  // units per second the target must go before the camera swings
+    float followFullSpeed = 10;   // units per second that count as a full run
+    float followCone = 80;        // degrees either side of the view the run must keep to
+    float followPause = 1.5f;     // seconds after the player turned the camera
 
     void SetMinRange(float f);
     void Rotate();
@@ -67,6 +78,10 @@ private:
     // True when a pinch took this frame (and zoomed).
     bool Pinch();
     float GetAxis(const std::string& name) const;
+    void FollowBehind(float dt, bool turnedByPlayer);
+
+    wp::vec3 lastTargetPos_{0};
+    float sinceTurned_ = 0;  // seconds since the player last turned the camera
 };
 
 }  // namespace game

@@ -50,6 +50,11 @@ InputBindings InputBindings::Defaults() {
     b.buttons["Name"] = ButtonBinding{{Key::N}, {}, {}};
     b.buttons["Confirm"] = ButtonBinding{{Key::Return}, {PadButton::A}, {}};
     b.buttons["Back"] = ButtonBinding{{Key::Escape}, {PadButton::B}, {}};
+    // The game's pause; with a panel open Escape closes the panel instead.
+    b.buttons["Pause"] = ButtonBinding{{Key::Escape}, {PadButton::Start}, {}};
+    // Moving through a menu's buttons: a quick tap counts, as a held axis might miss it.
+    b.buttons["Menu Up"] = ButtonBinding{{Key::Up, Key::W}, {PadButton::DPadUp}, {}};
+    b.buttons["Menu Down"] = ButtonBinding{{Key::Down, Key::S}, {PadButton::DPadDown}, {}};
     return b;
 }
 

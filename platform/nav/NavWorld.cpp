@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <DetourCommon.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -70,23 +71,7 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
 
     NavMeshData data;
     std::string error;
-    if (!cachePath.empty()) {
-        std::string reason;
-        NavCacheResult r = LoadNavCache(cachePath, report.key, data, reason);
-        if (r == NavCacheResult::Loaded) {
-            if (mesh_.Init(std::move(data), error)) {
-                report.ok = report.fromCache = true;
-                report.stats.tilesWithPolys = mesh_.TileCount();
-                report.stats.polys = mesh_.PolyCount();
-            } else {
-                Log::Error("nav: cache " + cachePath + " is damaged (" + error + "), rebuilding");
-            }
-        } else if (r == NavCacheResult::Stale) {
-            Log::Debug("nav: cache " + cachePath + " is stale (" + reason + "), rebuilding");
-        } else if (r == NavCacheResult::Damaged) {
-            Log::Error("nav: cache " + cachePath + " is damaged (" + reason + "), rebuilding");
-        }
-    }
+    LoadCached(report.key, report);
     if (!report.ok) {
         data = BuildNavMeshData(input, settings, buildThreads, &report.stats);
         for (const std::string& e : data.errors) Log::Error("nav: " + e);
@@ -95,7 +80,7 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
             mesh_.Clear();
         } else {
             // The tiles go to Detour; the cache is written from the data first.
-            if (!cachePath.empty() && !SaveNavCache(cachePath, report.key, data, error)) Log::Error("nav: " + error);
+            SaveCached(report.key, data);
             if (mesh_.Init(std::move(data), error)) report.ok = true;
             else Log::Error("nav: " + error);
         }
@@ -115,6 +100,56 @@ NavBuildReport NavWorld::Build(const NavBuildInput& input) {
     lastBuild_ = report;
     for (NavAgent* a : agents_) Place(a, a->GetTransform().Position());
     return report;
+}
+
+std::vector<std::string> NavWorld::CachePlaces() const {
+    std::vector<std::string> places;
+    if (cachePath.empty()) return places;
+    places.push_back(cachePath);
+    if (!spareCacheFolder.empty())
+        places.push_back((std::filesystem::path(spareCacheFolder) / std::filesystem::path(cachePath).filename()).string());
+    return places;
+}
+
+bool NavWorld::LoadCached(uint64_t key, NavBuildReport& report) {
+    for (const std::string& place : CachePlaces()) {
+        NavMeshData data;
+        std::string reason, error;
+        NavCacheResult r = LoadNavCache(place, key, data, reason);
+        if (r == NavCacheResult::Loaded) {
+            if (mesh_.Init(std::move(data), error)) {
+                report.ok = report.fromCache = true;
+                report.stats.tilesWithPolys = mesh_.TileCount();
+                report.stats.polys = mesh_.PolyCount();
+                return true;
+            }
+            Log::Error("nav: cache " + place + " is damaged (" + error + "), rebuilding");
+        } else if (r == NavCacheResult::Stale) {
+            Log::Debug("nav: cache " + place + " is stale (" + reason + "), rebuilding");
+        } else if (r == NavCacheResult::Damaged) {
+            Log::Error("nav: cache " + place + " is damaged (" + reason + "), rebuilding");
+        }
+    }
+    return false;
+}
+
+// The first place that takes the file keeps it. A content folder that cannot
+// be written is no fault when the spare folder takes it instead.
+void NavWorld::SaveCached(uint64_t key, const NavMeshData& data) {
+    std::string refused;
+    for (const std::string& place : CachePlaces()) {
+        std::string error;
+        if (place != cachePath) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(place).parent_path(), ec);
+        }
+        if (SaveNavCache(place, key, data, error)) {
+            if (!refused.empty()) Log::Debug("nav: " + refused + "; kept in " + place + " instead");
+            return;
+        }
+        refused += (refused.empty() ? "" : "; ") + error;
+    }
+    if (!refused.empty()) Log::Error("nav: " + refused);
 }
 
 NavBuildReport NavWorld::BuildFromScene() {

@@ -13,7 +13,8 @@
 // (an agent or a query), and again after a scene load or a terrain change. With
 // a cachePath set, a file there whose key (a hash of all geometry and settings)
 // matches is loaded instead of building; a stale or damaged file is logged and
-// rebuilt, and the new mesh is written back.
+// rebuilt, and the new mesh is written back (to spareCacheFolder when
+// cachePath's folder cannot take it).
 
 #include <deque>
 #include <memory>
@@ -45,6 +46,11 @@ public:
 
     NavSettings settings;
     std::string cachePath;             // a file path, "" for none; a scene NavSurface's cacheFile replaces it
+    // Where the cache goes when cachePath cannot be written (a read-only,
+    // installed content folder): a file of the same name in this folder,
+    // created when needed, and looked in after cachePath. "" for nowhere; the
+    // mesh is then simply rebuilt each run.
+    std::string spareCacheFolder;
     int buildThreads = 0;              // 0: every core
     int pathIterationsPerFrame = 20000;  // A* steps per frame for all agents together
     float separationWeight = 1.0f;     // how hard overlapping agents push apart
@@ -78,6 +84,10 @@ public:
     bool Place(NavAgent* agent, vec3 position);
 
 private:
+    // The cache files in the order they are tried: cachePath, then the spare one.
+    std::vector<std::string> CachePlaces() const;
+    bool LoadCached(uint64_t key, NavBuildReport& report);
+    void SaveCached(uint64_t key, const NavMeshData& data);
     void PlanPaths();
     void FinishPlan(NavAgent* agent, const dtPolyRef* path, int n, bool truncated);
     bool StandsAt(const NavAgent* agent, vec3 destination) const;

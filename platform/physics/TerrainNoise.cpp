@@ -39,6 +39,8 @@ void TerrainNoise::Describe(TypeBuilder<TerrainNoise>& t) {
     t.Field("basinDepth", &TerrainNoise::basinDepth, Between(0, 1000, "metres"));
     t.Field("basinRadius", &TerrainNoise::basinRadius, Between(0.1, 1e5, "metres"));
     t.Field("basinCenter", &TerrainNoise::basinCenter, Between(-10, 10, "shares of the terrain's size"));
+    t.Field("rimHeight", &TerrainNoise::rimHeight, Between(0, 5000, "metres"));
+    t.Field("rimWidth", &TerrainNoise::rimWidth, Between(0.1, 1e5, "metres"));
     t.NoState();
 }
 
@@ -50,7 +52,14 @@ float TerrainNoise::HeightAt(float x, float z, float sizeX, float sizeZ) const {
     float cx = x - sizeX * basinCenter.x, cz = z - sizeZ * basinCenter.y;
     float r = std::max(basinRadius, 1e-3f);
     float basin = std::exp(-(cx * cx + cz * cz) / (2 * r * r));
-    return baseHeight + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - basinDepth * basin;
+    float land = baseHeight + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - basinDepth * basin;
+    if (rimHeight <= 0) return land;
+    // The rim: a smooth rise over the last rimWidth metres, its crest made
+    // uneven by the hills' noise so it reads as mountains, not a bowl.
+    float edge = std::min({x, sizeX - x, z, sizeZ - z});
+    float t = std::clamp(1 - edge / std::max(rimWidth, 1e-3f), 0.0f, 1.0f);
+    float peaks = 0.75f + 0.25f * stb_perlin_noise3(x / 90 + offset, 2.5f, z / 90, 0, 0, 0);
+    return land + rimHeight * t * t * (3 - 2 * t) * peaks;
 }
 
 void TerrainNoise::Generate() {

@@ -1,7 +1,8 @@
 #pragma once
 // Fills the Terrain on its object with rolling hills when created: two
 // layers of Perlin noise (broad hills and small detail) over a base height,
-// with a round basin sunk into it, clamped at 0. A scene file carries these
+// with a round basin sunk into it and, if asked, a ring of mountains
+// rising towards the edges, clamped at 0. A scene file carries these
 // few numbers instead of every height. With the defaults it makes the demo
 // world's 1280 x 1280 landscape (a lake basin a little off the middle).
 //
@@ -27,6 +28,8 @@ class TerrainNoise : public Component {
     float basinDepth = 22;     // metres the basin sinks the land
     float basinRadius = 90;    // metres, the basin's spread
     vec2 basinCenter{0.45f, 0.55f};  // fractions of the terrain's size from its corner
+    float rimHeight = 0;       // metres the land rises towards its edges (0: no rim)
+    float rimWidth = 100;      // metres in from the edge where the rise begins
 
     // The height at (x, z) measured from the terrain's corner, before clamping at 0.
     float HeightAt(float x, float z, float sizeX, float sizeZ) const;

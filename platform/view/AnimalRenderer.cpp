@@ -1,8 +1,10 @@
 #include "platform/view/AnimalRenderer.h"
 
+#include <algorithm>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
@@ -39,15 +41,27 @@ void AnimalRenderer::Describe(TypeBuilder<AnimalRenderer>& t) {
     // Its own gait follows from how far it moved since the last frame.
     t.State("externalPose", &AnimalRenderer::externalPose_).State("lastPosition", &AnimalRenderer::lastPosition_);
     t.State("havePosition", &AnimalRenderer::havePosition_);
+    t.State("blendFromState", [](const AnimalRenderer& r) { return r.from_.state; });
+    t.State("blendFromTime", [](const AnimalRenderer& r) { return r.from_.normalizedTime; });
+    t.State("blendFromSpeed", [](const AnimalRenderer& r) { return r.from_.speed; });
+    t.State("blend", &AnimalRenderer::blend_);
+}
+
+void AnimalRenderer::BlendFromHere(std::string_view next) {
+    if (state == next) return;
+    from_ = Pose();
+    blend_ = 0;
 }
 
 void AnimalRenderer::Play(std::string_view name) {
     if (state == name) return;
+    BlendFromHere(name);
     state = std::string(name);
     normalizedTime = 0;
 }
 
 void AnimalRenderer::SetPose(const AnimalPose& pose) {
+    BlendFromHere(pose.state);
     state = pose.state;
     normalizedTime = pose.normalizedTime;
     speed = pose.speed;
@@ -70,7 +84,7 @@ const std::vector<mat4>& AnimalRenderer::PartMatrices() {
     // The animator stepped after this component's frame callback: pose from
     // where it is now, on a copy. Drawing never changes the component, so a
     // run plays the same whether or not (and whatever) a camera draws.
-    PosePartMatrices(*d, PoseBones(*d, PoseNow()), parts_);
+    PosePartMatrices(*d, BlendedBones(*d), parts_);
     mat4 toWorld = ModelToWorld();
     for (mat4& m : parts_) m = toWorld * m;
     return parts_;
@@ -101,6 +115,24 @@ AnimalPose AnimalRenderer::PoseNow() const {
     return pose;
 }
 
+std::array<mat4, kAnimalBoneCount> AnimalRenderer::BlendedBones(const AnimalDescription& d) const {
+    AnimalPose now = PoseNow();
+    // The animator moved on after this frame's update: the change blends from
+    // the next update, so until then the pose it leaves is the one shown.
+    if (now.state != state && blend_ >= 1) return PoseBones(d, Pose());
+    std::array<mat4, kAnimalBoneCount> to = PoseBones(d, now);
+    if (blend_ >= 1) return to;
+    std::array<mat4, kAnimalBoneCount> from = PoseBones(d, from_);
+    const float w = blend_ * blend_ * (3 - 2 * blend_);
+    for (int i = 0; i < kAnimalBoneCount; ++i) {
+        // Bones are rigid: turn between the two rotations, slide between the two places.
+        quat r = glm::slerp(glm::quat_cast(mat3(from[i])), glm::quat_cast(mat3(to[i])), w);
+        vec3 at = glm::mix(vec3(from[i][3]), vec3(to[i][3]), w);
+        to[i] = glm::translate(mat4(1), at) * glm::mat4_cast(r);
+    }
+    return to;
+}
+
 bool AnimalRenderer::FollowAnimator() {
     Animator* animator = GetComponent<Animator>();
     if (!animator || !animator->IsActiveAndEnabled()) return false;
@@ -110,6 +142,7 @@ bool AnimalRenderer::FollowAnimator() {
     if (MotionLoops(MotionForState(name))) {
         Play(name);  // keeps the own clock's phase while the state stays
     } else {
+        BlendFromHere(name);
         state = std::move(name);
         normalizedTime = pose.time;
     }
@@ -117,7 +150,12 @@ bool AnimalRenderer::FollowAnimator() {
 }
 
 void AnimalRenderer::OnFrame() {
-    float dt = GetScene().time.DeltaTime();
+    const float dt = GetScene().time.DeltaTime();
+    blend_ = std::min(1.0f, blend_ + std::max(dt, 0.0f) / kBlendSeconds);
+    Advance(dt);
+}
+
+void AnimalRenderer::Advance(float dt) {
     const AnimalDescription* d = Description();
     if (autoGait && dt > 0) {
         vec3 p = GetTransform().Position();

@@ -10,6 +10,9 @@
 // an animator, SetPose sets the whole pose; else the component keeps its own
 // clock, and with `autoGait` it also picks Idle, Walk or Run from how fast its
 // object moves (the speed is measured with an animator too).
+//
+// A change of state never jumps: for kBlendSeconds the drawn bones turn and
+// slide from where the last state left them to the new state's pose.
 
 #include <memory>
 #include <string>
@@ -32,6 +35,8 @@ class AnimalRenderer : public Component {
     float speed = 0;            // m/s
     bool autoGait = false;      // choose Idle/Walk/Run from the object's own motion
     bool castShadows = true;
+
+    static constexpr float kBlendSeconds = 0.2f;
 
     // Plays `name` from its start (no change when it is already playing).
     void Play(std::string_view name);
@@ -58,10 +63,18 @@ private:
     bool FollowAnimator();
     // The pose FollowAnimator would give now, without changing anything.
     AnimalPose PoseNow() const;
+    // A change of state to `next` starts a blend from the pose shown now.
+    void BlendFromHere(std::string_view next);
+    // One frame of the gait, the animator's state and the own clock.
+    void Advance(float dt);
+    // The bones drawn now: the pose, mixed with the one it leaves while a change blends.
+    std::array<mat4, kAnimalBoneCount> BlendedBones(const AnimalDescription& d) const;
 
     bool externalPose_ = false;
     vec3 lastPosition_{0};
     bool havePosition_ = false;
+    AnimalPose from_;    // the pose a change of state left
+    float blend_ = 1;    // 0 at the change, 1 once the new pose is fully shown
     std::vector<mat4> parts_;
     uint64_t posedFrame_ = ~0ull;
 };

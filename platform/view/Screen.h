@@ -45,12 +45,28 @@ public:
     int Width() const { return width_ > 0 ? width_ : requestedWidth_; }
     int Height() const { return height_ > 0 ? height_ : requestedHeight_; }
 
+    // Whether the window has the player's attention (focused and not
+    // minimised), written by the front end: the game pauses itself without it.
+    void SetFocused(bool focused) { focused_ = focused; }
+    bool Focused() const { return focused_; }
+    // Whether the player plays by touch (a touch screen, or asked for): the
+    // game then shows its on-screen controls and leaves the camera and the
+    // aim to the fingers. Written by the front end before the first frame.
+    void SetTouchScreen(bool touch) { touch_ = touch; }
+    bool TouchScreen() const { return touch_; }
+    // The game asks the front end to close the window (the pause's Quit).
+    void RequestQuit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    void VisitState(FieldVisitor& v) const override;
+
 private:
     int requestedWidth_ = 1280, requestedHeight_ = 720;
     bool fullscreen_ = false;
     float renderScale_ = 1;
     int width_ = 0, height_ = 0;
     uint64_t version_ = 0;
+    bool focused_ = true, touch_ = false, quit_ = false;
 };
 
 }  // namespace wp

@@ -34,15 +34,18 @@ TEST(ContentFolder, FoundInTheBuildTreeAndInAnInstall) {
         const char* name;
         const char* executable;  // under the tree
         const char* content;     // the folder that exists
+        const char* other;       // another content folder that must lose, or ""
     };
     const Case cases[] = {
-        {"build tree", "build/release/app/wildpaw", "content"},
-        {"install", "usr/local/bin/wildpaw", "usr/local/share/wildpaw/content"},
+        {"build tree", "build/release/app/wildpaw", "content", ""},
+        {"install", "usr/local/bin/wildpaw", "usr/local/share/wildpaw/content", ""},
+        {"install inside a checkout", "out/prefix/bin/wildpaw", "out/prefix/share/wildpaw/content", "content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree tree;
         fs::path content = tree.Folder(c.content);
+        if (*c.other) tree.Folder(c.other);
         tree.Folder(fs::path(c.executable).parent_path().string());
         std::string error;
         std::string found = app::FindContent("", tree.root / c.executable, error);

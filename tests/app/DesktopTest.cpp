@@ -67,4 +67,14 @@ TEST(Desktop, RequestMadeWhileTheSceneWasBuiltWinsOverTheOptions) {
     EXPECT_NE(out.find("(64x48, render scale 0.85,"), std::string::npos) << out;
 }
 
+TEST(Desktop, TheFrameCapDropsToAFewFramesAWhileTheWindowIsLeftAlone) {
+    struct Case {
+        int cap;
+        bool attended;
+        int expected;
+    } cases[] = {{120, true, 120}, {0, true, 0}, {120, false, 15}, {0, false, 15}, {10, false, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(app::FrameCapFor(c.cap, c.attended), c.expected) << c.cap << (c.attended ? " attended" : " alone");
+}
+
 }  // namespace

@@ -54,6 +54,7 @@ TEST(Options, EveryOptionReachesTheStruct) {
         {{"--no-vsync"}, [](auto& o) { return !o.vsync; }},
         {{"--fps", "0"}, [](auto& o) { return o.frameCap == 0; }},
         {{"--overlay"}, [](auto& o) { return o.overlay; }},
+        {{"--touch"}, [](auto& o) { return o.touch; }},
         {{"--stats"}, [](auto& o) { return o.printStats; }},
         {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }},
         {{"--scene", "game"}, [](auto& o) { return o.scene == "game"; }},
@@ -69,6 +70,7 @@ TEST(Options, EveryOptionReachesTheStruct) {
          [](auto& o) { return o.screenshotEvery == 2.5f && o.screenshotDir == "shots"; }},
         {{"--log"}, [](auto& o) { return o.log; }},
         {{"--log-time"}, [](auto& o) { return o.logTime; }},
+        {{"--autoplay", "--soak"}, [](auto& o) { return o.autoplay && o.soak; }},
         {{"-h"}, [](auto& o) { return o.help; }},
         {{"--help"}, [](auto& o) { return o.help; }},
         {{"--frames", "5", "--frames", "7"}, [](auto& o) { return o.frames == 7; }},  // the last one counts
@@ -126,6 +128,9 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         {{"--scene", ""}, "--scene: expected a scene name such as game, got \"\""},
         {{"--scene", "../secret"}, "--scene: expected a scene name such as game, got \"../secret\""},
         {{"--dump-every", "1"}, "--dump-every needs --dump FILE"},
+        {{"--soak"}, "--soak checks an --autoplay run"},
+        {{"--autoplay", "--scene", "game"}, "--autoplay starts at the menu and plays by itself, without --replay or --scene"},
+        {{"--autoplay", "--replay", "r"}, "--autoplay starts at the menu and plays by itself, without --replay or --scene"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -161,6 +166,7 @@ TEST(Options, UsageListsEveryOptionWithItsRange) {
         else if (value == "HOST") args.push_back("none");
         else if (!value.empty()) args.push_back(value == "WxH" ? "64x64" : value.find('|') != std::string::npos ? value.substr(0, value.find('|')) : numeric ? "1" : "x");
         if (name == "--dump-every") args.insert(args.begin(), {"--dump", "d"});
+        if (name == "--soak") args.insert(args.begin(), "--autoplay");
         std::string error;
         EXPECT_TRUE(Parse(args, error)) << line << ": " << error;
     }

@@ -32,6 +32,9 @@ TEST(WindowSettings, FilesThatCannotBeUsedNameTheFieldAndChangeNothing) {
         const char* error;  // "" when it reads
     } cases[] = {
         {R"({"width": 1600, "height": 900, "fullscreen": true, "vsync": false})", ""},
+        {R"({"frameCap": 0})", ""},
+        {R"({"frameCap": 1001})", "/frameCap: expected 0-1000 frames per second, got 1001"},
+        {R"({"frameCap": -5})", "/frameCap: expected 0-1000 frames per second, got -5"},
         {R"({"width": 1600})", ""},
         {"{}", ""},
         {R"({"width": 8, "height": 900})", "/width: expected 16-16384 pixels, got 8"},
@@ -58,6 +61,7 @@ TEST(WindowSettings, FilesThatCannotBeUsedNameTheFieldAndChangeNothing) {
         EXPECT_EQ(s.width, 1280) << "nothing of a bad file is taken";
         EXPECT_EQ(s.height, 720);
         EXPECT_FALSE(s.fullscreen);
+        EXPECT_EQ(s.frameCap, 120);
     }
 }
 
@@ -68,22 +72,24 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndAMissingFileKeepsTheDefaults) {
     std::string error;
     EXPECT_TRUE(app::ReadWindowSettings(file, read, error));
     EXPECT_EQ(read.width, 1280);
-    s = {1440, 810, true, false};
+    s = {1440, 810, true, false, 45};
     ASSERT_TRUE(app::WriteWindowSettings(file, s, error)) << error;
     ASSERT_TRUE(app::ReadWindowSettings(file, read, error)) << error;
     EXPECT_EQ(read.width, 1440);
     EXPECT_EQ(read.height, 810);
     EXPECT_TRUE(read.fullscreen);
     EXPECT_FALSE(read.vsync);
+    EXPECT_EQ(read.frameCap, 45);
 }
 
 TEST(WindowSettings, TheCommandLineWinsOverTheFileForWhatItSets) {
-    const app::WindowSettings stored{1440, 810, true, false};
+    const app::WindowSettings stored{1440, 810, true, false, 30};
     app::Options plain;
     app::WindowSettings w = app::WindowForRun(stored, plain);
     EXPECT_EQ(w.width, 1440);
     EXPECT_TRUE(w.fullscreen);
     EXPECT_FALSE(w.vsync);
+    EXPECT_EQ(w.frameCap, 30);
 
     app::Options sized;
     sized.width = 800;
@@ -96,6 +102,10 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileForWhatItSets) {
     app::Options noVsync;
     noVsync.vsync = false;
     EXPECT_FALSE(app::WindowForRun({1280, 720, false, true}, noVsync).vsync);
+
+    app::Options uncapped;
+    uncapped.frameCap = 0;
+    EXPECT_EQ(app::WindowForRun(stored, uncapped).frameCap, 0);
 }
 
 TEST(WindowSettings, TheFileSitsBesideTheProfile) {

@@ -20,7 +20,9 @@
 #include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalModel.h"
 #include "tools/gamecontent/Interface.h"
+#include "tools/gamecontent/Landscape.h"
 #include "tools/gamecontent/Minimap.h"
+#include "tools/gamecontent/PauseOverlay.h"
 #include "tools/gamecontent/Regions.h"
 #include "tools/gamecontent/SceneEdges.h"
 
@@ -91,11 +93,10 @@ const Sounds kHunterSounds = {{"sounds/creature/bite1.wav", "sounds/creature/bit
                               {"sounds/creature/growl1.wav", "sounds/creature/growl2.wav"},
                               {"sounds/creature/death1.wav", "sounds/creature/death2.wav"}};
 
-// The world: the demo's land.
+// The world: hills closed in by mountains, with a lake (Landscape.cpp).
 constexpr float kWorldSize = 1280;
 constexpr float kWaterLevel = 4;
 const wp::vec2 kPlayerStart{20, -30};
-constexpr float kPropArea = 480;
 constexpr uint64_t kPlacementSeed = 14;
 
 // ---- helpers ---------------------------------------------------------------
@@ -263,9 +264,7 @@ struct World {
         o->transform.SetPosition({-kWorldSize / 2, 0, -kWorldSize / 2});
         terrain = o->AddComponent<wp::Terrain>();
         terrain->sizeX = terrain->sizeZ = kWorldSize;
-        wp::TerrainNoise* n = o->AddComponent<wp::TerrainNoise>();
-        n->Generate();
-        noise = {{"$type", "TerrainNoise"}, {"seed", n->seed}, {"resolution", n->resolution}};
+        noise = ShapeLand(*o->AddComponent<wp::TerrainNoise>());
     }
     float Height(float x, float z) const { return terrain->HeightAt(x, z); }
     bool GoodGround(float x, float z, float margin) const {
@@ -306,7 +305,8 @@ Json PlayerObject(const World& w) {
                        {"runWalkImage", "/Touch Controls/Walk Run Button/Icon:Image"},
                        {"walkSprite", "pictures/ui/walk.png"},
                        {"runSprite", "pictures/ui/run.png"},
-                       {"damage", 10}};
+                       {"damage", 10},
+                       {"aimHelp", true}};
     Json health = {{"$type", "PlayerHealther"},
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
@@ -338,7 +338,11 @@ Json CameraObject() {
                                     {{"$type", "RpgCamera"},
                                      {"minPos", kWaterLevel + 1},
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
-                                     {"minRange", 400}}}),
+                                     {"minRange", 400},
+                                     // A newcomer sees the whole animal, and may look much further out.
+                                     {"distance", 9},
+                                     {"maxDistance", 22},
+                                     {"followBehind", true}}}),
                        {{"tag", "MainCamera"}, {"position", Vec({kPlayerStart.x, 20, kPlayerStart.y - 6})}});
 }
 
@@ -390,44 +394,6 @@ Json Companions(const World& w) {
     return list;
 }
 
-Json Props(const World& w, wp::Random& rnd) {
-    struct Prop {
-        const char* mesh;
-        int count;
-        float minScale, maxScale;
-        const char* collider;  // "capsule", "sphere" or ""
-    };
-    const Prop props[] = {{"tree", 320, 0.8f, 1.4f, "capsule"},
-                          {"pine", 260, 0.8f, 1.5f, "capsule"},
-                          {"rock", 200, 0.5f, 2.2f, "sphere"},
-                          {"bush", 220, 0.7f, 1.3f, ""}};
-    Json groups = Json::array();
-    for (const Prop& p : props) {
-        Json group = {{"name", std::string(p.mesh) + "s"}, {"children", Json::array()}};
-        for (int i = 0; i < p.count; ++i) {
-            wp::vec2 at = kPlayerStart + rnd.InsideUnitCircle() * kPropArea;
-            if (!w.GoodGround(at.x, at.y, 8)) continue;
-            float scale = Round(rnd.Range(p.minScale, p.maxScale));
-            Json comps = Json::array({{{"$type", "PropRenderer"}, {"mesh", p.mesh}}});
-            // Trunks and rocks block paths (and never touch the creatures' senses).
-            if (std::string(p.collider) == "capsule")
-                comps.push_back({{"$type", "CapsuleCollider"}, {"center", Vec({0, 1.5f, 0})}, {"radius", 0.3},
-                                 {"height", 3}, {"navObstacle", true}});
-            else if (std::string(p.collider) == "sphere")
-                comps.push_back({{"$type", "SphereCollider"}, {"center", Vec({0, 0.15f, 0})}, {"radius", 0.45},
-                                 {"navObstacle", true}});
-            group["children"].push_back({{"name", p.mesh},
-                                         {"layer", "Obstacle"},
-                                         {"position", Vec({at.x, w.Height(at.x, at.y) - 0.1f, at.y})},
-                                         {"rotation", {0, Round(rnd.Range(0.0f, 360.0f), 1), 0}},
-                                         {"scale", {scale, scale, scale}},
-                                         {"components", comps}});
-        }
-        groups.push_back(group);
-    }
-    return groups;
-}
-
 // The creatures are not placed here: the region spawners at the end place
 // them when `make game-content` runs `wildpaw-author spawn` on this scene.
 Json GameScene(const World& w) {
@@ -437,6 +403,7 @@ Json GameScene(const World& w) {
     objects.push_back(TerrainObject(w));
     objects.push_back(BorderWalls(*w.terrain, kWorldSize));
     objects.push_back(AdObject());
+    objects.push_back(AmbientSound());
     objects.push_back(SceneObject("Water", Json::array({{{"$type", "WaterPlane"}, {"sizeX", kWorldSize},
                                                          {"sizeZ", kWorldSize}}}),
                                   {{"position", Vec({0, kWaterLevel, 0})}}));
@@ -456,12 +423,17 @@ Json GameScene(const World& w) {
     objects.push_back(GameController(quests));
     objects.push_back(TouchControls());
     objects.push_back(InterfaceCanvas());
+    objects.push_back(PauseCanvas());
     objects.push_back(QuestMarker());
     objects.push_back(quests.items);
     objects.push_back(PlayerObject(w));
     objects.push_back(Items(w));
     for (Json& c : Companions(w)) objects.push_back(c);
-    for (Json& g : Props(w, rnd)) objects.push_back(g);
+    PropGround props{[&w](float x, float z) { return w.Height(x, z); },
+                     [&w](float x, float z) { return w.GoodGround(x, z, 8); },
+                     [&w](float x, float z) { return w.terrain->NormalAt(x, z).y; }};
+    for (Json& g : LandmarkProps(props, kPlayerStart, rnd)) objects.push_back(g);
+    objects.push_back(DeepWater(*w.terrain, kWorldSize, kWaterLevel));
     objects.push_back(RegionSpawners(kPlayerStart));
     return {{"buildIndex", 1}, {"objects", objects}};
 }

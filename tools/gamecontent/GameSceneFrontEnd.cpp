@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/frontend/TextTable.h"
+#include "tools/gamecontent/PauseOverlay.h"
 
 namespace gamecontent {
 
@@ -103,6 +104,7 @@ Json* Find(Json& scene, const std::string& path) {
 std::vector<InterfaceText> FrontEndTexts() {
     std::vector<InterfaceText> texts(std::begin(kDeathPanel), std::end(kDeathPanel));
     for (const InterfaceText& t : GraphicsControls().texts) texts.push_back(t);
+    for (const InterfaceText& t : PauseTexts()) texts.push_back(t);
     return texts;
 }
 

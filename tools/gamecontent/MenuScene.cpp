@@ -10,6 +10,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
+#include "tools/gamecontent/Landscape.h"
 
 namespace gamecontent {
 
@@ -317,6 +318,7 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
     objects.push_back({{"name", "Menu"},
                        {"components", Json::array({menu, {{"$type", "Localizer"}, {"game", false}, {"objects", texts.Objects()}},
                                                    {{"$type", "AudioSource"}}})}});
+    objects.push_back(AmbientSound());
     // The ad component's first home; kept for the whole run, later copies remove themselves.
     objects.push_back({{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}}})}});
     out.push_back({"scenes/menu.json", ContentText({{"buildIndex", 0}, {"objects", objects}})});

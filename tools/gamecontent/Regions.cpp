@@ -23,7 +23,7 @@ struct Region {
 
 // The meadow's square reaches 60 units from the start; the hyenas' dens lie
 // about 120 away (their senses reach 20, their roaming 40); the lions at
-// least 350.
+// least 290.
 const std::vector<Region> kRegions = {
     {"Meadow", {0, 0}, 60, {{"Rabbit", 24}, {"Deer", 6}}},
     {"Grassland East", {170, 0}, 70, {{"Rabbit", 8}, {"Boar", 8}, {"Deer", 6}, {"Zebra", 5}}},
@@ -35,14 +35,19 @@ const std::vector<Region> kRegions = {
     {"Den North West", {-85, 85}, 16, {{"Hyena", 3}}},
     {"Den South East", {85, -85}, 16, {{"Hyena", 3}}},
     {"Den South West", {-85, -85}, 16, {{"Hyena", 3}}},
-    {"Wilds North East", {260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
-    {"Wilds North West", {-260, 260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
-    {"Wilds South East", {260, -260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
-    {"Wilds South West", {-260, -260}, 90, {{"Zebra", 8}, {"Hyena", 6}, {"Wolf", 8}, {"Crocodile", 4}, {"Elephant", 3}}},
-    {"Badlands North", {0, 470}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
-    {"Badlands South", {0, -470}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
-    {"Badlands East", {470, 0}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
-    {"Badlands West", {-470, 0}, 110, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 3}}},
+    // The far lands after their landmarks: the savanna's grazers and lions to
+    // the north-east, the old forest's wolves to the north-west, the stone
+    // hills' hyenas to the south-east, and the lake's crocodiles with the
+    // animals that come down to drink to the south-west.
+    {"Savanna", {260, 260}, 90, {{"Zebra", 12}, {"Elephant", 5}, {"Lion", 4}, {"Hyena", 4}}},
+    {"Old Forest", {-260, 260}, 90, {{"Deer", 8}, {"Boar", 6}, {"Wolf", 12}}},
+    {"Stone Hills", {260, -260}, 90, {{"Hyena", 10}, {"Wolf", 4}, {"Zebra", 6}, {"Elephant", 2}}},
+    {"Lakeside", {-220, -200}, 90, {{"Crocodile", 14}, {"Deer", 6}, {"Zebra", 6}, {"Elephant", 3}}},
+    // Below the mountains, the far edges of the land.
+    {"Badlands North", {0, 460}, 80, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 2}}},
+    {"Badlands South", {0, -440}, 80, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 2}}},
+    {"Badlands East", {450, 0}, 80, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 2}}},
+    {"Badlands West", {-470, 0}, 80, {{"Elephant", 4}, {"Wolf", 5}, {"Lion", 6}, {"Crocodile", 2}}},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tools/picgen/Pictures.h"
+#include "tools/picgen/AppIcon.h"
 #include "tools/picgen/InterfacePictures.h"
 #include "tools/picgen/Shapes.h"
 
@@ -75,6 +76,7 @@ const std::vector<PictureRecipe>& Catalogue() {
         };
         for (const PictureRecipe& r : InterfacePictures()) list.push_back(r);
         for (const PictureRecipe& flag : FlagRecipes()) list.push_back(flag);
+        list.push_back(AppIcon());
         return list;
     }();
     return all;

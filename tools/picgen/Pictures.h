@@ -27,7 +27,7 @@ struct PictureRecipe {
     std::vector<Rgba> (*draw)();  // kSize x kSize pixels, top row first
 };
 
-// Every picture: the icons and the flags.
+// Every picture: the icons, the flags and the game's own icon.
 const std::vector<PictureRecipe>& Catalogue();
 // The twelve language flags in language-index order ("pictures/flags/en.png"
 // ... "pictures/flags/it.png"), drawn 3:2 over the square for a 3:2 frame.

@@ -23,6 +23,8 @@ const std::vector<ClipRecipe>& Catalogue() {
         // The music sits under the effects; the fade-ins raise the source to full volume.
         {"sounds/music/fight1.wav", 0.7, true, Fight1},
         {"sounds/music/fight2.wav", 0.7, true, Fight2},
+        // Under everything while roaming and in the menu; its source plays it softer still.
+        {"sounds/music/ambient.wav", 0.6, true, Ambient},
         {"sounds/player/jump.wav", 0.89, false, PlayerJump},
         {"sounds/player/bite1.wav", 0.89, false, PlayerBite1},
         {"sounds/player/bite2.wav", 0.89, false, PlayerBite2},

@@ -8,7 +8,7 @@
 //
 // A clip is rendered in doubles, scaled so its loudest sample sits at the
 // recipe's peak level, and rounded to 16 bits. Effects start and end at
-// silence; the fight music loops seamlessly (its end runs into its start).
+// silence; the music loops seamlessly (its end runs into its start).
 
 #include <cstdint>
 #include <string>
@@ -65,5 +65,10 @@ Buffer PlayerLevelUp();
 Buffer FightMusic(int which, int cycles);
 Buffer Fight1();
 Buffer Fight2();
+
+// The calm loop under roaming and the menu, built like the fight loops from
+// `cycles` passes of which the clip is the last.
+Buffer AmbientMusic(int cycles);
+Buffer Ambient();
 
 }  // namespace wp::sfx

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/view/Screen.h"
 #include "tests/game/player/PlayerInput.h"
 #include "tests/game/player/PlayerKit.h"
 
@@ -167,3 +168,53 @@ TEST(RpgCamera, HeldAtItsLowestHeightOverLowGround) {
 }
 
 }  // namespace
+
+// The gentle follow: which runs swing the camera round behind the animal, and how far.
+TEST(RpgCamera, FollowSwingsRoundBehindAnAnimalRunningAwayOrAsideAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool follow;
+        float heading;  // the animal's yaw, degrees (the camera starts at 0)
+        float speed;    // units per second along its heading
+        bool touch;
+        bool playerTurns;
+        bool swings;
+    };
+    const Case cases[] = {
+        {"running aside", true, 60, 10, false, false, true},
+        {"running aside the other way", true, -60, 10, false, false, true},
+        {"follow off", false, 60, 10, false, false, false},
+        {"running at the camera", true, 170, 10, false, false, false},
+        {"walking too slowly", true, 60, 1, false, false, false},
+        {"on a touch screen", true, 60, 10, true, false, false},
+        {"while the player turns the camera", true, 60, 10, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraScene s;
+        s.camera->followBehind = c.follow;
+        s.scene.GetSystem<Screen>().SetTouchScreen(c.touch);
+        s.player->transform.SetRotation(Euler(0, c.heading, 0));
+        s.Frame();
+        const vec3 step = s.player->transform.Forward() * (c.speed * 0.02f);
+        float turned = 0;
+        for (int i = 0; i < 50; ++i) {
+            s.input.axes["Mouse X"] = c.playerTurns ? 0.01f : 0;
+            turned += c.playerTurns ? 0.01f * s.camera->rotationSensitivity.x : 0;
+            s.player->transform.SetPosition(s.player->transform.Position() + step);
+            s.Frame();
+        }
+        if (!c.swings) {
+            EXPECT_NEAR(s.camera->_angle.x, turned, 1e-3f);
+            continue;
+        }
+        // A second at a full run: most of the way at 45 degrees a second, never past the heading.
+        EXPECT_NEAR(std::abs(s.camera->_angle.x), 45, 2);
+        EXPECT_EQ(s.camera->_angle.x > 0, c.heading > 0);
+        for (int i = 0; i < 100; ++i) {
+            s.player->transform.SetPosition(s.player->transform.Position() + step);
+            s.Frame();
+        }
+        EXPECT_NEAR(s.camera->_angle.x, c.heading, 1e-3f) << "it stops right behind";
+    }
+}

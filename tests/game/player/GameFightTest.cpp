@@ -110,12 +110,12 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
 
     // Towards the nearest small meat-eater, which turns on the player and
     // bites; both companions go for it, or for another of its pack. The
-    // start's meadows are full of rabbits, so on the way there the companions
-    // sense only meat-eaters: a rabbit crossing the path must not draw one off.
+    // lion's aimed bites may kill one before both have joined: then on to
+    // the next of the pack. The start's meadows are full of rabbits, so on
+    // the way there the companions sense only meat-eaters: a rabbit crossing
+    // the path must not draw one off.
     for (Creature* c : f.deaths->companions)
         if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets = {"Predator"};
-    Creature* hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
-    ASSERT_NE(hunter, nullptr);
     bool joined[2] = {false, false};
     auto watchCompanions = [&] {
         for (int i = 0; i < 2; ++i) {
@@ -128,13 +128,19 @@ TEST(GameFight, ThePlayerBitesAPlantEaterToDeathAndAMeatEaterAndTheCompanionsFig
         }
     };
     bool bitten = false;
-    f.Hunt(hunter, 90, [&] {
-        watchCompanions();
-        bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
-                  f.health->currentHealth < f.health->health;
-        return bitten && joined[0] && joined[1];
-    });
-    EXPECT_TRUE(bitten) << hunter->Object()->Name() << " never bit the player";
+    const double end = f.world.Time() + 90;
+    Creature* hunter = nullptr;
+    while (f.world.Time() < end && !(bitten && joined[0] && joined[1])) {
+        hunter = f.Nearest("Predator", {"Hyena", "Wolf"});
+        ASSERT_NE(hunter, nullptr);
+        f.Hunt(hunter, end - f.world.Time(), [&] {
+            watchCompanions();
+            bitten |= hunter->damager->targetPlayer && hunter->damager->pTarget == f.health &&
+                      f.health->currentHealth < f.health->health;
+            return hunter->dead || (bitten && joined[0] && joined[1]);
+        });
+    }
+    EXPECT_TRUE(bitten) << "no meat-eater bit the player";
     EXPECT_TRUE(joined[0]) << "the first companion stayed out of it";
     EXPECT_TRUE(joined[1]) << "the second companion stayed out of it";
 }

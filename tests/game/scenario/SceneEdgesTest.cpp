@@ -1,6 +1,7 @@
 // The game scene as shipped, at its edges: the player running straight at
-// any side of the land is stopped by the wall there, on the land, with the
-// orbit camera inside; and the scene's own advertisement object serves the
+// any side of the land climbs into the mountains there and is stopped on the
+// land, with the orbit camera inside; the lake's deep water, a trunk and a
+// boulder stop the player too, with the camera never inside them; and the scene's own advertisement object serves the
 // periodic advertisement and the death panel.
 
 #include <gtest/gtest.h>
@@ -23,6 +24,17 @@ namespace {
 
 constexpr float kEdge = 640;  // the land spans -640 .. 640 on x and z; its wall stands from 636 out
 
+// The game scene with a player nothing can kill, for walks into what stops it.
+struct Walk {
+    GameWorld w;
+    wp::Terrain* terrain = w.scene().FindComponent<wp::Terrain>();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
+    Walk() {
+        if (auto* health = player ? player->GetComponent<game::PlayerHealther>() : nullptr) health->SetHealth(1000000, 0);
+    }
+};
+
 TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
     struct Side {
         const char* name;
@@ -30,12 +42,11 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
     } sides[] = {{"east", {1, 0}}, {"west", {-1, 0}}, {"north", {0, 1}}, {"south", {0, -1}}};
     for (const Side& s : sides) {
         SCOPED_TRACE(s.name);
-        GameWorld w;
-        ASSERT_TRUE(w.Loaded()) << w.Error();
-        auto* terrain = w.scene().FindComponent<wp::Terrain>();
-        wp::SceneObject* player = w.scene().FindWithTag("Player");
-        wp::SceneObject* camera = w.scene().FindWithTag("MainCamera");
-        player->GetComponent<game::PlayerHealther>()->SetHealth(1000000, 0);
+        Walk walk;
+        ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+        GameWorld& w = walk.w;
+        wp::Terrain* terrain = walk.terrain;
+        wp::SceneObject *player = walk.player, *camera = walk.camera;
         // 40 units in from the side, a little off its middle.
         wp::vec2 start = s.outwards * (kEdge - 40) + wp::vec2(s.outwards.y, s.outwards.x) * 30.0f;
         player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y) + 0.5f, start.y});
@@ -54,8 +65,65 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
             ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4)
                 << "camera in the wall at " << c.x << ", " << c.z;
         }
-        // It got to the border (its fence lies 4 to 7 in from the edge) and stands there.
-        EXPECT_GT(farthest, kEdge - 10);
+        // It got up into the mountains that ring the land (they rise over the last 90) and stands there.
+        EXPECT_GT(farthest, kEdge - 90);
+        EXPECT_GT(player->transform.Position().y, terrain->HeightAt(start.x, start.y) + 10) << "not up the slope";
+    }
+}
+
+// The player sent straight through a landmark stops at it: at the lake's
+// deep water (the shallows may be waded), at a forest trunk and at a boulder
+// of the stone hills; the orbit camera behind it never ends up inside one.
+TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
+    const struct {
+        const char* what;
+        const char* group;  // the prop group, or "" for the lake
+    } cases[] = {{"the lake", ""}, {"a forest trunk", "Old Forest trees"}, {"a boulder", "Stone Hills rocks"}};
+    constexpr float kPlayerRadius = 0.55f, kWater = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk walk;
+        ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+        GameWorld& w = walk.w;
+        wp::Terrain* terrain = walk.terrain;
+        wp::SceneObject *player = walk.player, *camera = walk.camera;
+        wp::vec3 target{-200, 0, -230};  // the lake's middle
+        float keepOut = 0;                // how near the player's middle may come, across the ground
+        bool rock = false;
+        float scale = 1;
+        if (*c.group) {
+            wp::SceneObject* group = w.Object(std::string("/") + c.group);
+            ASSERT_TRUE(group && !group->Children().empty());
+            wp::SceneObject* prop = group->Children()[group->Children().size() / 2];
+            target = prop->transform.Position();
+            scale = prop->transform.LocalScale().x;
+            rock = std::string(c.group).find("rock") != std::string::npos;
+            keepOut = (rock ? 0.72f : 0.3f) * scale;
+        }
+        // Come at it from the side the land is open: 25 units out from a prop, 90 from the lake's middle.
+        const float out = *c.group ? 25 : 90;
+        wp::vec2 from{target.x + out, target.z};
+        for (float a = 0; a < 6.3f && terrain->HeightAt(from.x, from.y) < kWater + 1; a += 0.5f)
+            from = {target.x + out * std::cos(a), target.z + out * std::sin(a)};
+        player->transform.SetPosition({from.x, terrain->HeightAt(from.x, from.y) + 0.5f, from.y});
+        w.Step();
+        PlayerDriver::Attach(w.scene()).GoTo({target.x, target.y, target.z}, 0.01f);
+        for (int i = 0; i < 15 * 50; ++i) {
+            w.Step();
+            wp::vec3 p = player->transform.Position();
+            if (*c.group) {
+                float across = glm::length(wp::vec2(p.x - target.x, p.z - target.z));
+                ASSERT_GT(across, keepOut + kPlayerRadius - 0.1f) << "walked into it at " << p.x << ", " << p.z;
+                // Inside the stone's ball or the trunk's 3 units.
+                wp::vec3 e = camera->transform.Position();
+                float camAcross = glm::length(wp::vec2(e.x - target.x, e.z - target.z));
+                bool inside = rock ? glm::distance(e, target + wp::vec3(0, 0.25f * scale, 0)) < keepOut
+                                   : camAcross < keepOut && e.y < target.y + 3 * scale;
+                ASSERT_FALSE(inside) << "camera inside it at " << e.x << ", " << e.y << ", " << e.z;
+            } else {
+                ASSERT_LT(kWater - terrain->HeightAt(p.x, p.z), 1.2f) << "deep in the lake at " << p.x << ", " << p.z;
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "NavTestWorld.h"
+#include "../prefs/OrdinaryUser.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -105,6 +106,52 @@ TEST_F(NavCache, AnUnwritableCacheStillGivesAMesh) {
     EXPECT_TRUE(world.NearestPoint(vec3(10, 0, 60), 3).found);
 }
 
+// An installed content folder cannot be written: the cache goes to the spare
+// folder without an error line, and the next run loads it from there. A
+// readable cache shipped in the content folder is still used first.
+TEST_F(NavCache, AReadOnlyContentFolderKeepsItsCacheInTheSpareFolder) {
+    std::filesystem::path content = dir_ / "content", spare = dir_ / "user" / "cache";
+    std::filesystem::create_directories(content);
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    NavBuildInput input = test::MakeTestWorld();
+    auto readOnly = [&] {
+        using std::filesystem::perms;
+        std::filesystem::permissions(content, perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
+    };
+    auto build = [&](LogCapture& log) {
+        Scene scene;
+        NavWorld& world = scene.GetSystem<NavWorld>();
+        world.cachePath = (content / "world.navcache").string();
+        world.spareCacheFolder = spare.string();
+        world.settings.tileCells = 64;
+        world.buildThreads = 1;
+        NavBuildReport r;
+        {
+            test::OrdinaryUser user;
+            r = world.Build(input);
+        }
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(world.NearestPoint(vec3(10, 0, 60), 3).found);
+        for (const LogLine& line : log.Lines())
+            EXPECT_NE(line.level, LogLevel::Error) << line.text << ": said only on the debug log";
+        return r;
+    };
+    readOnly();
+    LogCapture log;
+    EXPECT_FALSE(build(log).fromCache);
+    EXPECT_TRUE(log.Contains("kept in " + (spare / "world.navcache").string() + " instead"));
+    EXPECT_FALSE(std::filesystem::exists(content / "world.navcache"));
+    EXPECT_TRUE(std::filesystem::exists(spare / "world.navcache"));
+    EXPECT_TRUE(build(log).fromCache);
+
+    // A shipped cache in the content folder wins over the spare one.
+    std::filesystem::permissions(content, std::filesystem::perms::all);
+    std::filesystem::rename(spare / "world.navcache", content / "world.navcache");
+    readOnly();
+    EXPECT_TRUE(build(log).fromCache);
+    EXPECT_FALSE(std::filesystem::exists(spare / "world.navcache"));
+    std::filesystem::permissions(content, std::filesystem::perms::all);
+}
 
 // A scene names its cache file inside the content folder; a name that leaves
 // it is refused with one line (when the surface comes up) and caches nothing.

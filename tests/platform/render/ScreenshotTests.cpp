@@ -256,13 +256,16 @@ TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
 }
 
 // Each of the nine kinds alone against the sky, seen from the side: every one
-// draws, and their silhouettes and colours differ enough to tell them apart.
+// draws, their extents and colours differ enough to tell them apart, and so
+// do their outlines: of the pixels either of two kinds covers, at least a
+// third are covered by only one of them.
 TEST(Screenshot, NineAnimalKindsLookDifferent) {
     WP_REQUIRE_GL();
     const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
     struct Look {
         float width, height;  // silhouette extent in pixels
         vec3 colour;          // mean colour of the silhouette
+        std::vector<bool> mask;  // the pixels it covers
     };
     std::vector<Look> looks;
     for (const char* kind : kinds) {
@@ -285,22 +288,30 @@ TEST(Screenshot, NineAnimalKindsLookDifferent) {
         }
         int x0 = kW, x1 = -1, y0 = kH, y1 = -1, n = 0;
         vec3 sum(0);
+        std::vector<bool> mask(size_t(kW * kH), false);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 vec4 p = img.Pixel(x, y);
                 if (p.x < 0.02f && p.y < 0.02f && p.z > 0.98f) continue;  // sky
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 sum += vec3(p);
+                mask[size_t(y * kW + x)] = true;
                 ++n;
             }
         ASSERT_GT(n, 20) << kind << " drew nothing";
-        looks.push_back({float(x1 - x0 + 1), float(y1 - y0 + 1), sum / float(n)});
+        looks.push_back({float(x1 - x0 + 1), float(y1 - y0 + 1), sum / float(n), std::move(mask)});
     }
     for (size_t a = 0; a < looks.size(); ++a)
         for (size_t b = a + 1; b < looks.size(); ++b) {
             float shape = std::abs(looks[a].width - looks[b].width) / kW + std::abs(looks[a].height - looks[b].height) / kH;
             float colour = glm::distance(looks[a].colour, looks[b].colour);
             EXPECT_GT(shape + colour, 0.08f) << kinds[a] << " and " << kinds[b] << " look alike";
+            int either = 0, one = 0;
+            for (size_t i = 0; i < looks[a].mask.size(); ++i) {
+                either += looks[a].mask[i] || looks[b].mask[i];
+                one += looks[a].mask[i] != looks[b].mask[i];
+            }
+            EXPECT_GT(float(one) / float(either), 0.33f) << kinds[a] << " and " << kinds[b] << " have one outline";
         }
 }
 

@@ -1,12 +1,16 @@
 // Animal model descriptions: parse errors name file and field; the shipped
-// models load; poses move the right bones.
+// models load; poses move the right bones; a drawn animal changing state
+// moves there smoothly.
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Assets.h"
+#include "platform/core/Scene.h"
 #include "platform/view/AnimalModel.h"
+#include "platform/view/AnimalRenderer.h"
 
 namespace wp {
 namespace {
@@ -189,6 +193,51 @@ TEST(AnimalPose, StateNamesMapToMotions) {
     for (const Case& c : cases) {
         EXPECT_EQ(MotionForState(c.state), c.motion) << c.state;
         EXPECT_EQ(MotionLoops(MotionForState(c.state)), c.loops) << c.state;
+    }
+}
+
+}  // namespace
+}  // namespace wp
+
+namespace wp {
+namespace {
+
+// The largest distance any part's centre moves between two drawn frames.
+float LargestStep(const std::vector<mat4>& a, const std::vector<mat4>& b) {
+    float worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, glm::distance(vec3(a[i][3]), vec3(b[i][3])));
+    return worst;
+}
+
+TEST(AnimalRenderer, ChangesOfStateBlendWithoutAJump) {
+    const struct {
+        const char* from;
+        const char* to;
+    } changes[] = {{"Run", "Death1"}, {"Idle", "Attack2"}, {"Walk", "Run"}, {"Attack1", "Idle2"}};
+    RegisterModelLoader();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        Scene scene;
+        AnimalRenderer* r = scene.CreateObject("Wolf")->AddComponent<AnimalRenderer>();
+        std::string error;
+        r->model = Assets::Get<AnimalDescription>("models/wolf.json", error);
+        ASSERT_TRUE(r->model) << error;
+        const float dt = 1.0f / 60;
+        r->SetPose({c.from, 0.4f, 6});
+        for (int i = 0; i < 30; ++i) scene.Step(dt);  // the first state fully shown
+        std::vector<mat4> before = r->PartMatrices();
+        r->SetPose({c.to, 0.5f, 6});
+        scene.Step(dt);
+        std::vector<mat4> first = r->PartMatrices();
+        // The unblended pose of the new state, for the size of the jump a cut would make.
+        std::vector<mat4> cut;
+        PosePartMatrices(*r->Description(), PoseBones(*r->Description(), {c.to, 0.5f, 6}), cut);
+        for (mat4& m : cut) m = r->ModelToWorld() * m;
+        float jump = LargestStep(before, cut);
+        ASSERT_GT(jump, 0.05f) << "the two poses hardly differ";
+        EXPECT_LT(LargestStep(before, first), 0.25f * jump) << "the first frame after the change jumps";
+        for (int i = 0; i < 20; ++i) scene.Step(dt);  // past the blend
+        EXPECT_LT(LargestStep(r->PartMatrices(), cut), 1e-4f) << "the blend does not end in the new pose";
     }
 }
 

@@ -1,6 +1,6 @@
 // The generated clips: the committed files are exactly what the generator
 // writes, every clip loads in the engine at a sensible length and level,
-// clips of one list sound different, and the fight loops have no seam.
+// clips of one list sound different, and the music loops have no seam.
 
 #include <gtest/gtest.h>
 
@@ -136,18 +136,26 @@ TEST(GeneratedSounds, ClipsOfOneListDiffer) {
     }
 }
 
-TEST(GeneratedSounds, FightLoopsJoinWithoutASeam) {
-    for (int which : {1, 2}) {
-        SCOPED_TRACE(which);
+TEST(GeneratedSounds, MusicLoopsJoinWithoutASeam) {
+    const struct {
+        const char* path;
+        sfx::Buffer (*passes)(int cycles);
+    } loops[] = {
+        {"sounds/music/fight1.wav", [](int cycles) { return sfx::FightMusic(1, cycles); }},
+        {"sounds/music/fight2.wav", [](int cycles) { return sfx::FightMusic(2, cycles); }},
+        {"sounds/music/ambient.wav", sfx::AmbientMusic},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.path);
         // The loop is taken from a second pass; a third pass must repeat it exactly,
         // so the clip's end runs into its start as the music itself would.
-        sfx::Buffer two = sfx::FightMusic(which, 2), three = sfx::FightMusic(which, 3);
+        sfx::Buffer two = loop.passes(2), three = loop.passes(3);
         ASSERT_EQ(two.size(), three.size());
         double worst = 0;
         for (size_t i = 0; i < two.size(); ++i) worst = std::max(worst, std::abs(two[i] - three[i]));
         EXPECT_LT(worst, 1e-6);
 
-        auto clip = LoadCommitted(which == 1 ? "sounds/music/fight1.wav" : "sounds/music/fight2.wav");
+        auto clip = LoadCommitted(loop.path);
         ASSERT_TRUE(clip);
         const auto& s = clip->samples;
         std::vector<int> steps;
@@ -155,6 +163,31 @@ TEST(GeneratedSounds, FightLoopsJoinWithoutASeam) {
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
         int typical = steps[steps.size() * 99 / 100];
         EXPECT_LE(std::abs(int(s.front()) - int(s.back())), typical) << "a jump where the loop wraps";
+    }
+}
+
+// Sharp rises in loudness a second: 20 ms windows louder than 1.8 times the one before.
+double OnsetsPerSecond(const AudioClip& c) {
+    const size_t window = size_t(c.sampleRate / 50);
+    int onsets = 0;
+    double before = 0;
+    for (size_t at = 0; at + window <= c.samples.size(); at += window) {
+        double now = Rms(c.samples, at, window);
+        if (before > 0.01 && now > 1.8 * before) ++onsets;
+        before = now;
+    }
+    return onsets / c.Length();
+}
+
+// The roaming loop must not sound like a fight: it swells, it never strikes.
+TEST(GeneratedSounds, TheAmbientLoopIsCalmBesideTheFightMusic) {
+    auto ambient = LoadCommitted("sounds/music/ambient.wav");
+    ASSERT_TRUE(ambient);
+    EXPECT_LT(OnsetsPerSecond(*ambient), 0.5);
+    for (const char* fight : {"sounds/music/fight1.wav", "sounds/music/fight2.wav"}) {
+        auto clip = LoadCommitted(fight);
+        ASSERT_TRUE(clip);
+        EXPECT_GT(OnsetsPerSecond(*clip), 2.0) << fight;
     }
 }
 
