@@ -588,11 +588,16 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
     std::printf("wildpaw: world hash %s\n", wp::HashText(wp::WorldHash(scene)).c_str());
     if (!o_.soak) return true;
     char text[512];
+    // Every check runs; the failed ones share the one line.
+    auto fail = [&failure](const std::string& why) { failure += (failure.empty() ? "" : "; ") + why; };
     if (errors_ > 0) {
         std::snprintf(text, sizeof text, "%d error lines, the first: %s", errors_, firstError_.c_str());
-        return failure = text, false;
+        fail(text);
     }
-    if (gameVisits_ == 0 || !shown_.any) return failure = "the game scene was never reached", false;
+    if (gameVisits_ == 0 || !shown_.any) {
+        fail("the game scene was never reached");
+        return false;
+    }
     struct Named {
         const char* name;
         const PoolFigure& f;
@@ -602,16 +607,19 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
         if (p.f.largest > needed) {
             std::snprintf(text, sizeof text, "the pool of %s grew to %zu entries, while the densest minute showed %zu at once",
                           p.name, p.f.largest, needed);
-            return failure = text, false;
+            fail(text);
         }
     }
     if (memoryAtSettle_ > 0 && memoryMostAfter_ > memoryAtSettle_ * (1 + kSoakMemoryGrowth)) {
         std::snprintf(text, sizeof text, "resident memory grew by %.1f %% after %.0f s of game time (%.1f MB to %.1f MB)",
                       (memoryMostAfter_ / memoryAtSettle_ - 1) * 100, settleAt_, memoryAtSettle_, memoryMostAfter_);
-        return failure = text, false;
+        fail(text);
     }
     wp::PrefsStore saved;
-    if (!saved.Open(o_.profile)) return failure = "the saved profile " + o_.profile + " cannot be read", false;
+    if (!saved.Open(o_.profile)) {
+        fail("the saved profile " + o_.profile + " cannot be read");
+        return false;
+    }
     struct Key {
         const char* key;
         int want;
@@ -621,12 +629,12 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
         int got = saved.GetInt(k.key);
         if (got != k.want) {
             std::snprintf(text, sizeof text, "the saved profile holds \"%s\" %d, the game last showed %d", k.key, got, k.want);
-            return failure = text, false;
+            fail(text);
         }
     }
     if (!name_.empty() && saved.GetString("Name") != name_)
-        return failure = "the saved profile holds the name \"" + saved.GetString("Name") + "\", typed was \"" + name_ + "\"", false;
-    return true;
+        fail("the saved profile holds the name \"" + saved.GetString("Name") + "\", typed was \"" + name_ + "\"");
+    return failure.empty();
 }
 
 std::filesystem::path gTemporaryFolder;  // the fresh profile's folder, removed at the end

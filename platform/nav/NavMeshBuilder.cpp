@@ -97,7 +97,12 @@ Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
     // Recast's own "no samples", a distance of 0, leaves the hull of each polygon
     // empty and walks off its arrays (a segfault after gigabytes). A distance longer
     // than any tile adds no samples either, and keeps the hull.
-    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? kNoDetailSamples : s.detailSampleDistance;
+    // Samples about one cell apart (seen from 1 to 1.05 cells on the game's
+    // terrain) leave Recast's triangulation with dangling faces, after which it
+    // indexes past its lists (an assertion, or a read past the end); from 1.5
+    // cells on they build, so a shorter distance is raised to that.
+    c.detailSampleDist = s.detailSampleDistance < 0.9f * c.cs ? kNoDetailSamples
+                                                               : std::max(s.detailSampleDistance, 1.5f * c.cs);
     c.detailSampleMaxError = s.detailSampleMaxError;
 
     input.Bounds(l.worldMin, l.worldMax);

@@ -15,7 +15,7 @@ struct NavSettings {
     float cellSize = 0.5f;        // metres, horizontal voxel size
     float cellHeight = 0.2f;      // metres, vertical voxel size
     int tileCells = 64;           // tile side in cells (tile side in metres = tileCells * cellSize)
-    float detailSampleDistance = 3.0f;  // metres between height samples on the surface; under 0.9 cells: none
+    float detailSampleDistance = 3.0f;  // metres between height samples; under 0.9 cells: none, else at least 1.5 cells
     float detailSampleMaxError = 0.2f;  // metres the mesh may stray from the ground's height
 
     // The ranges keep every count Recast makes in cells within what it can

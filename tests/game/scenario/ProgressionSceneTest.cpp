@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/creatures/Creature.h"
+#include "game/creatures/CreatureDetection.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/creatures/DeathManager.h"
 #include "game/host/AD.h"
@@ -57,6 +58,10 @@ TEST(ProgressionScene, ANewPlayerCompletesTheFirstTwoQuestsReachesLevel3AndFinds
     ASSERT_NE(quests, nullptr);
     ASSERT_NE(prefs, nullptr);
     ASSERT_EQ(quests->quests.size(), 60u);
+    // The companions sense nothing here: a rabbit they catch on the walk would
+    // be a credited kill of its own and move the experience summed below.
+    for (game::Creature* c : world.Get<game::DeathManager>("GameController")->companions)
+        if (auto* senses = c->Object()->GetComponentInChildren<game::CreatureDetection>()) senses->targets.clear();
     EXPECT_EQ(quests->activeQuest, 0);
     EXPECT_EQ(TextAt(world, "/HUD/Level Badge/Level"), "1");
     EXPECT_EQ(TextAt(world, "/HUD/Quest Panel/Progress"), "(0/3)");

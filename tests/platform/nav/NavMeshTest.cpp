@@ -15,6 +15,19 @@ NavSettings TestSettings() {
     return s;
 }
 
+// The test world builds into walkable tiles everywhere, and a path to the
+// wall's far side goes round it.
+void ExpectWalkableAroundTheWall(const NavBuildInput& in, const NavSettings& s, int threads) {
+    NavBuildStats stats;
+    NavMeshData d = BuildNavMeshData(in, s, threads, &stats);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
+    NavMesh mesh;
+    std::string error;
+    ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
+    EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);
+}
+
 TEST(NavMeshBuild, GroundBuildsIntoTilesWhateverTheThreadCount) {
     NavBuildInput in = test::MakeTestWorld();
     NavBuildStats one, many;
@@ -39,14 +52,27 @@ TEST(NavMeshBuild, NoDetailSamplesStillBuildsTheMesh) {
         SCOPED_TRACE(distance);
         NavSettings s = TestSettings();
         s.detailSampleDistance = distance;
-        NavBuildStats stats;
-        NavMeshData d = BuildNavMeshData(in, s, 1, &stats);
-        EXPECT_TRUE(d.errors.empty());
-        EXPECT_EQ(stats.tilesWithPolys, stats.tilesX * stats.tilesZ);
-        NavMesh mesh;
-        std::string error;
-        ASSERT_TRUE(mesh.Init(std::move(d), error)) << error;
-        EXPECT_GT(mesh.PathLength(vec3(10, 0, 60), vec3(60, 0, 60)), 50);  // around the wall
+        ExpectWalkableAroundTheWall(in, s, 1);
+    }
+}
+
+// Height samples about one cell apart crashed Recast's detail pass on the
+// game's terrain; those and their neighbours must all build a walkable mesh.
+TEST(NavMeshBuild, DetailSamplesNearOneCellBuild) {
+    struct Case {
+        float cellSize, distance;
+    };
+    const Case cases[] = {{1, 0.9f}, {1, 0.99f}, {1, 1}, {1, 1.01f}, {1, 1.05f}, {1, 1.49f},
+                          {1, 1.5f}, {1, 2},     {0.5f, 0.5f}, {0.5f, 0.52f}, {0.5f, 1}};
+    NavBuildInput in = test::MakeTestWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cellSize " << c.cellSize << ", distance " << c.distance);
+        NavSettings s = TestSettings();
+        s.cellSize = c.cellSize;
+        s.cellHeight = 0.25f;
+        s.detailSampleDistance = c.distance;
+        s.detailSampleMaxError = 0.25f;
+        ExpectWalkableAroundTheWall(in, s, 2);
     }
 }
 
