@@ -135,7 +135,9 @@ TEST(PauseScene, TheOverlaysButtonsByKeyboardResumeOpenTheSettingsAndQuit) {
         EXPECT_FALSE(g.pause->paused);
         EXPECT_EQ(g.w.scene().time.timeScale, 1);
         EXPECT_EQ(g.PanelShown(), c.settingsShown);
-        if (c.settingsShown) EXPECT_EQ(g.w.Get<game::PanelManager>("GameController")->activePanel, 2);
+        if (c.settingsShown) {
+            EXPECT_EQ(g.w.Get<game::PanelManager>("GameController")->activePanel, 2);
+        }
         EXPECT_EQ(g.w.scene().GetSystem<wp::Screen>().QuitRequested(), c.quits);
         EXPECT_TRUE(g.log.Errors().empty()) << g.log.Errors().front();
     }
