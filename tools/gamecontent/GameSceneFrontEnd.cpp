@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/frontend/TextTable.h"
+#include "tools/gamecontent/Bindings.h"
 #include "tools/gamecontent/PauseOverlay.h"
 
 namespace gamecontent {
@@ -51,7 +52,7 @@ void Choice(Controls& c, const std::string& key, const std::string& english, int
     const std::string name = "Choice " + key;
     const float x = kFirstButton + kButtonStep * float(column);
     c.texts.push_back({key, english, kPage + "/" + name + "/" + key + ":Text"});
-    Json click = {{"target", kFrontEnd}, {"operation", op}, {"argument", "Int"}, {"intArgument", arg}};
+    Json click = CallInt(kFrontEnd, op, arg);
     c.children.push_back({{"name", name},
                           {"components", Json::array({Rect(x, y, kButtonWidth, 40),
                                                       {{"$type", "Image"}, {"picture", "pictures/ui/wide_button.png"}},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/gamecontent/Bindings.h"
 #include "tools/gamecontent/Minimap.h"
 
 namespace gamecontent {
@@ -48,13 +49,6 @@ Json TextOf(const std::string& text, int size, const char* align, const char* co
             {"wrap", false}, {"raycastTarget", false}};
 }
 
-Json Call(const std::string& target, const char* op) { return {{"target", target}, {"operation", op}}; }
-Json CallInt(const std::string& target, const char* op, int arg) {
-    return {{"target", target}, {"operation", op}, {"argument", "Int"}, {"intArgument", arg}};
-}
-Json CallValue(const std::string& target, const char* op) {
-    return {{"target", target}, {"operation", op}, {"argument", "EventValue"}};
-}
 
 // ---- fixed texts ---------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainNoise.h"
+#include "tools/gamecontent/Bindings.h"
 #include "tools/gamecontent/Landscape.h"
 
 namespace gamecontent {
@@ -38,10 +39,6 @@ Json Obj(const std::string& name, Json components, Json children = Json::array()
     Json o = {{"name", name}, {"components", std::move(components)}};
     if (!children.empty()) o["children"] = std::move(children);
     return o;
-}
-Json Call(const std::string& target, const char* op) { return {{"target", target}, {"operation", op}}; }
-Json CallInt(const std::string& target, const char* op, int arg) {
-    return {{"target", target}, {"operation", op}, {"argument", "Int"}, {"intArgument", arg}};
 }
 
 // Writes the menu's texts: every label the Localizer fills is authored in English.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/gamecontent/Bindings.h"
 namespace gamecontent {
 
 namespace {
@@ -38,10 +39,6 @@ Json Covering() {
 Json Words(const std::string& english, int size, const char* align, const char* color) {
     return {{"$type", "Text"}, {"text", english}, {"fontSize", size}, {"alignment", align},
             {"color", color}, {"wrap", false}, {"raycastTarget", false}};
-}
-Json Call(const std::string& target, const char* op) { return {{"target", target}, {"operation", op}}; }
-Json CallInt(const std::string& target, const char* op, int arg) {
-    return {{"target", target}, {"operation", op}, {"argument", "Int"}, {"intArgument", arg}};
 }
 
 // What each button does; Settings and Menu give time back before they go on.
