@@ -39,8 +39,8 @@ TEST(AnimalDescription, BadInputNamesFileAndField) {
               "input; expected string literal"},
         {R"({"parts": []})", "zoo.json: expected a member \"bones\""},
         {R"({"bones": {"body": [0,1,0], "wing": [0,0,0]}, "parts": []})",
-         "zoo.json: /bones/wing: unknown bone (expected root, body, neck, head, tail, legFL, legFR, legBL, legBR, earL "
-         "or earR)"},
+         "zoo.json: /bones/wing: unknown bone (expected root, body, neck, head, tail, legFL, legFR, legBL, legBR, earL, "
+         "earR, jaw, trunk or trunkTip)"},
         {R"({"bones": {"body": [0,1]}, "parts": []})",
          "zoo.json: /bones/body: expected an array of 3 numbers [x, y, z], got an array of 2"},
         {R"({"bones": {"neck": [0,1,0]}, "parts": []})", "zoo.json: /bones: expected a member \"body\""},
@@ -90,7 +90,7 @@ TEST(AnimalDescription, MirrorAddsRightSideOnTheMirroredBone) {
 }
 
 TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
-    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
     float rabbit = 0, elephant = 0, crocodileHeight = 0, crocodileLength = 0;
     for (const char* k : kinds) {
         AnimalDescription d;
@@ -105,10 +105,10 @@ TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
     EXPECT_GT(crocodileLength, 4 * crocodileHeight);  // long and flat
 }
 
-// A tuft or any other extra part of a tail sits on the tail's free end, so it
-// swings with it instead of floating beside it.
-TEST(AnimalDescription, TailPartsSitOnTheTailsFreeEnd) {
-    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+// A tuft, a ridge or any other extra part of a tail sits on the tail itself
+// (along it, or on its free end), so it swings with it instead of floating beside it.
+TEST(AnimalDescription, TailPartsSitOnTheTail) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
     std::array<mat4, kAnimalBoneCount> rest;
     rest.fill(mat4(1));
     for (const char* k : kinds) {
@@ -124,14 +124,14 @@ TEST(AnimalDescription, TailPartsSitOnTheTailsFreeEnd) {
                 main = int(i);
                 continue;
             }
-            // The main part's two ends along its long (y) axis; the free one is away from the pivot.
-            vec3 pivot = d.pivots[int(AnimalBone::Tail)];
+            // The main part's axis, its long (y) side from end to end.
             vec3 a = vec3(m[main] * vec4(0, 0.5f, 0, 1)), b = vec3(m[main] * vec4(0, -0.5f, 0, 1));
-            vec3 end = glm::distance(a, pivot) > glm::distance(b, pivot) ? a : b;
+            vec3 centre = vec3(m[i] * vec4(0, 0, 0, 1));
+            float along = std::clamp(glm::dot(centre - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
             const AnimalPart& tail = d.parts[main];
             const AnimalPart& extra = d.parts[i];
             float reach = 0.5f * std::max({tail.size.x, tail.size.z}) + 0.5f * std::max({extra.size.x, extra.size.y, extra.size.z});
-            EXPECT_LT(glm::distance(vec3(m[i] * vec4(0, 0, 0, 1)), end), reach) << k << " part " << i;
+            EXPECT_LT(glm::distance(centre, a + along * (b - a)), reach) << k << " part " << i;
         }
     }
 }
