@@ -345,7 +345,7 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
             a.earPitch = -20;
             a.jaw = 10;
             a.earFlap = 30;  // ears spread wide to look bigger
-            a.trunkPitch = -35;
+            a.trunkPitch = -50;
             a.trunkCurl = 25;
             break;
         case AnimalMotion::Walk: {
@@ -410,8 +410,8 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             a.tailPitch = -30 * c;
             // Jaws wide on the way in, snapped shut at the strike.
             a.jaw = 32 * Smooth(0.0f, 0.28f, t) * (1 - Smooth(0.3f, 0.38f, t));
-            a.trunkPitch = -60 * c;  // trunk up, tusks forward
-            a.trunkCurl = 30 * c;
+            a.trunkPitch = -110 * c;  // trunk up, tusks forward
+            a.trunkCurl = 40 * c;
             a.earFlap = 35 * c;
             break;
         }
@@ -422,7 +422,7 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             // The head sweeps across: the whole strike for a beast that cannot rear.
             a.neckYaw = 35 * c * (1 - 2 * Smooth(0.25f, 0.55f, t));
             a.jaw = 25 * c;
-            a.trunkPitch = -45 * c;
+            a.trunkPitch = -80 * c;
             a.trunkYaw = 30 * c * (1 - 2 * Smooth(0.25f, 0.55f, t));
             a.earFlap = 30 * c;
             a.legSwing[0] = 80 * c * (t < 0.55f ? 1.0f : 0.6f);
@@ -449,7 +449,7 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             a.tailPitch = -35 * air;
             a.earPitch = -20 * (crouch + air);
             a.jaw = 30 * air * (1 - bite) + 5 * bite;
-            a.trunkPitch = -50 * (air + bite);
+            a.trunkPitch = -80 * (air + bite);
             a.earFlap = 25 * (crouch + air);
             break;
         }

@@ -59,6 +59,8 @@ TEST(AnimalDescription, BadInputNamesFileAndField) {
          "zoo.json: /parts/0/colour: unknown member (expected bone, shape, position, size, rotation, color, repeat, "
          "step or mirror)"},
         {R"({"stride": 0, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /stride: expected a stride above 0, got 0"},
+        {R"({"rear": 90, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /rear: expected 0-60 degrees, got 90"},
+        {R"({"sway": -1, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /sway: expected 0-30 degrees, got -1"},
         {R"({"bones": {"body": [0,1,0]}, "parts": [)" + std::string(250, '[') + std::string(250, ']') + "]}",
          "zoo.json: nested deeper than 200 levels at line 1, column 238"},
     };
@@ -85,8 +87,18 @@ TEST(AnimalDescription, MirrorAddsRightSideOnTheMirroredBone) {
     EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].x, 0.2f);
     EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].z, 0.5f);
     EXPECT_FLOAT_EQ(d.parts[0].color.x, float(0x80) / 255);
-    // Missing bones pivot at the body.
+    // Missing bones pivot at the body, a missing jaw and trunk at the head.
     EXPECT_EQ(d.pivots[int(AnimalBone::Head)], d.pivots[int(AnimalBone::Body)]);
+    EXPECT_EQ(d.pivots[int(AnimalBone::Jaw)], d.pivots[int(AnimalBone::Head)]);
+    EXPECT_EQ(d.pivots[int(AnimalBone::TrunkTip)], d.pivots[int(AnimalBone::Head)]);
+    AnimalDescription headed;
+    ASSERT_TRUE(ParseAnimalDescription(
+        R"({"bones": {"body": [0,1,0], "head": [0,1.5,1], "trunk": [0,1.3,1.4]},
+            "parts": [{"bone": "trunk", "shape": "capsule", "position": [0,0.9,1.4], "size": [0.2,0.8,0.2], "color": "#808080"}]})",
+        "t.json", headed, error))
+        << error;
+    EXPECT_EQ(headed.pivots[int(AnimalBone::Jaw)], vec3(0, 1.5f, 1));
+    EXPECT_EQ(headed.pivots[int(AnimalBone::TrunkTip)], vec3(0, 1.3f, 1.4f));
 }
 
 TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
@@ -207,6 +219,50 @@ TEST(AnimalPose, SpinTurnsTheWholeModelAboutItsOriginAndBobs) {
     EXPECT_LT(vec3(root(0.375f)[3]).y, 0) << "and sinks";
     EXPECT_NEAR(vec3(root(0.25f)[3]).x, 0, 1e-6f) << "in place";
     EXPECT_LT(glm::distance(vec3(root(1.0f) * vec4(0, 0, 1, 0)), vec3(0, 0, 1)), 1e-4f) << "a whole turn a cycle";
+}
+
+// Where a point on a bone ends up in a pose, in model space.
+vec3 OnBone(const AnimalDescription& d, const AnimalPose& pose, AnimalBone bone, vec3 point) {
+    return vec3(PoseBones(d, pose)[int(bone)] * vec4(point, 1));
+}
+
+// The elephant's trunk, a jaw and a crocodile's sprawl each move where the pose says.
+TEST(AnimalPose, JawTrunkAndSprawlFollowTheMotion) {
+    AnimalDescription elephant, wolf, crocodile;
+    std::string error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/elephant.json", elephant, error)) << error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/wolf.json", wolf, error)) << error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/crocodile.json", crocodile, error)) << error;
+
+    // The trunk's tip, a little below its own pivot: lifted forward at the lunge's peak, down at rest.
+    vec3 tip = elephant.pivots[int(AnimalBone::TrunkTip)] - vec3(0, 0.6f, 0);
+    vec3 resting = OnBone(elephant, {"Idle", 0, 0}, AnimalBone::TrunkTip, tip);
+    vec3 raised = OnBone(elephant, {"Attack1", 0.35f, 0}, AnimalBone::TrunkTip, tip);
+    EXPECT_GT(raised.y, resting.y + 1.0f) << "the trunk goes up in the charge";
+    EXPECT_NEAR(OnBone(elephant, {"Attack1", 1, 0}, AnimalBone::TrunkTip, tip).y, resting.y, 0.2f) << "and down after";
+
+    // The jaw: wide open on the way in, shut at the strike.
+    vec3 chin = wolf.pivots[int(AnimalBone::Jaw)] + vec3(0, 0, 0.2f);
+    auto drop = [&](float t) {
+        vec3 head = OnBone(wolf, {"Attack1", t, 0}, AnimalBone::Head, chin);
+        return head.y - OnBone(wolf, {"Attack1", t, 0}, AnimalBone::Jaw, chin).y;
+    };
+    EXPECT_GT(drop(0.28f), 0.08f);
+    EXPECT_LT(drop(0.45f), 0.01f);
+
+    // A sprawling walker swings its body from side to side; the wolf walks straight.
+    auto nose = [](const AnimalDescription& d, float t) {
+        return OnBone(d, {"Walk", t, d.walkSpeed}, AnimalBone::Body, d.pivots[int(AnimalBone::Body)] + vec3(0, 0, 1)).x;
+    };
+    EXPECT_GT(std::abs(nose(crocodile, 0.25f) - nose(crocodile, 0.75f)), 0.3f);
+    EXPECT_NEAR(nose(wolf, 0.25f), nose(wolf, 0.75f), 1e-4f);
+    // One that cannot rear swipes with its head, keeping its chest down.
+    vec3 chest = crocodile.pivots[int(AnimalBone::Body)] + vec3(0, 0, 0.8f);
+    EXPECT_NEAR(OnBone(crocodile, {"Attack2", 0.4f, 0}, AnimalBone::Body, chest).y, chest.y, 1e-3f);
+    vec3 snout = crocodile.pivots[int(AnimalBone::Head)] + vec3(0, 0, 0.8f);
+    EXPECT_GT(std::abs(OnBone(crocodile, {"Attack2", 0.3f, 0}, AnimalBone::Head, snout).x), 0.3f);
+    vec3 wolfChest = wolf.pivots[int(AnimalBone::Body)] + vec3(0, 0, 0.4f);
+    EXPECT_GT(OnBone(wolf, {"Attack2", 0.4f, 0}, AnimalBone::Body, wolfChest).y, wolfChest.y + 0.15f);
 }
 
 TEST(AnimalPose, StateNamesMapToMotions) {
