@@ -300,17 +300,21 @@ float LargestStep(const std::vector<mat4>& a, const std::vector<mat4>& b) {
 }
 
 TEST(AnimalRenderer, ChangesOfStateBlendWithoutAJump) {
+    // The elephant's trunk and the crocodile's jaws and sprawl blend like the rest.
     const struct {
+        const char* model;
         const char* from;
         const char* to;
-    } changes[] = {{"Run", "Death1"}, {"Idle", "Attack2"}, {"Walk", "Run"}, {"Attack1", "Idle2"}};
+    } changes[] = {{"wolf", "Run", "Death1"},     {"wolf", "Idle", "Attack2"},         {"wolf", "Walk", "Run"},
+                   {"wolf", "Attack1", "Idle2"},  {"elephant", "Idle2", "Attack1"},    {"elephant", "Walk", "Death2"},
+                   {"crocodile", "Walk", "Attack1"}, {"crocodile", "Ready", "Attack2"}};
     RegisterModelLoader();
     for (const auto& c : changes) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        SCOPED_TRACE(std::string(c.model) + " from " + c.from + " to " + c.to);
         Scene scene;
-        AnimalRenderer* r = scene.CreateObject("Wolf")->AddComponent<AnimalRenderer>();
+        AnimalRenderer* r = scene.CreateObject("Animal")->AddComponent<AnimalRenderer>();
         std::string error;
-        r->model = Assets::Get<AnimalDescription>("models/wolf.json", error);
+        r->model = Assets::Get<AnimalDescription>(std::string("models/") + c.model + ".json", error);
         ASSERT_TRUE(r->model) << error;
         const float dt = 1.0f / 60;
         r->SetPose({c.from, 0.4f, 6});
