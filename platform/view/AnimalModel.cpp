@@ -208,10 +208,11 @@ bool ReadPart(const Node& pj, const Node& palette, AnimalDescription& d) {
 
 bool ReadDescription(const Node& doc, AnimalDescription& d) {
     if (!doc.ExpectObject() ||
-        !doc.OnlyMembers({"name", "walkSpeed", "runSpeed", "stride", "rear", "sway", "colors", "bones", "parts"}))
+        !doc.OnlyMembers({"name", "walkSpeed", "runSpeed", "stride", "rear", "sway", "gallops", "colors", "bones", "parts"}))
         return false;
     if (!doc["name"].Read(d.name) || !doc["walkSpeed"].Read(d.walkSpeed) || !doc["runSpeed"].Read(d.runSpeed) ||
-        !doc["stride"].Read(d.stride) || !doc["rear"].Read(d.rear) || !doc["sway"].Read(d.sway))
+        !doc["stride"].Read(d.stride) || !doc["rear"].Read(d.rear) || !doc["sway"].Read(d.sway) ||
+        !doc["gallops"].Read(d.gallops))
         return false;
     if (d.stride <= 0) return doc["stride"].Fail("expected a stride above 0, got " + json::Describe(doc["stride"].Get()));
     if (d.rear < 0 || d.rear > 60)
@@ -368,14 +369,22 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
         }
         case AnimalMotion::Run: {
             float k = std::clamp(speed / std::max(d.runSpeed, 0.01f), 0.4f, 1.3f);
-            float amp = 42 * k;
-            // Bounding gallop: the front pair together, the back pair half a cycle later.
-            a.legSwing[0] = amp * std::sin(w);
-            a.legSwing[1] = amp * std::sin(w + 0.3f);
-            a.legSwing[2] = amp * std::sin(w + kPi);
-            a.legSwing[3] = amp * std::sin(w + kPi + 0.3f);
-            a.bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
-            a.bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            if (d.gallops) {
+                float amp = 42 * k;
+                // Bounding gallop: the front pair together, the back pair half a cycle later.
+                a.legSwing[0] = amp * std::sin(w);
+                a.legSwing[1] = amp * std::sin(w + 0.3f);
+                a.legSwing[2] = amp * std::sin(w + kPi);
+                a.legSwing[3] = amp * std::sin(w + kPi + 0.3f);
+                a.bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
+                a.bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            } else {
+                // A fast trot: diagonal pairs as in the walk, longer swings, a slight bob.
+                float amp = 34 * k;
+                a.legSwing[0] = a.legSwing[3] = amp * std::sin(w);
+                a.legSwing[1] = a.legSwing[2] = amp * std::sin(w + kPi);
+                a.bodyOffset.y = 0.03f * height * k * std::abs(std::cos(w));
+            }
             a.neckPitch = -8 * std::sin(w);
             a.tailPitch = -25;
             a.tailYaw = 8 * std::sin(2 * w) - 1.2f * d.sway * std::sin(w);
@@ -481,6 +490,31 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
     }
 }
 
+// The tail's turn about its pivot, lifted from `pitch` in steps of 10 degrees
+// until its lowest end clears the ground wherever its parent (`parent`, the
+// posed body) has put it: a long low tail (a crocodile's) or one behind a
+// body rearing up would otherwise dip into the ground.
+mat4 TailAboveGround(const AnimalDescription& d, const mat4& parent, float pitch, float yaw) {
+    const vec3 pivot = d.pivots[int(AnimalBone::Tail)];
+    const float floor = 0.02f * std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
+    auto lowest = [&](const mat4& turn) {
+        float low = 1e9f;
+        for (const AnimalPart& part : d.parts) {
+            if (part.bone != AnimalBone::Tail) continue;
+            mat4 m = parent * turn * glm::translate(mat4(1), part.position) *
+                     Rot(part.rotation.x, part.rotation.y, part.rotation.z) * glm::scale(mat4(1), part.size);
+            low = std::min({low, (m * vec4(0, 0.5f, 0, 1)).y, (m * vec4(0, -0.5f, 0, 1)).y});
+        }
+        return low;
+    };
+    mat4 turn = AboutPivot(pivot, Rot(pitch, yaw, 0));
+    for (int i = 0; i < 12 && lowest(turn) < floor; ++i) {
+        pitch += 10;
+        turn = AboutPivot(pivot, Rot(pitch, yaw, 0));
+    }
+    return turn;
+}
+
 }  // namespace
 
 std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const AnimalPose& pose) {
@@ -514,7 +548,10 @@ std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const A
     // Parents come before children in bone order, so one pass suffices.
     std::array<mat4, kAnimalBoneCount> world;
     world[0] = local[0];
-    for (int b = 1; b < kAnimalBoneCount; ++b) world[b] = world[int(kParent[b])] * local[b];
+    for (int b = 1; b < kAnimalBoneCount; ++b) {
+        if (b == int(AnimalBone::Tail)) local[b] = TailAboveGround(d, world[int(kParent[b])], a.tailPitch, a.tailYaw);
+        world[b] = world[int(kParent[b])] * local[b];
+    }
     return world;
 }
 

@@ -11,6 +11,7 @@
 //     "stride": 1.4,                   world units covered by one walk cycle
 //     "rear": 28,                      degrees the swipe rears up on the hind legs (0: swings the head instead)
 //     "sway": 0,                       degrees the body snakes from side to side walking (a crocodile's gait)
+//     "gallops": true,                 runs in bounds; false trots on diagonal pairs (an elephant, a crocodile)
 //     "colors": { "coat": "#7d7a74", "belly": [0.8, 0.78, 0.72] },
 //     "bones": { "body": [0, 0.8, 0], "neck": [...], "head": [...], "tail": [...],
 //                "legFL": [...], "legFR": [...], "legBL": [...], "legBR": [...],
@@ -63,6 +64,7 @@ struct AnimalDescription {
     float stride = 1.2f;
     float rear = 28;  // degrees
     float sway = 0;   // degrees
+    bool gallops = true;
     std::array<vec3, kAnimalBoneCount> pivots{};
     std::vector<AnimalPart> parts;
 

@@ -226,7 +226,7 @@ vec3 OnBone(const AnimalDescription& d, const AnimalPose& pose, AnimalBone bone,
     return vec3(PoseBones(d, pose)[int(bone)] * vec4(point, 1));
 }
 
-// The elephant's trunk, a jaw and a crocodile's sprawl each move where the pose says.
+// The elephant's trunk, a jaw, a crocodile's sprawl and a trot each move where the pose says.
 TEST(AnimalPose, JawTrunkAndSprawlFollowTheMotion) {
     AnimalDescription elephant, wolf, crocodile;
     std::string error;
@@ -263,6 +263,35 @@ TEST(AnimalPose, JawTrunkAndSprawlFollowTheMotion) {
     EXPECT_GT(std::abs(OnBone(crocodile, {"Attack2", 0.3f, 0}, AnimalBone::Head, snout).x), 0.3f);
     vec3 wolfChest = wolf.pivots[int(AnimalBone::Body)] + vec3(0, 0, 0.4f);
     EXPECT_GT(OnBone(wolf, {"Attack2", 0.4f, 0}, AnimalBone::Body, wolfChest).y, wolfChest.y + 0.15f);
+    // The wolf gallops with its front feet together; the elephant trots, its front feet apart.
+    auto frontApart = [](const AnimalDescription& d) {
+        AnimalPose run{"Run", 0.25f, d.runSpeed};
+        return std::abs(FootZ(d, run, AnimalBone::LegFL) - FootZ(d, run, AnimalBone::LegFR));
+    };
+    EXPECT_LT(frontApart(wolf), 0.1f);
+    EXPECT_GT(frontApart(elephant), 1.0f);
+}
+
+// Whatever the motion, no kind's tail dips into the ground: not the
+// crocodile's long low one, nor one behind a body rearing up to swipe.
+TEST(AnimalPose, TailsStayAboveTheGround) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
+    const char* states[] = {"Idle", "Idle2", "Ready", "Walk", "Run", "Attack1", "Attack2", "Attack3", "Death1", "Death2", "Jump"};
+    for (const char* k : kinds) {
+        AnimalDescription d;
+        std::string error;
+        ASSERT_TRUE(LoadAnimalDescription(std::string("content/models/") + k + ".json", d, error)) << error;
+        for (const char* state : states)
+            for (float t : {0.1f, 0.35f, 0.45f, 0.6f, 0.9f}) {
+                std::vector<mat4> parts;
+                PosePartMatrices(d, PoseBones(d, {state, t, d.runSpeed}), parts);
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    if (d.parts[i].bone != AnimalBone::Tail) continue;
+                    for (float end : {-0.5f, 0.5f})
+                        EXPECT_GT((parts[i] * vec4(0, end, 0, 1)).y, 0.0f) << k << " " << state << " at " << t << ", part " << i;
+                }
+            }
+    }
 }
 
 TEST(AnimalPose, StateNamesMapToMotions) {
