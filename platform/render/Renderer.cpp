@@ -48,6 +48,7 @@ bool LitProgram::Compile(const char* name, const char* face, std::string& error)
     shadowStrength = glGetUniformLocation(id, "uShadowStrength");
     shadowMap = glGetUniformLocation(id, "uShadowMap");
     shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    dither = glGetUniformLocation(id, "uDither");
     return true;
 }
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}

@@ -66,7 +66,7 @@ constexpr uint64_t kPictureKeepFrames = 300;
 struct LitProgram {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, toSun = -1, sunColor = -1, ambient = -1, fogColor = -1, fog = -1,
-          camPos = -1, shadowMode = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1;
+          camPos = -1, shadowMode = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1, dither = -1;
     bool Compile(const char* name, const char* face, std::string& error);
 };
 

@@ -78,7 +78,10 @@ void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, const ShadowReach*
         if (!f.SphereVisible(c.centre, c.radius)) continue;
         if (shadow && !shadow->CanShade(c.centre, c.radius)) continue;
         const Color& col = c.prop->color;
-        batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, col.a)});
+        // A prop drawn in part (the camera keeps the animal in sight) leaves out pixels, never its shadow.
+        float alpha = shadowPass ? col.a : col.a * std::clamp(c.prop->shown, 0.0f, 1.0f);
+        if (alpha <= 0 && !shadowPass) continue;
+        batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, alpha)});
         if (!shadowPass) ++stats.visibleProps;
     }
 }
@@ -152,11 +155,13 @@ void Renderer::Impl::DrawWater(RenderWorld& world, bool count) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glUniform1i(litFaceted.dither, 0);  // the water's alpha is a blend, not a pattern
     for (WaterPlane* w : world.Waters()) {
         mat4 model = glm::scale(glm::translate(mat4(1), w->GetTransform().Position()), vec3(w->sizeX, 1, w->sizeZ));
         batches[size_t(quadMesh)].push_back({model, vec4(w->color.r, w->color.g, w->color.b, w->color.a)});
     }
     DrawBatches(count);
+    glUniform1i(litFaceted.dither, 1);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -179,6 +184,7 @@ void Renderer::Impl::SetLitUniforms(const Camera& cam, const mat4& viewProj, vec
         glUniform1f(p->shadowStrength, strength);
         glUniform1i(p->shadowMap, 0);
         glUniform2f(p->shadowTexel, texel, texel);
+        glUniform1i(p->dither, p == &litFaceted ? 1 : 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sun.shadowMode ? shadow.depth : 0);

@@ -1,5 +1,6 @@
 // What the player sees of its animal on the shipped game scene: the camera
-// keeps a clear view past the trunks, and a pick-up says what it gave.
+// keeps a clear view past the trunks, a trunk it cannot move in front of
+// fades while it hides the animal, and a pick-up says what it gave.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
+#include "platform/view/PropRenderer.h"
+#include "platform/view/RenderWorld.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
@@ -86,6 +89,66 @@ TEST(GameSceneView, TheCameraKeepsTheAnimalInViewPastATrunk) {
         }
         EXPECT_GT(glm::distance(eye, focal), 0.5f) << "still behind the animal, not inside its head";
     }
+}
+
+// The animal 2.5 in front of a lone trunk and turned to the camera's right,
+// so the focal point (1 ahead of it) sits to the right and the line from the
+// camera to it passes the trunk: the camera has nothing to come in front of,
+// yet the trunk stands across the lines to the animal's middle and
+// hindquarters. It fades to the see-through level within the fade time, and
+// only it; when the camera has swung round to the other side it is whole again.
+TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    w.Step(3);
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    auto* camera = w.Get<game::RpgCamera>("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    wp::SceneObject* tree = LoneTree(w, player->transform.Position(), 12);
+    ASSERT_NE(tree, nullptr);
+    auto* trunk = tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    wp::vec3 forward = camera->GetTransform().Forward();
+    forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
+    float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    wp::vec3 at = tree->transform.Position() + forward * 2.5f;
+    at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
+    player->transform.SetPosition(at);
+    player->transform.SetRotation(wp::Euler(0, yaw + 90, 0));
+    // Looking level, settled at once: the line to the focal point runs under the crown.
+    camera->_angle = {yaw, 0};
+    camera->_oldRotation = wp::Euler(0, yaw, 0);
+    camera->_oldDistance = camera->distance;
+    camera->_currentOffset = player->transform.Rotation() * camera->targetOffset;
+
+    // Frame by frame until it is at the level: how long it took from the first frame it began to fade.
+    double began = -1, reached = -1;
+    for (int i = 0; i < 100 && reached < 0; ++i) {
+        w.Step();
+        if (began < 0 && trunk->shown < 1) began = w.Time() - GameWorld::kFrame;
+        if (trunk->shown <= camera->fadeShown) reached = w.Time();
+    }
+    ASSERT_GE(reached, 0) << "the trunk never faded";
+    EXPECT_NEAR(reached - began, camera->fadeTime, 0.03);
+    w.RunFor(1);
+    EXPECT_FLOAT_EQ(trunk->shown, camera->fadeShown) << "held while it hides the animal";
+
+    wp::PhysicsWorld& physics = w.scene().GetSystem<wp::PhysicsWorld>();
+    physics.SyncTransforms();
+    wp::vec3 eye = camera->GetTransform().Position();
+    wp::vec3 focal = camera->_focalPoint->transform.Position();
+    EXPECT_FALSE(physics.SegmentCast(eye, focal, wp::Layers::Bit(wp::Layers::Index("Obstacle"))))
+        << "the line to the focal point is clear, so the camera had nothing to come in front of";
+    EXPECT_NEAR(glm::distance(eye, focal), camera->distance, 0.01f) << "not pulled in";
+    EXPECT_GT(glm::distance(eye, tree->transform.Position()), camera->fadeNear + 1) << "faded for hiding, not nearness";
+    for (wp::PropRenderer* p : w.scene().GetSystem<wp::RenderWorld>().Props())
+        if (p != trunk) EXPECT_FLOAT_EQ(p->shown, 1) << p->Object()->Name() << " is not in the way";
+
+    camera->_angle.x += 180;
+    game::RpgCamera::ClampAngle(camera->_angle);
+    w.RunFor(3);
+    EXPECT_FLOAT_EQ(trunk->shown, 1) << "whole again once the camera looks from the other side";
 }
 
 // Touching a quest item floats "+" and the item's name, in the chosen
