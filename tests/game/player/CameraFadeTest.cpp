@@ -23,10 +23,9 @@ namespace {
 enum class Shape { Trunk, Ball, Wall, NoCollider, TriggerOnly };
 
 struct PropScene {
+    // The project's layers first: "Obstacle" is the game's.
+    int obstacle = (playertest::RegisterForTests(), Layers::Index("Obstacle"));
     Scene scene;
-    int obstacle = Layers::Index("Obstacle");
-
-    PropScene() { playertest::RegisterForTests(); }
 
     PropRenderer* Prop(Shape shape, vec3 at, int layer = -1, float scale = 1) {
         SceneObject* o = scene.CreateObject("prop");
