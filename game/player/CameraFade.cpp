@@ -5,6 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ShapeDistance.h"
 #include "platform/view/AnimalModel.h"
 #include "platform/view/AnimalRenderer.h"
 #include "platform/view/RenderWorld.h"
@@ -17,42 +18,7 @@ namespace {
 
 float MaxAbs(vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-// Closest point of segment ab to p, as the share along it.
-float ClosestShare(vec3 a, vec3 b, vec3 p) {
-    vec3 ab = b - a;
-    float len2 = glm::dot(ab, ab);
-    return len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-}
-
-float PointSegmentDistance(vec3 p, vec3 a, vec3 b) { return glm::distance(p, glm::mix(a, b, ClosestShare(a, b, p))); }
-
-// Shortest distance between segments p1q1 and p2q2.
-float SegmentSegmentDistance(vec3 p1, vec3 q1, vec3 p2, vec3 q2) {
-    vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
-    float s = 0, t = 0;
-    if (a <= 1e-12f && e <= 1e-12f) return glm::distance(p1, p2);
-    if (a <= 1e-12f) {
-        t = std::clamp(f / e, 0.0f, 1.0f);
-    } else {
-        float c = glm::dot(d1, r);
-        if (e <= 1e-12f) {
-            s = std::clamp(-c / a, 0.0f, 1.0f);
-        } else {
-            float b = glm::dot(d1, d2), denom = a * e - b * b;
-            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = std::clamp(-c / a, 0.0f, 1.0f);
-            } else if (t > 1) {
-                t = 1;
-                s = std::clamp((b - c) / a, 0.0f, 1.0f);
-            }
-        }
-    }
-    return glm::distance(p1 + d1 * s, p2 + d2 * t);
-}
+float PointSegmentDistance(vec3 p, vec3 a, vec3 b) { return std::sqrt(wp::PointSegmentDistanceSq(p, a, b)); }
 
 // The segment ab, in the box's own frame, passes through the box (slab test).
 bool SegmentHitsBox(vec3 a, vec3 b, const wp::ColliderWorldShape& box) {
@@ -72,11 +38,6 @@ bool SegmentHitsBox(vec3 a, vec3 b, const wp::ColliderWorldShape& box) {
         if (enter > leave) return false;
     }
     return true;
-}
-
-float PointBoxDistance(vec3 p, const wp::ColliderWorldShape& box) {
-    vec3 l = glm::inverse(box.rotation) * (p - box.center);
-    return glm::length(l - glm::clamp(l, -box.halfExtents, box.halfExtents));
 }
 
 // What a prop is made of, for these tests: its solid colliders, or a ball of
@@ -103,7 +64,8 @@ std::vector<wp::ColliderWorldShape> ShapesOf(const wp::SceneObject& o) {
 bool Crosses(const wp::ColliderWorldShape& s, vec3 a, vec3 b) {
     switch (s.kind) {
         case wp::ColliderShape::Sphere: return PointSegmentDistance(s.center, a, b) <= s.radius;
-        case wp::ColliderShape::Capsule: return SegmentSegmentDistance(a, b, s.segmentA, s.segmentB) <= s.radius;
+        case wp::ColliderShape::Capsule:
+            return wp::SegmentSegmentDistanceSq(a, b, s.segmentA, s.segmentB) <= s.radius * s.radius;
         case wp::ColliderShape::Box: return SegmentHitsBox(a, b, s);
         case wp::ColliderShape::Terrain: return false;
     }
@@ -114,7 +76,7 @@ float DistanceTo(const wp::ColliderWorldShape& s, vec3 p) {
     switch (s.kind) {
         case wp::ColliderShape::Sphere: return glm::distance(p, s.center) - s.radius;
         case wp::ColliderShape::Capsule: return PointSegmentDistance(p, s.segmentA, s.segmentB) - s.radius;
-        case wp::ColliderShape::Box: return PointBoxDistance(p, s);
+        case wp::ColliderShape::Box: return std::sqrt(wp::PointBoxDistanceSq(p, s));
         case wp::ColliderShape::Terrain: return 1e30f;
     }
     return 1e30f;
@@ -169,6 +131,9 @@ std::vector<wp::PropRenderer*> PropsInTheWay::Find(const wp::RenderWorld& world,
         version_ = world.PropVersion();
         reach_.assign(props.size(), Reach{});
     }
+    // Every line and the ball before the lens lie in this box: most props are far outside it.
+    vec3 lo = view.eye - vec3(view.near), hi = view.eye + vec3(view.near);
+    for (vec3 sight : view.sights) lo = glm::min(lo, sight), hi = glm::max(hi, sight);
     std::vector<wp::PropRenderer*> found;
     for (size_t i = 0; i < props.size(); ++i) {
         wp::PropRenderer* p = props[i];
@@ -182,6 +147,8 @@ std::vector<wp::PropRenderer*> PropsInTheWay::Find(const wp::RenderWorld& world,
             for (const auto& s : shapes) lo = glm::min(lo, s.boundsMin), hi = glm::max(hi, s.boundsMax);
             r = {o.transform.ChangeStamp(), (lo + hi) * 0.5f, std::max(glm::distance(lo, hi) * 0.5f, 1e-3f)};
         }
+        if (glm::any(glm::lessThan(r.centre + r.radius, lo)) || glm::any(glm::greaterThan(r.centre - r.radius, hi)))
+            continue;
         bool near = glm::distance(view.eye, r.centre) - r.radius <= view.near;
         for (size_t k = 0; !near && k < view.sights.size(); ++k)
             near = PointSegmentDistance(r.centre, view.eye, view.sights[k]) <= r.radius;

@@ -98,7 +98,9 @@ TEST(PropsInTheWay, FindsWhatCrossesALineToTheBodyOrStandsBeforeTheLens) {
         PropRenderer* p = s.Prop(c.shape, c.at, c.otherLayer ? Layers::kDefault : -1, c.scale);
         std::vector<PropRenderer*> found = s.Find(Looking(Layers::Bit(s.obstacle)));
         EXPECT_EQ(found.size(), c.inTheWay ? 1u : 0u);
-        if (c.inTheWay && !found.empty()) EXPECT_EQ(found[0], p);
+        if (c.inTheWay && !found.empty()) {
+            EXPECT_EQ(found[0], p);
+        }
     }
 }
 

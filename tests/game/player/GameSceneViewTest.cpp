@@ -49,6 +49,33 @@ wp::SceneObject* LoneTree(GameWorld& w, wp::vec3 from, float clear) {
     return best;
 }
 
+// The game scene with the player set down `ahead` in front of the lone tree
+// nearest its start, as seen from the camera, and `side` to the left.
+struct BeforeATree {
+    GameWorld w;
+    wp::SceneObject* player = nullptr;
+    game::RpgCamera* camera = nullptr;
+    wp::SceneObject* tree = nullptr;
+    wp::vec3 forward{0}, right{0};  // the camera's, along the ground
+
+    bool Place(float ahead, float side) {
+        if (!w.Loaded()) return false;
+        w.Step(3);
+        player = w.scene().FindWithTag("Player");
+        camera = w.Get<game::RpgCamera>("Main Camera");
+        tree = player ? LoneTree(w, player->transform.Position(), 12) : nullptr;
+        if (!camera || !tree) return false;
+        forward = camera->GetTransform().Forward();
+        forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
+        right = glm::normalize(glm::cross(wp::kUp, forward));
+        auto* terrain = w.scene().FindComponent<wp::Terrain>();
+        wp::vec3 at = tree->transform.Position() + forward * ahead - right * side;
+        at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
+        player->transform.SetPosition(at);
+        return true;
+    }
+};
+
 // A trunk 2.5 behind the animal, on the camera's line or just beside it: the
 // camera comes in front of it, and the lines from the camera to the focal
 // point and to either side of it stay clear of every
@@ -56,21 +83,10 @@ wp::SceneObject* LoneTree(GameWorld& w, wp::vec3 from, float clear) {
 TEST(GameSceneView, TheCameraKeepsTheAnimalInViewPastATrunk) {
     const float sideways[] = {0, 0.4f, 0.8f};
     for (float side : sideways) {
-        GameWorld w;
-        ASSERT_TRUE(w.Loaded()) << w.Error();
-        w.Step(3);
-        wp::SceneObject* player = w.scene().FindWithTag("Player");
-        auto* camera = w.Get<game::RpgCamera>("Main Camera");
-        ASSERT_NE(camera, nullptr);
-        wp::SceneObject* tree = LoneTree(w, player->transform.Position(), 12);
-        ASSERT_NE(tree, nullptr);
-        wp::vec3 forward = camera->GetTransform().Forward();
-        forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
-        wp::vec3 right = glm::normalize(glm::cross(wp::kUp, forward));
-        auto* terrain = w.scene().FindComponent<wp::Terrain>();
-        wp::vec3 at = tree->transform.Position() + forward * 2.5f - right * side;
-        at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
-        player->transform.SetPosition(at);
+        BeforeATree s;
+        ASSERT_TRUE(s.Place(2.5f, side)) << s.w.Error();
+        GameWorld& w = s.w;
+        game::RpgCamera* camera = s.camera;
         w.RunFor(2);
 
         wp::PhysicsWorld& physics = w.scene().GetSystem<wp::PhysicsWorld>();
@@ -98,23 +114,15 @@ TEST(GameSceneView, TheCameraKeepsTheAnimalInViewPastATrunk) {
 // hindquarters. It fades to the see-through level within the fade time, and
 // only it; when the camera has swung round to the other side it is whole again.
 TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
-    GameWorld w;
-    ASSERT_TRUE(w.Loaded()) << w.Error();
-    w.Step(3);
-    wp::SceneObject* player = w.scene().FindWithTag("Player");
-    auto* camera = w.Get<game::RpgCamera>("Main Camera");
-    ASSERT_NE(camera, nullptr);
-    wp::SceneObject* tree = LoneTree(w, player->transform.Position(), 12);
-    ASSERT_NE(tree, nullptr);
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(2.5f, 0)) << s.w.Error();
+    GameWorld& w = s.w;
+    game::RpgCamera* camera = s.camera;
+    wp::SceneObject* player = s.player;
+    wp::SceneObject* tree = s.tree;
     auto* trunk = tree->GetComponent<wp::PropRenderer>();
     ASSERT_NE(trunk, nullptr);
-    wp::vec3 forward = camera->GetTransform().Forward();
-    forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
-    float yaw = glm::degrees(std::atan2(forward.x, forward.z));
-    auto* terrain = w.scene().FindComponent<wp::Terrain>();
-    wp::vec3 at = tree->transform.Position() + forward * 2.5f;
-    at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
-    player->transform.SetPosition(at);
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
     player->transform.SetRotation(wp::Euler(0, yaw + 90, 0));
     // Looking level, settled at once: the line to the focal point runs under the crown.
     camera->_angle = {yaw, 0};
@@ -143,7 +151,9 @@ TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
     EXPECT_NEAR(glm::distance(eye, focal), camera->distance, 0.01f) << "not pulled in";
     EXPECT_GT(glm::distance(eye, tree->transform.Position()), camera->fadeNear + 1) << "faded for hiding, not nearness";
     for (wp::PropRenderer* p : w.scene().GetSystem<wp::RenderWorld>().Props())
-        if (p != trunk) EXPECT_FLOAT_EQ(p->shown, 1) << p->Object()->Name() << " is not in the way";
+        if (p != trunk) {
+            EXPECT_FLOAT_EQ(p->shown, 1) << p->Object()->Name() << " is not in the way";
+        }
 
     camera->_angle.x += 180;
     game::RpgCamera::ClampAngle(camera->_angle);

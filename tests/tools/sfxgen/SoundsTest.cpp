@@ -240,7 +240,9 @@ TEST(GeneratedSounds, TheScenesUseEveryClipAndEachMomentHasItsOwn) {
     ASSERT_NE(from, to);
     for (auto it = from; it != to; ++it) EXPECT_EQ(it->second.rfind("sounds/music/fight", 0), 0u) << it->second;
     for (const auto& [field, clip] : used)
-        if (clip == "sounds/music/ambient.wav") EXPECT_EQ(field, "clip") << "the calm loop plays from its own source";
+        if (clip == "sounds/music/ambient.wav") {
+            EXPECT_EQ(field, "clip") << "the calm loop plays from its own source";
+        }
 }
 
 TEST(GeneratedSounds, MathMatchesTheLibraryWithinRounding) {
