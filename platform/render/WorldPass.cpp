@@ -79,9 +79,10 @@ void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, const ShadowReach*
         if (shadow && !shadow->CanShade(c.centre, c.radius)) continue;
         const Color& col = c.prop->color;
         // A prop drawn in part (the camera keeps the animal in sight) leaves out pixels, never its shadow.
-        float alpha = shadowPass ? col.a : col.a * std::clamp(c.prop->shown, 0.0f, 1.0f);
-        if (alpha <= 0 && !shadowPass) continue;
-        batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, alpha)});
+        const float shown = shadowPass ? 1 : std::clamp(c.prop->shown, 0.0f, 1.0f);
+        if (shown <= 0) continue;
+        auto& into = shown < 1 ? partBatches : batches;
+        into[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, shown < 1 ? shown : col.a)});
         if (!shadowPass) ++stats.visibleProps;
     }
 }
@@ -107,9 +108,9 @@ void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 e
     }
 }
 
-void Renderer::Impl::DrawBatches(bool count) {
-    for (size_t i = 0; i < batches.size(); ++i) {
-        auto& b = batches[i];
+void Renderer::Impl::DrawBatches(bool count, std::vector<std::vector<Instance>>& which) {
+    for (size_t i = 0; i < which.size(); ++i) {
+        auto& b = which[i];
         if (b.empty()) continue;
         meshes[i]->Draw(b.data(), b.size());
         ++stats.drawCalls;
@@ -155,13 +156,11 @@ void Renderer::Impl::DrawWater(RenderWorld& world, bool count) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUniform1i(litFaceted.dither, 0);  // the water's alpha is a blend, not a pattern
     for (WaterPlane* w : world.Waters()) {
         mat4 model = glm::scale(glm::translate(mat4(1), w->GetTransform().Position()), vec3(w->sizeX, 1, w->sizeZ));
         batches[size_t(quadMesh)].push_back({model, vec4(w->color.r, w->color.g, w->color.b, w->color.a)});
     }
     DrawBatches(count);
-    glUniform1i(litFaceted.dither, 1);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -169,7 +168,7 @@ void Renderer::Impl::DrawWater(RenderWorld& world, bool count) {
 void Renderer::Impl::SetLitUniforms(const Camera& cam, const mat4& viewProj, vec3 eye, const SunLight& sun) {
     const float texel = 1.0f / float(std::max(shadow.width, 1));
     const float strength = sun.light ? std::clamp(sun.light->shadowStrength, 0.0f, 1.0f) : 0.0f;
-    for (const LitProgram* p : {&litSmooth, &litFaceted}) {
+    for (const LitProgram* p : {&litSmooth, &litFaceted, &litDithered}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, glm::value_ptr(sun.lightViewProj));
@@ -184,7 +183,6 @@ void Renderer::Impl::SetLitUniforms(const Camera& cam, const mat4& viewProj, vec
         glUniform1f(p->shadowStrength, strength);
         glUniform1i(p->shadowMap, 0);
         glUniform2f(p->shadowTexel, texel, texel);
-        glUniform1i(p->dither, p == &litFaceted ? 1 : 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sun.shadowMode ? shadow.depth : 0);
@@ -222,6 +220,9 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     CollectProps(frustum, eye, nullptr, cam.cullingMask);
     CollectAnimals(world, frustum, eye, nullptr, cam.cullingMask);
     DrawBatches(screen);
+    glUseProgram(litDithered.id);
+    DrawBatches(screen, partBatches);
+    glUseProgram(litFaceted.id);
     DrawWater(world, screen);
     if (screen) lastViewProj = viewProj;
     // Every camera, the map's too, shows the sprites, effects and world
