@@ -161,6 +161,33 @@ TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
     EXPECT_FLOAT_EQ(trunk->shown, 1) << "whole again once the camera looks from the other side";
 }
 
+// A trunk a step beside the lens, off every line to the animal: it would fill
+// much of the view, so it fades too, and is whole again once the animal has
+// walked on and the camera with it.
+TEST(GameSceneView, ATrunkRightBesideTheLensFadesUntilTheCameraMovesOn) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(7, 1)) << s.w.Error();
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    s.player->transform.SetRotation(wp::Euler(0, yaw, 0));
+    s.camera->_angle = {yaw, 0};
+    s.camera->_oldRotation = wp::Euler(0, yaw, 0);
+    s.camera->_oldDistance = s.camera->distance;
+    s.camera->_currentOffset = s.player->transform.Rotation() * s.camera->targetOffset;
+    auto* trunk = s.tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    s.w.RunFor(1);
+    wp::vec3 eye = s.camera->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(eye, s.camera->_focalPoint->transform.Position()), s.camera->distance, 0.01f)
+        << "nothing on the camera's line: it stays out at its distance";
+    EXPECT_LT(glm::distance(wp::vec2(eye.x, eye.z), wp::vec2(s.tree->transform.Position().x, s.tree->transform.Position().z)),
+              s.camera->fadeNear + 0.5f);
+    EXPECT_FLOAT_EQ(trunk->shown, s.camera->fadeShown);
+
+    s.player->transform.SetPosition(s.player->transform.Position() + s.forward * 6.0f);
+    s.w.RunFor(2);
+    EXPECT_FLOAT_EQ(trunk->shown, 1);
+}
+
 // Touching a quest item floats "+" and the item's name, in the chosen
 // language, over the animal for a moment.
 TEST(GameSceneView, APickUpSaysWhatItGaveInTheChosenLanguage) {
