@@ -6,6 +6,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/NameTable.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/RandomName.h"
 #include "game/frontend/ResolutionSetter.h"
 #include "game/frontend/StrtGameBtn.h"
 #include "game/frontend/TextTable.h"
@@ -20,6 +21,7 @@ void RegisterFrontendComponents() {
     wp::TypeOf<StrtGameBtn>();
     wp::TypeOf<ResolutionSetter>();
     wp::TypeOf<PauseMenu>();
+    wp::TypeOf<RandomName>();
     RegisterNameTableLoader();
     RegisterTextTables();
 }

@@ -142,9 +142,20 @@ bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& e
                      {"poses", controls.poses},
                      {"tickLight", kPage + "/Shadow Tick:UIRect"},
                      {"lightPoses", controls.lightPoses}};
+    // The companions' name at one press, from the names of the language in use.
+    Json choices = Json::array();
+    for (const std::vector<std::string>& names : table.nameChoices) choices.push_back({{"names", names}});
+    if (table.nameChoices[0].empty()) {
+        error = file + ": /nameChoices: the game scene draws companion names from it; add it";
+        return false;
+    }
+    Json randomName = {{"$type", "RandomName"},
+                       {"field", kPage + "/Name Field:InputField"},
+                       {"choices", choices},
+                       {"onPicked", Json::array({CallValue("/GameController", "SetName")})}};
     scene["objects"].push_back({{"name", "Front End"},
                                 {"components", Json::array({{{"$type", "Localizer"}, {"game", true}, {"objects", objects}},
-                                                            settings})}});
+                                                            settings, randomName})}});
     return true;
 }
 
