@@ -4,6 +4,7 @@
 #include "game/frontend/EnemyLocalize.h"
 #include "game/frontend/Localizer.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MenuKeys.h"
 #include "game/frontend/NameTable.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/RandomName.h"
@@ -18,6 +19,7 @@ void RegisterFrontendComponents() {
     wp::TypeOf<CollectLocalizer>();
     wp::TypeOf<Localizer>();
     wp::TypeOf<MainMenu>();
+    wp::TypeOf<MenuKeys>();
     wp::TypeOf<StrtGameBtn>();
     wp::TypeOf<ResolutionSetter>();
     wp::TypeOf<PauseMenu>();

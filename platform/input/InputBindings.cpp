@@ -57,6 +57,8 @@ InputBindings InputBindings::Defaults() {
     // Moving through a menu's buttons: a quick tap counts, as a held axis might miss it.
     b.buttons["Menu Up"] = ButtonBinding{{Key::Up, Key::W}, {PadButton::DPadUp}, {}};
     b.buttons["Menu Down"] = ButtonBinding{{Key::Down, Key::S}, {PadButton::DPadDown}, {}};
+    b.buttons["Menu Left"] = ButtonBinding{{Key::Left, Key::A}, {PadButton::DPadLeft}, {}};
+    b.buttons["Menu Right"] = ButtonBinding{{Key::Right, Key::D}, {PadButton::DPadRight}, {}};
     return b;
 }
 

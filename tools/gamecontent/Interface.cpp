@@ -311,7 +311,8 @@ Json StartHint() {
     Json countdown = Node("Countdown", At({1, 0.5f}, {1, 0.5f}, {-10, 0}, {60, 40}),
                           Json::array({TextOf("12", 22, "MiddleRight", kGold),
                                        {{"$type", "Countdown"}, {"start", 12}, {"plus", ""}}}));
-    return Node("Start Hint", At({0.5f, 0}, {0.5f, 0}, {0, 250}, {840, 48}), Json::array({Plain("#000000A0")}),
+    // Below the lion and above the key hints, so it covers neither.
+    return Node("Start Hint", At({0.5f, 0}, {0.5f, 0}, {0, 100}, {840, 48}), Json::array({Plain("#000000A0")}),
                 Json::array({FixedText("hint.keys", Fill(10), 20, "MiddleLeft"), countdown}));
 }
 

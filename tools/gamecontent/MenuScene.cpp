@@ -188,6 +188,28 @@ Json LoadingPanel(Texts& t, const std::string& parent) {
     return o;
 }
 
+// The menu on the keyboard and the controller, in rows as the screen shows
+// them; Play is selected first, so Return (or A) starts at once.
+Json MenuKeys() {
+    const std::string buttons = std::string(kCanvas) + "/Buttons";
+    const std::string language = buttons + "/Language Panel/Flag ";
+    const std::string settings = buttons + "/Settings Panel/";
+    Json rows = Json::array({Json::array({buttons + "/More:Button"})});
+    for (int r = 0; r < 3; ++r) {
+        Json flags = Json::array();
+        for (int i = 4 * r; i < 4 * r + 4; ++i) flags.push_back(language + kFlagCodes[i] + ":Button");
+        rows.push_back(flags);
+    }
+    rows.push_back({settings + "Level 0:Button", settings + "Level 1:Button"});
+    rows.push_back({settings + "Level 2:Button", settings + "Level 3:Button"});
+    rows.push_back({settings + "Shadows On:Button", settings + "Shadows Off:Button"});
+    rows.push_back({settings + "Volume Slider:Slider"});
+    rows.push_back({buttons + "/Play:Button"});
+    Json list = Json::array();
+    for (Json& r : rows) list.push_back({{"items", r}});
+    return {{"$type", "MenuKeys"}, {"rows", list}, {"row", int(rows.size()) - 1}};
+}
+
 Json Canvas(Texts& t) {
     const std::string buttons = std::string(kCanvas) + "/Buttons";
     Json group = Obj("Buttons", Json::array({Stretch()}),
@@ -314,7 +336,7 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
                  {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"}};
     objects.push_back({{"name", "Menu"},
                        {"components", Json::array({menu, {{"$type", "Localizer"}, {"game", false}, {"objects", texts.Objects()}},
-                                                   {{"$type", "AudioSource"}}})}});
+                                                   {{"$type", "AudioSource"}}, MenuKeys()})}});
     objects.push_back(AmbientSound());
     // The ad component's first home; kept for the whole run, later copies remove themselves.
     objects.push_back({{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}}})}});

@@ -361,8 +361,8 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
               "input; expected string literal"},
         {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: /buttons/Jump/keys/0: unknown key \"Spacebar\""},
         {R"({"buttons": {"Jmup": {"keys": ["J"]}}})",
-         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Attack, Back, Confirm, Jump, Menu Down, Menu Up, "
-         "Name, Next Page, Panel, Pause, Random Name, Reward, Upgrade 1, Upgrade 2, Volume Down, Volume Up, Walk, Zoom In or Zoom Out)"},
+         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Attack, Back, Confirm, Jump, Menu Down, Menu Left, Menu Right, "
+         "Menu Up, Name, Next Page, Panel, Pause, Random Name, Reward, Upgrade 1, Upgrade 2, Volume Down, Volume Up, Walk, Zoom In or Zoom Out)"},
         {R"({"axes": {"Horizontl": {}}})",
          "c.json: /axes/Horizontl: unknown axis \"Horizontl\" (expected Horizontal, Mouse X, Mouse Y or Vertical)"},
         {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: /axes/Horizontal/pad: unknown gamepad axis \"leftz\""},
