@@ -81,7 +81,6 @@ const Fixed kFixed[] = {
     {"settings.randomName", "Random name"},
     {"settings.nameHint", "N: type a name   D-pad →: random name"},
     {"settings.menu", "Main menu"},
-    {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward"},
 };
 
 std::string English(const char* key) {
@@ -286,7 +285,8 @@ Json Tabs() {
         Json button = {{"$type", "Button"}, {"onClick", Json::array({CallInt(kGc, "OpenPanel", i)})}};
         Json tab = Node("Tab " + std::to_string(i), At({0, 1}, {0, 1}, {16.0f + 204.0f * float(i), -12}, {196, 56}),
                         Json::array({Picture("pictures/ui/tab.png", "#FFFFFFFF", true), button}),
-                        Json::array({FixedText(keys[i], Fill(4), 22, "MiddleCenter", "#2B1A05FF")}));
+                        // Small enough for the longest name, "Verbesserungen", on a narrowed tab.
+                        Json::array({FixedText(keys[i], Fill(4), 19, "MiddleCenter", "#2B1A05FF")}));
         // The page shown first is drawn at full size, the others narrowed.
         if (i != 0) tab["scale"] = {0.9, 1, 1};
         tabs.push_back(tab);
@@ -305,15 +305,6 @@ Json SlidingPanel() {
     return Hidden(Node("Sliding Panel", At({0, 0.5f}, {0, 0.5f}, {-720, -20}, {680, 500}),
                        Json::array({Picture("pictures/ui/frame.png", "#FFFFFFF5", true), tween}),
                        Json::array({Tabs(), closeButton, UpgradesPage(), MapPage(), SettingsPage()})));
-}
-
-Json StartHint() {
-    Json countdown = Node("Countdown", At({1, 0.5f}, {1, 0.5f}, {-10, 0}, {60, 40}),
-                          Json::array({TextOf("12", 22, "MiddleRight", kGold),
-                                       {{"$type", "Countdown"}, {"start", 12}, {"plus", ""}}}));
-    // Below the lion and above the key hints, so it covers neither.
-    return Node("Start Hint", At({0.5f, 0}, {0.5f, 0}, {0, 100}, {840, 48}), Json::array({Plain("#000000A0")}),
-                Json::array({FixedText("hint.keys", Fill(10), 20, "MiddleLeft"), countdown}));
 }
 
 }  // namespace
@@ -340,7 +331,6 @@ Json InterfaceCanvas() {
     children.push_back(PanelButton());
     children.push_back(QuestPanel());
     children.push_back(Banner());
-    children.push_back(StartHint());
     children.push_back(SlidingPanel());
     // Above the touch controls (10): its buttons take a press before the touch pad under them.
     return {{"name", "HUD"},
