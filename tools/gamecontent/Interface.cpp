@@ -187,9 +187,9 @@ Json StatRow(int i) {
                 Json::array({
                     FixedText(i == 0 ? "upgrade.vitality" : "upgrade.strength", At({0, 1}, {0, 1}, {0, 0}, {200, 30}),
                               22, "MiddleLeft", kGold),
-                    FixedText(i == 0 ? "upgrade.health" : "upgrade.bite", At({0, 0}, {0, 0}, {0, 4}, {90, 30}), 18,
+                    FixedText(i == 0 ? "upgrade.health" : "upgrade.bite", At({0, 0}, {0, 0}, {0, 4}, {104, 30}), 18,
                               "MiddleLeft"),
-                    Node("Value", At({0, 0}, {0, 0}, {90, 4}, {110, 30}), Json::array({TextOf("", 22, "MiddleLeft")})),
+                    Node("Value", At({0, 0}, {0, 0}, {108, 4}, {100, 30}), Json::array({TextOf("", 22, "MiddleLeft")})),
                     Slider("Slider", At({0, 0.5f}, {0, 0.5f}, {210, -4}, {300, 22}), 50, true, false, nullptr,
                            row + "/Slider"),
                     Node("Plus", At({1, 0.5f}, {1, 0.5f}, {-10, 0}, {64, 64}),
@@ -206,8 +206,8 @@ Json Skills() {
         slots.push_back(Node("Skill " + std::to_string(i), At({0, 0}, {0, 0}, {124.0f * float(i), 0}, {116, 84}),
                              Json::array({Picture("pictures/ui/frame.png", "#FFFFFFB0")}),
                              Json::array({FixedText(key.c_str(), Fill(4), 16, "MiddleCenter"),
-                                          // In the corner, so the step it stands for stays readable.
-                                          Node("Lock", At({1, 1}, {0.5f, 0.5f}, {-12, -12}, {36, 36}),
+                                          // Astride the top edge, so the step it stands for stays readable.
+                                          Node("Lock", At({1, 1}, {0.5f, 0.5f}, {-14, 0}, {30, 30}),
                                                Json::array({Picture("pictures/ui/lock.png")}))})));
     }
     return Node("Skills", At({0, 0}, {0, 0}, {20, 16}, {620, 84}), Json::array(), slots);
@@ -226,8 +226,8 @@ Json RewardButton() {
 Json UpgradesPage() {
     return Node("Page 0", Fill(0, 76), Json::array(),
                 Json::array({
-                    FixedText("upgrade.level", At({0, 1}, {0, 1}, {20, -8}, {90, 34}), 24, "MiddleLeft", kGold),
-                    Node("Level", At({0, 1}, {0, 1}, {112, -8}, {90, 34}), Json::array({TextOf("1", 26, "MiddleLeft")})),
+                    FixedText("upgrade.level", At({0, 1}, {0, 1}, {20, -8}, {130, 34}), 24, "MiddleLeft", kGold),
+                    Node("Level", At({0, 1}, {0, 1}, {156, -8}, {90, 34}), Json::array({TextOf("1", 26, "MiddleLeft")})),
                     Node("Experience", At({1, 1}, {1, 1}, {-20, -8}, {300, 34}),
                          Json::array({TextOf("0/255", 22, "MiddleRight", "#8EE05AFF")})),
                     StatRow(0),

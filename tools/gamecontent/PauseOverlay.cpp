@@ -80,18 +80,19 @@ Json Overlay() {
 const InterfaceText kStartHint = {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward", ""};
 
 Json StartHint() {
-    Json inset = Covering();
-    inset["sizeDelta"] = {-20, 0};
+    // A line above the others, in gold, clear of the sliding panel's bottom
+    // edge; the countdown at its end.
+    Json words = Covering();
+    words["sizeDelta"] = {-40, 0};
+    words["anchoredPosition"] = {-20, 0};
     Json countdown = {{"name", "Countdown"},
-                      {"components", Json::array({Rect({1, 0.5f}, {-40, 0}, {60, 40}), Words("12", 22, "MiddleRight", "#F2C14EFF"),
+                      {"components", Json::array({Rect({1, 0.5f}, {-15, 0}, {30, 30}), Words("12", 20, "MiddleRight", "#F2C14EFF"),
                                                   {{"$type", "Countdown"}, {"start", 12}, {"plus", ""}}})}};
-    // Below the lion, above the lines of keys.
     return {{"name", "Start Hint"},
-            {"components", Json::array({Rect({0.5f, 0}, {0, 124}, {840, 48}), {{"$type", "Image"}, {"color", "#000000A0"},
-                                                                                {"raycastTarget", false}}})},
+            {"components", Json::array({Rect({1, 0}, {-470, 74}, {900, 30})})},
             {"children", Json::array({{{"name", kStartHint.key},
-                                       {"components", Json::array({inset, Words(kStartHint.english, 20, "MiddleLeft",
-                                                                                "#FFFFFFFF")})}},
+                                       {"components", Json::array({words, Words(kStartHint.english, 20, "MiddleRight",
+                                                                                "#F2C14EFF")})}},
                                       countdown})}};
 }
 
