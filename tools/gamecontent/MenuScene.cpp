@@ -70,12 +70,16 @@ private:
 };
 
 // A button: a coloured plate with a label, calling `onClick`.
+// `tickRoom` keeps the label right of a tick mark at the button's left.
 Json Button(Texts& t, const std::string& parentPath, const std::string& name, const std::string& textId, Json rect,
-            const char* color, Json onClick, int fontSize = 26) {
+            const char* color, Json onClick, int fontSize = 26, float tickRoom = 0) {
     const std::string path = parentPath + "/" + name;
+    Json label = Stretch();
+    label["sizeDelta"] = {-tickRoom, 0};
+    label["anchoredPosition"] = {tickRoom / 2, 0};
     return Obj(name,
                Json::array({rect, {{"$type", "Image"}, {"color", color}}, {{"$type", "Button"}, {"onClick", onClick}}}),
-               Json::array({t.Label(path, "Label", textId, Stretch(), fontSize, "MiddleCenter", "#1A140DFF")}));
+               Json::array({t.Label(path, "Label", textId, label, fontSize, "MiddleCenter", "#1A140DFF")}));
 }
 
 // The twelve flags in a 4 x 3 grid, each choosing its language.
@@ -99,6 +103,7 @@ Json LanguagePanel(Texts& t, const std::string& parent) {
 const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-70, -100}, {70, -100}, {-70, -146}, {70, -146}}};
 const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-70, -222}, {70, -222}}};
 constexpr float kTickLeft = 48;  // a tick sits left of its button's centre
+constexpr float kTickRoom = 26;  // and the label right of it (Activées, Désactivées)
 
 Json Tick(const char* name, std::array<float, 2> at) {
     return Obj(name, Json::array({Rect({0.5f, 1}, {at[0] - kTickLeft, at[1]}, {26, 26}),
@@ -125,12 +130,12 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
     for (int i = 0; i < 4; ++i)
         children.push_back(Button(t, path, std::string("Level ") + std::to_string(i), levels[i],
                                   Rect({0.5f, 1}, kLevelButtons[size_t(i)], {130, 40}), "#E8C27AFF",
-                                  Json::array({CallInt(path, "ChangeResolution", i)}), 20));
+                                  Json::array({CallInt(path, "ChangeResolution", i)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Shadows", "shadows", Rect({0.5f, 1}, {0, -186}, {300, 30}), 22));
     children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {130, 40}), "#E8C27AFF",
-                              Json::array({CallInt(path, "ChangeLight", 1)}), 20));
+                              Json::array({CallInt(path, "ChangeLight", 1)}), 18, kTickRoom));
     children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {130, 40}), "#E8C27AFF",
-                              Json::array({CallInt(path, "ChangeLight", 0)}), 20));
+                              Json::array({CallInt(path, "ChangeLight", 0)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Volume", "volume", Rect({0.5f, 1}, {0, -262}, {300, 30}), 22));
     children.push_back(Slider(path + "/Volume Slider", Rect({0.5f, 1}, {0, -298}, {240, 18}), "#E8C27AFF",
                               Json::array({{{"target", kMenu}, {"operation", "SetSound"}, {"argument", "EventValue"}}}), true, 1));
