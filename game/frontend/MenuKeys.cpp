@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/frontend/StickPush.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -9,12 +10,6 @@
 #include "platform/ui/Slider.h"
 
 namespace game {
-
-namespace {
-constexpr float kStickPush = 0.5f;  // how far the stick goes before it moves the selection
-
-int Push(float v) { return v > kStickPush ? 1 : (v < -kStickPush ? -1 : 0); }
-}  // namespace
 
 void MenuKeys::Describe(wp::TypeBuilder<MenuKeys>& t) {
     t.Field("upButton", &MenuKeys::upButton).Field("downButton", &MenuKeys::downButton);
@@ -90,7 +85,7 @@ void MenuKeys::OnFrame() {
     // The selection may have been hidden (a panel closed): find the nearest one left.
     if (!Selected()) Select(row, column);
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
-    const int x = Push(input.GetAxis(horizontalAxis)), y = Push(input.GetAxis(verticalAxis));
+    const int x = StickPush(input.GetAxis(horizontalAxis)), y = StickPush(input.GetAxis(verticalAxis));
     // Up on the stick is the row above: one step per push.
     if (y != 0 && y != stickY_) MoveRow(-y);
     else if (input.GetButtonDown(upButton)) MoveRow(-1);
