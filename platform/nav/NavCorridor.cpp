@@ -1,6 +1,7 @@
 #include "platform/nav/NavCorridor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <DetourCommon.h>
@@ -16,7 +17,8 @@ constexpr float kMinCornerDistance = 0.01f;
 }  // namespace
 
 void NavCorridor::Init(int maxPolys) {
-    path_.assign(size_t(std::max(maxPolys, 1)), 0);
+    max_ = std::max(maxPolys, 1);
+    path_.assign(size_t(std::min(max_, 1 + kMaxVisited)), 0);
     count_ = 0;
     heightPoly_ = 0;
     heightTri_ = -1;
@@ -28,31 +30,58 @@ void NavCorridor::Reset(dtPolyRef poly, vec3 position) {
     count_ = 1;
 }
 
+// Room for `count` polygons and one move's worth more, within the most it holds.
+void NavCorridor::Room(int count) {
+    const size_t want = size_t(std::min(count + kMaxVisited, max_));
+    if (path_.size() < want) path_.resize(want, 0);
+}
+
 void NavCorridor::SetPath(vec3 target, const dtPolyRef* path, int count) {
-    count = std::clamp(count, 0, int(path_.size()));
+    count = std::clamp(count, 0, max_);
     if (count == 0) return;
+    Room(count);
     target_ = target;
     std::memcpy(path_.data(), path, sizeof(dtPolyRef) * size_t(count));
     count_ = count;
 }
 
+bool NavCorridor::Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilter& filter, vec3 at) {
+    if (!std::isfinite(at.x) || !std::isfinite(at.z)) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) return false;
+    // The plain filter's test (the library keeps its own copy out of reach).
+    if (!(poly->flags & filter.getIncludeFlags()) || (poly->flags & filter.getExcludeFlags())) return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < int(poly->vertCount); ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    return dtPointInPolygon(glm::value_ptr(at), verts, int(poly->vertCount));
+}
+
 bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
-    float result[3];
-    dtPolyRef visited[kMaxVisited];
-    int visitedCount = 0;
-    if (dtStatusFailed(query.moveAlongSurface(path_[0], glm::value_ptr(position_), glm::value_ptr(to), &filter,
-                                              result, visited, &visitedCount, kMaxVisited)))
-        return false;
-    count_ = dtMergeCorridorStartMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
-    vec3 p(result[0], result[1], result[2]);
+    vec3 p = to;
+    // Most frames a walker stays in its polygon. The surface walk would stop
+    // at `to` in its first polygon and leave the corridor as it is; the same
+    // answer without the walk's search.
+    if (!Inside(path_[0], *query.getAttachedNavMesh(), filter, to)) {
+        float result[3];
+        dtPolyRef visited[kMaxVisited];
+        int visitedCount = 0;
+        if (dtStatusFailed(query.moveAlongSurface(path_[0], glm::value_ptr(position_), glm::value_ptr(to), &filter,
+                                                  result, visited, &visitedCount, kMaxVisited)))
+            return false;
+        Room(count_);
+        count_ = dtMergeCorridorStartMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
+        p = vec3(result[0], result[1], result[2]);
+    }
     // Rarely on no triangle: a move that ends on the polygon's edge can fail
     // the inside test by a rounding error. The nearest point of the polygon
     // then gives the height, so a walker along an edge never keeps an old one.
     float h = position_.y;
     if (!SurfaceHeight(*query.getAttachedNavMesh(), path_[0], p, h) &&
-        dtStatusFailed(query.getPolyHeight(path_[0], result, &h))) {
+        dtStatusFailed(query.getPolyHeight(path_[0], glm::value_ptr(p), &h))) {
         float nearest[3];
-        if (dtStatusSucceed(query.closestPointOnPoly(path_[0], result, nearest, nullptr))) h = nearest[1];
+        if (dtStatusSucceed(query.closestPointOnPoly(path_[0], glm::value_ptr(p), nearest, nullptr))) h = nearest[1];
     }
     p.y = h;
     position_ = p;
@@ -60,6 +89,11 @@ bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQue
 }
 
 bool NavCorridor::MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+    // A chased target mostly stays in the last polygon: as for the walker above.
+    if (Inside(path_[size_t(count_ - 1)], *query.getAttachedNavMesh(), filter, to)) {
+        target_ = to;
+        return true;
+    }
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int visitedCount = 0;
@@ -67,6 +101,7 @@ bool NavCorridor::MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQuery
                                               glm::value_ptr(to), &filter, result, visited, &visitedCount,
                                               kMaxVisited)))
         return false;
+    Room(count_);
     count_ = dtMergeCorridorEndMoved(path_.data(), count_, int(path_.size()), visited, visitedCount);
     target_ = vec3(result[0], result[1], result[2]);
     return true;

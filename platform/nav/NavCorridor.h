@@ -18,8 +18,9 @@ namespace wp {
 
 class NavCorridor {
 public:
-    // Room for `maxPolys` polygons; longer paths are cut to that. A corridor
-    // is used only after Init.
+    // Room for up to `maxPolys` polygons; longer paths are cut to that. The
+    // polygon list grows with the paths it is given, so a short walker keeps
+    // a short list. A corridor is used only after Init.
     void Init(int maxPolys);
     bool Ready() const { return !path_.empty(); }
 
@@ -40,15 +41,21 @@ public:
     vec3 Position() const { return position_; }
     vec3 Target() const { return target_; }
     dtPolyRef FirstPoly() const { return path_.empty() ? 0 : path_[0]; }
+    dtPolyRef LastPoly() const { return count_ > 0 ? path_[size_t(count_ - 1)] : 0; }
     int PathCount() const { return count_; }
 
 private:
     bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef poly, vec3 at, float& height);
+    // Whether `at`, seen from above, lies in polygon `ref` (one the filter lets walk on).
+    static bool Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilter& filter, vec3 at);
 
     vec3 position_{0};
     vec3 target_{0};
+    void Room(int count);
+
     std::vector<dtPolyRef> path_;
     int count_ = 0;
+    int max_ = 1;
     dtPolyRef heightPoly_ = 0;  // the polygon and detail triangle the height was last found in
     int heightTri_ = -1;
 };

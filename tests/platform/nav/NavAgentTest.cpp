@@ -223,6 +223,86 @@ TEST_F(NavAgents, ACreepingTargetLetsALongSearchFinish) {
     EXPECT_LT(glm::distance(a->SteeringTarget(), target), 0.3f);
 }
 
+// Told to stop while its long search still runs: the search's path is dropped.
+TEST_F(NavAgents, ResetPathDropsASearchUnderWay) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    scene_.Step(kFrame);
+    world_->pathIterationsPerFrame = 2;
+    a->SetDestination(Ground(20, 110));
+    scene_.Step(kFrame);
+    ASSERT_TRUE(a->PathPending());
+    a->ResetPath();
+    world_->pathIterationsPerFrame = 20000;
+    const vec3 at = a->GetTransform().Position();
+    for (int i = 0; i < 60; ++i) scene_.Step(kFrame);
+    EXPECT_FALSE(a->HasPath());
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_LT(glm::distance(a->GetTransform().Position(), at), 0.01f);
+}
+
+// What the agents ask of the mesh: a chaser slides its path's end instead of
+// planning again, and agents standing (arrived, or told each frame to stop
+// where they stand) ask nothing more of it.
+TEST_F(NavAgents, ChasersAndStandersSpareTheMesh) {
+    NavAgent* chaser = Spawn(Ground(10, 30));
+    NavAgent* biter = Spawn(Ground(40, 80));
+    NavAgent* idler = Spawn(Ground(70, 20));
+    chaser->speed = 6;
+    idler->SetDestination(Ground(75, 20));
+    chaser->SetDestination(Ground(30, 30));
+    scene_.Step(kFrame);
+    const uint64_t plans = world_->Counters().searches;
+    for (int i = 1; i < 300; ++i) {
+        chaser->SetDestination(Ground(30, 30 + i * 0.05f));
+        biter->SetDestination(biter->GetTransform().Position());
+        scene_.Step(kFrame);
+    }
+    EXPECT_EQ(world_->Counters().searches, plans);
+    EXPECT_LT(glm::distance(chaser->SteeringTarget(), Ground(30, 30 + 299 * 0.05f)), 0.3f);
+    ASSERT_LT(idler->RemainingDistance(), 0.1f);
+
+    // The chaser stops too; from then on nobody walks, looks up corners or the nearest polygon.
+    chaser->SetDestination(chaser->GetTransform().Position());
+    scene_.Step(kFrame);
+    const NavCounters before = world_->Counters();
+    for (int i = 0; i < 60; ++i) {
+        biter->SetDestination(biter->GetTransform().Position());
+        scene_.Step(kFrame);
+    }
+    const NavCounters& after = world_->Counters();
+    EXPECT_EQ(after.surfaceMoves, before.surfaceMoves);
+    EXPECT_EQ(after.cornerLookups, before.cornerLookups);
+    EXPECT_EQ(after.nearestLookups, before.nearestLookups);
+    EXPECT_EQ(after.searches, before.searches);
+    EXPECT_EQ(after.standStills, before.standStills + 60);
+    for (NavAgent* a : {chaser, biter, idler}) EXPECT_EQ(a->Velocity(), vec3(0));
+}
+
+// Agents leave from the middle of the world's list while others walk: each
+// keeps its own path and arrives where it was sent.
+TEST_F(NavAgents, AgentsLeavingKeepTheOthersOnTheirWay) {
+    const vec3 homes[] = {Ground(10, 10), Ground(20, 40), Ground(70, 20), Ground(80, 80)};
+    const vec3 goals[] = {Ground(15, 30), Ground(30, 60), Ground(90, 30), Ground(60, 100)};
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 4; ++i) {
+        agents.push_back(Spawn(homes[i]));
+        agents.back()->speed = 6 + float(i);
+        agents.back()->SetDestination(goals[i]);
+    }
+    for (int i = 0; i < 20; ++i) scene_.Step(kFrame);
+    agents[0]->SetEnabled(false);  // the first slot: the last one takes its place
+    scene_.DestroyImmediate(agents[2]->Object());
+    EXPECT_EQ(world_->AgentCount(), 2);
+    for (int i = 0; i < 900; ++i) scene_.Step(kFrame);
+    for (int i : {1, 3}) {
+        vec3 p = agents[size_t(i)]->GetTransform().Position();
+        EXPECT_LT(glm::length(vec2(p.x - goals[i].x, p.z - goals[i].z)), 0.15f) << i;
+        EXPECT_LT(agents[size_t(i)]->RemainingDistance(), 0.1f) << i;
+    }
+    EXPECT_FALSE(agents[0]->HasPath());
+    EXPECT_EQ(agents[0]->Velocity(), vec3(0));
+}
+
 TEST_F(NavAgents, CrowdedAgentsKeepApart) {
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 8; ++i) {
