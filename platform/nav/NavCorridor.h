@@ -40,14 +40,18 @@ public:
 
     vec3 Position() const { return position_; }
     vec3 Target() const { return target_; }
-    dtPolyRef FirstPoly() const { return path_.empty() ? 0 : path_[0]; }
+    dtPolyRef FirstPoly() const { return first_; }
     dtPolyRef LastPoly() const { return count_ > 0 ? path_[size_t(count_ - 1)] : 0; }
     int PathCount() const { return count_; }
 
 private:
-    bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef poly, vec3 at, float& height);
-    // Whether `at`, seen from above, lies in polygon `ref` (one the filter lets walk on).
-    static bool Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilter& filter, vec3 at);
+    // `tile` and `poly` are ref's when the caller has them, else null.
+    bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height, const dtMeshTile* tile = nullptr,
+                       const dtPoly* poly = nullptr);
+    // Whether `at`, seen from above, lies in polygon `ref` (one the filter lets
+    // walk on); the polygon's tile and polygon are handed out when asked for.
+    static bool Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilter& filter, vec3 at,
+                       const dtMeshTile** tile = nullptr, const dtPoly** poly = nullptr);
 
     vec3 position_{0};
     vec3 target_{0};
@@ -56,6 +60,7 @@ private:
     std::vector<dtPolyRef> path_;
     int count_ = 0;
     int max_ = 1;
+    dtPolyRef first_ = 0;  // path_[0], kept beside the position so a walk in one polygon reads no list
     dtPolyRef heightPoly_ = 0;  // the polygon and detail triangle the height was last found in
     int heightTri_ = -1;
 };

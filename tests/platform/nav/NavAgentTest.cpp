@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
@@ -315,6 +316,26 @@ TEST_F(NavAgents, CrowdedAgentsKeepApart) {
             vec3 d = agents[i]->GetTransform().Position() - agents[j]->GetTransform().Position();
             EXPECT_GT(glm::length(vec2(d.x, d.z)), 0.8f) << i << " and " << j;
         }
+}
+
+// A corridor's list grows with the paths it is given and cuts them at its most.
+TEST(NavCorridorList, HoldsPathsUpToItsMost) {
+    const struct {
+        int given, kept;
+    } cases[] = {{1, 1}, {17, 17}, {18, 18}, {600, 600}, {0, 600}, {1024, 1024}, {3000, 1024}};
+    NavCorridor c;
+    c.Init(1024);
+    c.Reset(7, vec3(1, 2, 3));
+    EXPECT_EQ(c.PathCount(), 1);
+    EXPECT_EQ(c.FirstPoly(), 7u);
+    for (const auto& k : cases) {
+        std::vector<dtPolyRef> path(size_t(k.given));
+        for (size_t i = 0; i < path.size(); ++i) path[i] = dtPolyRef(100 + i);
+        c.SetPath(vec3(4, 5, 6), path.data(), k.given);  // an empty path changes nothing
+        EXPECT_EQ(c.PathCount(), k.kept) << k.given;
+        EXPECT_EQ(c.FirstPoly(), 100u) << k.given;
+        EXPECT_EQ(c.LastPoly(), dtPolyRef(100 + k.kept - 1)) << k.given;
+    }
 }
 
 // The whole walk from a scene: terrain and settings found in it, the mesh built on first need.
