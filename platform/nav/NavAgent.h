@@ -28,9 +28,9 @@ class NavAgent : public Component {
     float stoppingDistance = 0.0f;   // metres before the end of the path where it stops
     float radius = 0.5f;             // metres, for keeping apart from other agents
     float height = 2.0f;             // metres, for callers that place things above it
-    // The NavWorld reads these each frame the agent walks, turns or brakes,
-    // and on each call below; a standing agent's new radius or speed counts
-    // from its next call or step.
+    // The NavWorld reads these on each call below, in its first frame, and
+    // in every frame it has a path to follow or wait for or is still moving;
+    // a standing agent's new radius or speed counts from its next call.
 
     // Sets where to walk. The path is planned by the NavWorld later this frame
     // (or a few frames on when many are asked for at once); until then

@@ -557,10 +557,17 @@ void NavWorld::OnFrame(Scene&, float frameTime) {
     MoveAgents(frameTime);
 }
 
-// An agent moved by someone else (a teleport) stands on the mesh where it was put.
+// Reads the fields of the agents that go somewhere, are still moving or were
+// just added (a caller may set them after adding the component), so the grid
+// and the steering see this frame's values. An agent moved by someone else (a
+// teleport) stands on the mesh where it was put.
 void NavWorld::FollowMoves() {
     for (size_t i = 0; i < agents_.size(); ++i) {
-        const Motion& m = motion_[i];
+        Motion& m = motion_[i];
+        if (m.fresh || m.pathPending || (m.hasPath && !m.arrived) || m.moveDir != vec3(0)) {
+            Tune(i);
+            m.fresh = false;
+        }
         // Untouched since the agent last put it: nothing to look at.
         if (m.placed && m.transform->ChangeStamp() == m.writtenStamp) continue;
         vec3 p = m.transform->Position();
@@ -581,26 +588,36 @@ void NavWorld::BuildSeparationGrid() {
     size_t tableSize = 64;
     while (tableSize < n * 2) tableSize *= 2;
     g.mask = tableSize - 1;
-    g.first.assign(tableSize, -1);
-    g.next.assign(n, -1);
     g.positions.resize(n);
-    g.radii.resize(n);
-    // Packed beside each other, so the neighbour loop reads no agent; an agent
-    // off the mesh gets a negative radius and stays out of the grid.
+    g.cellOf.resize(n);
     float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         g.positions[i] = corridors_[i].Position();
-        g.radii[i] = motion_[i].placed ? std::max(motion_[i].tuning.radius, 0.0f) : -1.0f;
-        widest = std::max(widest, g.radii[i]);
+        if (motion_[i].placed) widest = std::max(widest, std::max(motion_[i].tuning.radius, 0.0f));
     }
     // Cells at least twice the widest reach, so every agent within reach of a
     // point lies in the 2 x 2 block of cells nearest to it.
     g.cell = std::max(kSeparationCell, 4 * widest);
+    // Sorted into cells by counting; an agent off the mesh stays out.
+    g.start.assign(tableSize + 1, 0);
+    size_t placed = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (g.radii[i] < 0) continue;
-        size_t h = g.Hash(FloorToInt(g.positions[i].x / g.cell), FloorToInt(g.positions[i].z / g.cell));
-        g.next[i] = g.first[h];
-        g.first[h] = int(i);
+        if (!motion_[i].placed) {
+            g.cellOf[i] = ~0u;
+            continue;
+        }
+        const size_t h = g.Hash(FloorToInt(g.positions[i].x / g.cell), FloorToInt(g.positions[i].z / g.cell));
+        g.cellOf[i] = uint32_t(h);
+        ++g.start[h + 1];
+        ++placed;
+    }
+    for (size_t h = 0; h < tableSize; ++h) g.start[h + 1] += g.start[h];
+    g.fill.assign(g.start.begin(), g.start.end() - 1);
+    g.entries.resize(placed);
+    for (size_t i = n; i-- > 0;) {
+        if (g.cellOf[i] == ~0u) continue;
+        const vec3 p = g.positions[i];
+        g.entries[g.fill[g.cellOf[i]]++] = {p.x, p.z, std::max(motion_[i].tuning.radius, 0.0f), int(i)};
     }
 }
 
@@ -650,11 +667,12 @@ vec3 NavWorld::Separate(size_t i, vec3 pos, Steering& s) {
         if ((k > 0 && buckets[k] == buckets[0]) || (k > 1 && buckets[k] == buckets[1]) ||
             (k > 2 && buckets[k] == buckets[2]))
             continue;
-        for (int j = g.first[buckets[k]]; j >= 0; j = g.next[size_t(j)]) {
+        for (uint32_t e = g.start[buckets[k]], end = g.start[buckets[k] + 1]; e < end; ++e) {
+            const SeparationGrid::Entry& o = g.entries[e];
+            const int j = o.slot;
             if (size_t(j) == i) continue;
-            vec3 d = pos - g.positions[size_t(j)];
-            d.y = 0;
-            float reach = m.tuning.radius + g.radii[size_t(j)];
+            vec3 d(pos.x - o.x, 0, pos.z - o.z);
+            float reach = m.tuning.radius + o.radius;
             float dist2 = d.x * d.x + d.z * d.z;
             if (dist2 >= reach * reach) continue;
             float dist = std::sqrt(dist2);
@@ -737,9 +755,6 @@ void NavWorld::MoveAgents(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
         Motion& m = motion_[i];
         if (!m.placed) continue;
-        // Only an agent with somewhere to go, or still moving, reads its component's fields.
-        const bool still = !m.pathPending && (!m.hasPath || m.arrived) && m.moveDir == vec3(0);
-        if (!still) Tune(i);
         if (m.pathIncomplete && !m.pathPending && corridors_[i].PathCount() <= 4) Request(i, true);
         const vec3 pos = grid_.positions[i];
         Steering s = Arrive(i, pos);

@@ -279,6 +279,17 @@ TEST_F(NavAgents, ChasersAndStandersSpareTheMesh) {
     for (NavAgent* a : {chaser, biter, idler}) EXPECT_EQ(a->Velocity(), vec3(0));
 }
 
+// Fields set just after adding the agent (as code that builds a world does)
+// count from its first frame, though it stands and is never called.
+TEST_F(NavAgents, ARadiusSetAfterAddingCountsForAStandingAgent) {
+    NavAgent* a = Spawn(Ground(60, 20));
+    NavAgent* b = Spawn(Ground(61.5f, 20));
+    b->radius = 2;
+    for (int i = 0; i < 120; ++i) scene_.Step(kFrame);
+    vec3 d = a->GetTransform().Position() - b->GetTransform().Position();
+    EXPECT_GT(glm::length(vec2(d.x, d.z)), 2.3f);
+}
+
 // Agents leave from the middle of the world's list while others walk: each
 // keeps its own path and arrives where it was sent.
 TEST_F(NavAgents, AgentsLeavingKeepTheOthersOnTheirWay) {
