@@ -279,8 +279,8 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
     const wp::NavCounters& nav1 = scene.GetSystem<wp::NavWorld>().Counters();
     r.nav = {nav1.requests - nav0.requests,           nav1.searches - nav0.searches,
              nav1.retargets - nav0.retargets,         nav1.standStills - nav0.standStills,
-             nav1.surfaceMoves - nav0.surfaceMoves,   nav1.cornerLookups - nav0.cornerLookups,
-             nav1.nearestLookups - nav0.nearestLookups};
+             nav1.surfaceMoves - nav0.surfaceMoves,   nav1.surfaceSearches - nav0.surfaceSearches,
+             nav1.cornerLookups - nav0.cornerLookups, nav1.nearestLookups - nav0.nearestLookups};
     r.cpuOverWall = (CpuSeconds() - cpu0) / std::max(wall, 1e-9);
     double n = double(frames);
     for (double v : ms) r.mean += v / n;
@@ -410,7 +410,8 @@ int main(int argc, char** argv) {
             kills += r.kills, under += r.belowGround;
             navSum.requests += r.nav.requests, navSum.searches += r.nav.searches;
             navSum.retargets += r.nav.retargets, navSum.standStills += r.nav.standStills;
-            navSum.surfaceMoves += r.nav.surfaceMoves, navSum.cornerLookups += r.nav.cornerLookups;
+            navSum.surfaceMoves += r.nav.surfaceMoves, navSum.surfaceSearches += r.nav.surfaceSearches;
+            navSum.cornerLookups += r.nav.cornerLookups;
             navSum.nearestLookups += r.nav.nearestLookups;
             if (!quiet)
                 std::fprintf(stderr, "  %d %s seed %d: mean %.3f ms, p95 %.3f, %.0f%% on, setup %.1f s\n", row.creatures,
@@ -431,9 +432,12 @@ int main(int argc, char** argv) {
                     Median(calls), Median(layout), kills, under, Median(cpu), drawText, target);
         const double steps = double(frames) * double(seeds.size());
         std::printf("  nav per frame: %.1f destinations, %.1f paths planned, %.1f ends slid, %.1f stand-stills;"
-                    " %.1f surface moves, %.1f corner and %.1f nearest-polygon lookups\n",
-                    double(navSum.requests) / steps, double(navSum.searches) / steps, double(navSum.retargets) / steps,
+                    " %.1f surface moves (%.1f leaving their polygon), %.1f corner and %.1f nearest-polygon"
+                    " lookups\n",
+                    double(navSum.requests) / steps, double(navSum.searches) / steps,
+                    double(navSum.retargets) / steps,
                     double(navSum.standStills) / steps, double(navSum.surfaceMoves) / steps,
+                    double(navSum.surfaceSearches) / steps,
                     double(navSum.cornerLookups) / steps, double(navSum.nearestLookups) / steps);
         std::fflush(stdout);
         if (row.interface) continue;  // the growth and the scale lines compare the scene without its panels

@@ -62,7 +62,8 @@ bool NavCorridor::Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilt
     return dtPointInPolygon(glm::value_ptr(at), verts, int(poly->vertCount));
 }
 
-bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                               uint64_t* searches) {
     const dtNavMesh& mesh = *query.getAttachedNavMesh();
     vec3 p = to;
     const dtMeshTile* tile = nullptr;
@@ -72,6 +73,7 @@ bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQue
     // answer without the walk's search.
     if (!Inside(first_, mesh, filter, to, &tile, &poly)) {
         tile = nullptr;
+        if (searches) ++*searches;
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int visitedCount = 0;
@@ -97,12 +99,14 @@ bool NavCorridor::MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQue
     return true;
 }
 
-bool NavCorridor::MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+bool NavCorridor::MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                             uint64_t* searches) {
     // A chased target mostly stays in the last polygon: as for the walker above.
     if (Inside(path_[size_t(count_ - 1)], *query.getAttachedNavMesh(), filter, to)) {
         target_ = to;
         return true;
     }
+    if (searches) ++*searches;
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int visitedCount = 0;
@@ -135,8 +139,8 @@ int NavCorridor::FindCorners(float* verts, unsigned char* flags, dtPolyRef* poly
     return n;
 }
 
-bool NavCorridor::SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height, const dtMeshTile* tile,
-                                const dtPoly* poly) {
+bool NavCorridor::SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height,
+                                const dtMeshTile* tile, const dtPoly* poly) {
     if (!tile && dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return false;
     if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !tile->detailMeshes) return false;
     const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];

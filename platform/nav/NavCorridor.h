@@ -8,6 +8,7 @@
 // detail starting from the triangle it stood on last frame: walkers cross a
 // triangle in many frames, so this is one triangle test instead of a scan.
 
+#include <cstdint>
 #include <vector>
 
 #include <DetourNavMeshQuery.h>
@@ -30,9 +31,12 @@ public:
     void SetPath(vec3 target, const dtPolyRef* path, int count);
     // Walks along the surface towards `to`; the position stops at walls and
     // follows the ground's height. False when the mesh refuses the move.
-    bool MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter);
+    // `searches`, when given, counts the moves that needed Detour's surface search.
+    bool MovePosition(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                      uint64_t* searches = nullptr);
     // Slides the path's end to `to` along the surface.
-    bool MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter);
+    bool MoveTarget(vec3 to, const dtNavMeshQuery& query, const dtQueryFilter& filter,
+                    uint64_t* searches = nullptr);
     // The next corners of the path, closest first (as dtNavMeshQuery::findStraightPath
     // reports them), without one the agent already stands on. Returns their count.
     int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
@@ -46,8 +50,8 @@ public:
 
 private:
     // `tile` and `poly` are ref's when the caller has them, else null.
-    bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height, const dtMeshTile* tile = nullptr,
-                       const dtPoly* poly = nullptr);
+    bool SurfaceHeight(const dtNavMesh& mesh, dtPolyRef ref, vec3 at, float& height,
+                       const dtMeshTile* tile = nullptr, const dtPoly* poly = nullptr);
     // Whether `at`, seen from above, lies in polygon `ref` (one the filter lets
     // walk on); the polygon's tile and polygon are handed out when asked for.
     static bool Inside(dtPolyRef ref, const dtNavMesh& mesh, const dtQueryFilter& filter, vec3 at,

@@ -344,7 +344,7 @@ void NavWorld::Request(size_t i, bool replan) {
         glm::distance(destination, r.plannedFor) < kRetargetDistance) {
         ++counters_.surfaceMoves;
         const dtPolyRef lastPoly = c.LastPoly();
-        if (c.MoveTarget(destination, *mesh_.Query(), mesh_.Filter())) {
+        if (c.MoveTarget(destination, *mesh_.Query(), mesh_.Filter(), &counters_.surfaceSearches)) {
             ++counters_.retargets;
             r.plannedFor = destination;
             r.pathEnd = c.Target();
@@ -454,8 +454,9 @@ void NavWorld::StartPlan(NavAgent* a, int& budget) {
     }
     planEndRef_ = end.poly;
     planEnd_ = end.point;
-    if (end.poly == startRef || dtStatusFailed(planner_->initSlicedFindPath(startRef, end.poly, glm::value_ptr(startPos),
-                                                                            glm::value_ptr(end.point), &mesh_.Filter()))) {
+    if (end.poly == startRef ||
+        dtStatusFailed(planner_->initSlicedFindPath(startRef, end.poly, glm::value_ptr(startPos),
+                                                    glm::value_ptr(end.point), &mesh_.Filter()))) {
         FinishPlan(i, &startRef, 1, false);
         return;
     }
@@ -497,7 +498,8 @@ void NavWorld::FinishPlan(size_t i, const dtPolyRef* path, int n, bool truncated
     // The destination moved a little while the search ran: slide the end along.
     if (path[n - 1] == planEndRef_ && a->destination_ != planFor_) {
         ++counters_.surfaceMoves;
-        if (c.MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter())) r.pathEnd = c.Target();
+        if (c.MoveTarget(a->destination_, *mesh_.Query(), mesh_.Filter(), &counters_.surfaceSearches))
+            r.pathEnd = c.Target();
     }
     planEndRef_ = 0;
     UpdateRemaining(i);
@@ -698,7 +700,7 @@ void NavWorld::Shove(size_t i, vec3 pos, vec3 push, float dt) {
     float len = HorizontalLength(shove), most = m.tuning.speed * dt;
     if (len > most) shove *= most / len;
     ++counters_.surfaceMoves;
-    corridors_[i].MovePosition(pos + shove, *mesh_.Query(), mesh_.Filter());
+    corridors_[i].MovePosition(pos + shove, *mesh_.Query(), mesh_.Filter(), &counters_.surfaceSearches);
     vec3 p = corridors_[i].Position();
     PutTransform(i, p);
     m.velocity = (p - pos) / dt;
@@ -726,7 +728,7 @@ void NavWorld::Steer(size_t i, vec3 pos, const Steering& s, vec3 push, float dt)
 
     vec3 target = pos + heading * stepLen;
     ++counters_.surfaceMoves;
-    corridors_[i].MovePosition(target, *mesh_.Query(), mesh_.Filter());
+    corridors_[i].MovePosition(target, *mesh_.Query(), mesh_.Filter(), &counters_.surfaceSearches);
     vec3 p = corridors_[i].Position();
     Transform& tr = *m.transform;
     // Read before moving: a moved transform recomputes its world placement when read.
@@ -736,7 +738,8 @@ void NavWorld::Steer(size_t i, vec3 pos, const Steering& s, vec3 push, float dt)
     // Once it faces its heading it is left alone until the heading turns
     // (or someone else turns the object).
     Route& r = routes_[i];
-    if (turning && (glm::dot(heading, r.faced) < kFacedCos || std::abs(glm::dot(now, r.facedRotation)) < kFacedCos)) {
+    if (turning &&
+        (glm::dot(heading, r.faced) < kFacedCos || std::abs(glm::dot(now, r.facedRotation)) < kFacedCos)) {
         quat goal = LookRotation(heading);
         quat next = RotateTowards(now, goal, t.angularSpeed * dt);
         PutTransform(i, p, &next);

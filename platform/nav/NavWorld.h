@@ -46,10 +46,12 @@ struct NavBuildReport {
 // benchmarks and tests; nothing reads them back to decide anything).
 struct NavCounters {
     uint64_t requests = 0;      // destinations handed to the world
-    uint64_t searches = 0;      // paths planned: the end looked up, then searched for unless it is in the start's polygon
+    // paths planned: the end looked up, then searched for unless it lies in the start's polygon
+    uint64_t searches = 0;
     uint64_t retargets = 0;     // path ends slid to a destination close by
     uint64_t standStills = 0;   // destinations where the agent stands
     uint64_t surfaceMoves = 0;  // walks along the surface (agent or path end)
+    uint64_t surfaceSearches = 0;  // of those, the ones that left their polygon and needed Detour's search
     uint64_t cornerLookups = 0; // straight-path corner searches
     uint64_t nearestLookups = 0;  // nearest-polygon searches
 };
