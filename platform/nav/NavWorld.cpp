@@ -587,39 +587,35 @@ size_t NavWorld::SeparationGrid::Hash(int cx, int cz) const {
 void NavWorld::BuildSeparationGrid() {
     SeparationGrid& g = grid_;
     const size_t n = agents_.size();
+    // Eight cells per agent: few agents share one by chance, and the crowd
+    // table that lets a search skip empty cells stays small.
     size_t tableSize = 64;
-    while (tableSize < n * 2) tableSize *= 2;
+    while (tableSize < n * 8) tableSize *= 2;
     g.mask = tableSize - 1;
-    g.positions.resize(n);
+    g.first.assign(tableSize, -1);
+    g.crowd.assign(tableSize, 0);
+    g.next.assign(n, -1);
     g.cellOf.resize(n);
+    g.positions.resize(n);
+    g.radii.resize(n);
+    // Packed beside each other, so the neighbour loop reads no agent; an agent
+    // off the mesh gets a negative radius and stays out of the grid.
     float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         g.positions[i] = corridors_[i].Position();
-        if (motion_[i].placed) widest = std::max(widest, std::max(motion_[i].tuning.radius, 0.0f));
+        g.radii[i] = motion_[i].placed ? std::max(motion_[i].tuning.radius, 0.0f) : -1.0f;
+        widest = std::max(widest, g.radii[i]);
     }
     // Cells at least twice the widest reach, so every agent within reach of a
     // point lies in the 2 x 2 block of cells nearest to it.
     g.cell = std::max(kSeparationCell, 4 * widest);
-    // Sorted into cells by counting; an agent off the mesh stays out.
-    g.start.assign(tableSize + 1, 0);
-    size_t placed = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!motion_[i].placed) {
-            g.cellOf[i] = ~0u;
-            continue;
-        }
-        const size_t h = g.Hash(FloorToInt(g.positions[i].x / g.cell), FloorToInt(g.positions[i].z / g.cell));
+        if (g.radii[i] < 0) continue;
+        size_t h = g.Hash(FloorToInt(g.positions[i].x / g.cell), FloorToInt(g.positions[i].z / g.cell));
+        g.next[i] = g.first[h];
+        g.first[h] = int(i);
         g.cellOf[i] = uint32_t(h);
-        ++g.start[h + 1];
-        ++placed;
-    }
-    for (size_t h = 0; h < tableSize; ++h) g.start[h + 1] += g.start[h];
-    g.fill.assign(g.start.begin(), g.start.end() - 1);
-    g.entries.resize(placed);
-    for (size_t i = n; i-- > 0;) {
-        if (g.cellOf[i] == ~0u) continue;
-        const vec3 p = g.positions[i];
-        g.entries[g.fill[g.cellOf[i]]++] = {p.x, p.z, std::max(motion_[i].tuning.radius, 0.0f), int(i)};
+        if (g.crowd[h] < 2) ++g.crowd[h];
     }
 }
 
@@ -669,12 +665,14 @@ vec3 NavWorld::Separate(size_t i, vec3 pos, Steering& s) {
         if ((k > 0 && buckets[k] == buckets[0]) || (k > 1 && buckets[k] == buckets[1]) ||
             (k > 2 && buckets[k] == buckets[2]))
             continue;
-        for (uint32_t e = g.start[buckets[k]], end = g.start[buckets[k] + 1]; e < end; ++e) {
-            const SeparationGrid::Entry& o = g.entries[e];
-            const int j = o.slot;
+        // Nobody there, or only itself: nothing to read (a small table, mostly in the cache).
+        const uint8_t crowd = g.crowd[buckets[k]];
+        if (crowd == 0 || (crowd == 1 && buckets[k] == g.cellOf[i])) continue;
+        for (int j = g.first[buckets[k]]; j >= 0; j = g.next[size_t(j)]) {
             if (size_t(j) == i) continue;
-            vec3 d(pos.x - o.x, 0, pos.z - o.z);
-            float reach = m.tuning.radius + o.radius;
+            vec3 d = pos - g.positions[size_t(j)];
+            d.y = 0;
+            float reach = m.tuning.radius + g.radii[size_t(j)];
             float dist2 = d.x * d.x + d.z * d.z;
             if (dist2 >= reach * reach) continue;
             float dist = std::sqrt(dist2);

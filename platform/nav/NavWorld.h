@@ -163,17 +163,12 @@ private:
     // Moving, once a frame: the separation grid of where everyone stands, then
     // each agent's arrival, its push away from others and its steering.
     struct SeparationGrid {
-        struct Entry {
-            float x, z, radius;
-            int slot;
-        };
-        // Placed agents cell by cell (latest slot first within a cell), so a
-        // neighbour search reads one run of entries per cell.
-        std::vector<Entry> entries;
-        std::vector<uint32_t> start;  // per hashed cell, and one past the last: where its entries begin
-        std::vector<uint32_t> fill;   // scratch for sorting into cells
-        std::vector<uint32_t> cellOf; // by slot, scratch: its hashed cell; ~0 for an agent off the mesh
-        std::vector<vec3> positions;  // by slot: where agents stood at the start of the frame
+        std::vector<int> first;       // first agent per hashed cell
+        std::vector<int> next;        // next agent in the same cell
+        std::vector<uint8_t> crowd;   // agents per hashed cell: 0, 1 or 2 for more
+        std::vector<uint32_t> cellOf; // by slot: its hashed cell
+        std::vector<vec3> positions;  // agents' positions at the start of the frame
+        std::vector<float> radii;     // their radii; negative for an agent off the mesh
         float cell = 2;
         size_t mask = 63;             // table size - 1
         size_t Hash(int cx, int cz) const;
