@@ -106,10 +106,10 @@ private:
     friend class NavAgent;
 
     // An agent's state the frame reads and writes, one per slot, so the frame
-    // walks memory in order and reads an agent's component only while it
-    // walks. A standing agent costs its transform's change stamp and its
-    // place in the separation grid.
-    struct Tuning {  // the agent's fields, copied when it walks and on each of its calls
+    // walks memory in order and reads an agent's component only in frames it
+    // goes somewhere or still moves. A standing agent costs its transform's
+    // change stamp and its place in the separation grid.
+    struct Tuning {  // the agent's fields, copied in those frames and on each of its calls
         float speed = 0, acceleration = 0, angularSpeed = 0, stoppingDistance = 0, radius = 0;
     };
     struct Motion {
