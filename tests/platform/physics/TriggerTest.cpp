@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/core/Scene.h"
@@ -364,6 +365,10 @@ struct Motion {
     float step;         // largest move along x and z per step, world units
     float movingShare;  // share of the colliders that move in a step
     int changeEvery;    // every this many steps one collider jumps, switches off or on, changes layer or size
+    // Every this many steps one collider goes and a switched-off one comes back
+    // in the same step, so the newcomer takes the slot of one that may be overlapping.
+    int swapEvery = 0;
+    int recellAt = -1;  // the step at which the grid's cells change size
 };
 void PrintTo(const Motion& m, std::ostream* os) { *os << m.name; }
 
@@ -422,12 +427,23 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
         for (Collider* c : colliders) c->Object()->GetComponent<Partners>()->now.erase(off);
         off->Object()->GetComponent<Partners>()->now.clear();
     };
-    size_t entered = 0, apart = 0;
+    size_t entered = 0, apart = 0, swapped = 0;
     for (int step = 0; step < 120; ++step) {
         for (SceneObject* o : roots)
             if (scene.random.Range(0.0f, 1.0f) < m.movingShare)
                 o->transform.SetPosition(o->transform.Position() +
                                          vec3(scene.random.Range(-m.step, m.step), 0, scene.random.Range(-m.step, m.step)));
+        if (step == m.recellAt) world.Sensing().cellSize = 7;
+        if (m.swapEvery > 0 && step % m.swapEvery == 0) {
+            Collider* on = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
+            auto off = std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return !c->Enabled(); });
+            if (on->Enabled() && off != colliders.end()) {
+                forget(on);
+                on->SetEnabled(false);
+                (*off)->SetEnabled(true);
+                ++swapped;
+            }
+        }
         if (m.changeEvery > 0 && step % m.changeEvery == 0) {
             Collider* c = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
             switch (step / m.changeEvery % 5) {
@@ -472,12 +488,16 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
     }
     EXPECT_GT(entered, 0u);
     EXPECT_GT(apart, 0u);  // the own-root rule was put to the test
+    if (m.swapEvery > 0) EXPECT_GT(swapped, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, SensingFollowsBruteForce,
     ::testing::Values(Motion{"CreepingWithinTheMargin", 0.05f, 0.5f, 0}, Motion{"WalkingPastTheMargin", 0.4f, 0.8f, 0},
-                      Motion{"MostlyRestingWithChanges", 0.1f, 0.1f, 3}, Motion{"EverythingAtOnce", 1.5f, 1.0f, 1}),
+                      Motion{"MostlyRestingWithChanges", 0.1f, 0.1f, 3}, Motion{"EverythingAtOnce", 1.5f, 1.0f, 1},
+                      // Budgets shared out over many tiny moves, most colliders still.
+                      Motion{"InchingTowardsEdges", 0.01f, 0.3f, 0},
+                      Motion{"SlotsChangeHandsWhileOverlapping", 0.3f, 0.5f, 4, 2, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
