@@ -256,6 +256,12 @@ WanderRun RunWander(const WanderConfig& config, int warmupFrames, int timedFrame
     double wall = Ms(wall0, Clock::now()) / 1000;
     run.cpuOverWall = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;
     run.proof = world.Proof();
+    const TriggerSensing& sensing = world.GetScene().GetSystem<PhysicsWorld>().Sensing();
+    const double n = std::max(config.creatures, 1);
+    run.candidatesPerCreature = double(sensing.CandidateCount()) / n;
+    run.sensingBytesPerCreature = (double(sensing.ProxyCount()) * double(TriggerSensing::BytesPerSlot()) +
+                                   double(sensing.CandidateCount()) * double(TriggerSensing::BytesPerCandidate())) /
+                                  n;
     return run;
 }
 

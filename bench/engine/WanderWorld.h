@@ -104,6 +104,10 @@ struct WanderRun {
     double setupSeconds = 0;
     // Heap bytes in use with the world built and warmed up, over those before it was built.
     double heapBytes = 0;
+    // Trigger sensing after the run: candidate pairs, and the bytes its records
+    // hold (collider slots and pairs), per creature.
+    double candidatesPerCreature = 0;
+    double sensingBytesPerCreature = 0;
 
     double Mean() const;
     double Percentile(double p) const;  // 0-100, nearest rank
