@@ -129,13 +129,14 @@ int main(int argc, char** argv) {
         double kbPerCreature;  // heap over the empty world's
         double cpuMs;          // process CPU time per frame: what a shared core's wall time hides
         double candidatesPer, sensingBytesPer;
+        double searched, walkedPairs, checked, tested;  // trigger sensing's work per step
         int belowGround, offMesh;
     };
     std::vector<Result> results;
     double cacheLoad = -1;
     for (const Row& row : rows) {
         std::vector<double> mean, median, p95, phys, nav, comp, walked, reached, failures, entered, inside, cpu, heap,
-            cpuMs, cands, sensingBytes;
+            cpuMs, cands, sensingBytes, searched, walkedPairs, checked, tested;
         int below = 0, offMesh = 0;
         for (int seed : seeds) {
             wp::WanderConfig c;
@@ -165,6 +166,10 @@ int main(int argc, char** argv) {
             cpuMs.push_back(m * run.cpuOverWall);
             cands.push_back(run.candidatesPerCreature);
             sensingBytes.push_back(run.sensingBytesPerCreature);
+            searched.push_back(run.searchedPerStep);
+            walkedPairs.push_back(run.walkedPerStep);
+            checked.push_back(run.checkedPerStep);
+            tested.push_back(run.testedPerStep);
             below += p.belowGround;
             offMesh += p.offMesh;
             if (!quiet)
@@ -194,6 +199,10 @@ int main(int argc, char** argv) {
                  Median(cpuMs),
                  Median(cands),
                  Median(sensingBytes),
+                 Median(searched),
+                 Median(walkedPairs),
+                 Median(checked),
+                 Median(tested),
                  below,
                  offMesh};
         results.push_back(r);
@@ -231,8 +240,10 @@ int main(int argc, char** argv) {
     }
     std::printf("\ntrigger sensing at the end of the runs (median over the seeds):\n");
     for (const Result& r : results)
-        std::printf("  %6d %-7s %6.1f pairs kept per creature, %5.0f bytes per sensing creature\n", r.row.creatures,
-                    r.row.label, r.candidatesPer, r.sensingBytesPer);
+        std::printf("  %6d %-7s %6.1f pairs kept per creature, %5.0f bytes per sensing creature; per step: %.0f "
+                    "searched, %.0f walked, %.0f pairs checked, %.0f tested\n",
+                    r.row.creatures, r.row.label, r.candidatesPer, r.sensingBytesPer, r.searched, r.walkedPairs,
+                    r.checked, r.tested);
     for (const Result& r : results)
         wp::bench::PrintScaleRow("bench_scene", r.row.label, r.row.creatures, r.mean, r.cpuMs, r.kbPerCreature);
     std::printf(

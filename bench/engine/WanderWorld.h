@@ -108,6 +108,8 @@ struct WanderRun {
     // hold (collider slots and pairs), per creature.
     double candidatesPerCreature = 0;
     double sensingBytesPerCreature = 0;
+    // Its work per step, over the timed frames.
+    double searchedPerStep = 0, walkedPerStep = 0, checkedPerStep = 0, testedPerStep = 0;
 
     double Mean() const;
     double Percentile(double p) const;  // 0-100, nearest rank

@@ -23,18 +23,10 @@ namespace {
 constexpr uint32_t kAhead = 8;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-constexpr uint32_t kFree = 0xFFFFFFFFu;  // a candidate record not in use
 // A pair whose two sides have less than this left of their gap between them
 // is tested again rather than given a smaller budget (world units).
 constexpr double kRetestBelow = 0.1;
 
-// Swaps `value` out of a short unordered list.
-void EraseFrom(std::vector<uint32_t>& list, uint32_t value) {
-    auto it = std::find(list.begin(), list.end(), value);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-}
 
 // The memory Refresh and Update read of a collider and its object (the
 // collider's fields; the object's transform stamp and layer, in its second half).
@@ -167,6 +159,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
     const uint32_t slot = slots_.Acquire();
     if (slot == proxies_.size()) {
         proxies_.emplace_back();
+        shapes_.emplace_back();
         hot_.emplace_back();
         fat_.emplace_back();
         flags_.push_back(0);
@@ -194,7 +187,7 @@ uint32_t TriggerSensing::Add(Collider& c) {
 
 void TriggerSensing::Remove(uint32_t slot) {
     if (slot >= proxies_.size() || !proxies_[slot].collider) return;
-    while (!pairsOf_[slot].empty()) Drop(pairsOf_[slot].back(), true);
+    while (!pairsOf_[slot].empty()) Drop(slot, pairsOf_[slot].size() - 1, true);
     hot_[slot].layer = 255;  // out of every grid
     Regrid(slot);
     Proxy& p = proxies_[slot];
@@ -212,7 +205,7 @@ bool TriggerSensing::Refresh(uint32_t slot) {
     const uint64_t stamp = p.object->transform.ChangeStamp();
     const vec4 size = p.collider->SizeKey();
     if (stamp == p.stamp && Same(size, p.size) && Same(p.collider->center, p.center)) return false;
-    p.shape = p.collider->WorldShape();
+    shapes_[slot] = p.collider->WorldShape();
     p.stamp = stamp;
     p.size = size;
     p.center = p.collider->center;
@@ -222,25 +215,23 @@ bool TriggerSensing::Refresh(uint32_t slot) {
 
 const ColliderWorldShape& TriggerSensing::Shape(uint32_t slot) {
     Refresh(slot);
-    return proxies_[slot].shape;
+    return shapes_[slot];
 }
 
 bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const {
     if (a >= proxies_.size() || b >= proxies_.size() || !proxies_[a].collider || !proxies_[b].collider) return false;
-    for (uint32_t id : pairsOf_[a]) {
-        const Candidate& c = cands_[id];
-        if ((c.a == a && c.b == b) || (c.a == b && c.b == a)) return c.overlapping;
-    }
+    for (const Link& l : pairsOf_[a])
+        if (l.other == b) return l.overlapping;
     return false;
 }
 
 size_t TriggerSensing::BytesPerSlot() {
-    return sizeof(Proxy) + sizeof(Entry) + sizeof(FatBox) + sizeof(uint8_t) + 2 * sizeof(double) +
+    return sizeof(Proxy) + sizeof(ColliderWorldShape) + sizeof(Entry) + sizeof(FatBox) + sizeof(uint8_t) + 2 * sizeof(double) +
            sizeof(std::vector<uint32_t>) + sizeof(SensingGrid::Place) + 2 * sizeof(uint32_t) + sizeof(Ident) +
            sizeof(SensingGrid::Member);
 }
 
-size_t TriggerSensing::BytesPerCandidate() { return sizeof(Candidate) + 2 * sizeof(uint32_t); }
+size_t TriggerSensing::BytesPerCandidate() { return 2 * sizeof(Link); }
 
 // ---- the step ----
 
@@ -282,8 +273,12 @@ void TriggerSensing::Update() {
     for (uint32_t d : displaced_) Search(d);
     work_.searched = uint32_t(displaced_.size());
 
-    // 3. Those that used up a budget.
-    for (uint32_t s : walk_) Walk(s);
+    // 3. Those that used up a budget. Their lists lie scattered over the heap:
+    // asked for a few ahead, so the reads overlap.
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        if (i + 4 < walk_.size()) __builtin_prefetch(pairsOf_[walk_[i + 4]].data());
+        Walk(walk_[i]);
+    }
 
     for (uint32_t d : displaced_) flags_[d] &= uint8_t(~(kDisplaced | kUnbounded));
     for (uint32_t s : walk_) flags_[s] &= uint8_t(~(kQueued | kUnbounded));
@@ -313,7 +308,7 @@ void TriggerSensing::Classify(uint32_t slot) {
     Entry& e = hot_[slot];
     if (moved || (f & kDisplaced)) {
         const Entry was = e;
-        Pack(p, e);
+        Pack(p, shapes_[slot], e);
         const float drift = Drift(was, e);
         if (drift <= std::numeric_limits<float>::max()) odometer_[slot] += double(drift);
         else f |= kUnbounded;  // a box, or NaN
@@ -356,11 +351,11 @@ void TriggerSensing::Regrid(uint32_t slot) {
 void TriggerSensing::Search(uint32_t d) {
     if (++search_ == 0) {  // the numbers came round: forget the old ones
         std::fill(seen_.begin(), seen_.end(), 0);
-        for (Candidate& c : cands_) c.seen = 0;
         search_ = 1;
     }
-    std::vector<uint32_t>& mine = pairsOf_[d];
-    for (uint32_t id : mine) mark_[cands_[id].a == d ? cands_[id].b : cands_[id].a] = id + 1;
+    // Kept partners are marked (their link's index, plus one) until found again.
+    std::vector<Link>& mine = pairsOf_[d];
+    for (size_t i = 0; i < mine.size(); ++i) mark_[mine[i].other] = uint32_t(i + 1);
     const Entry& me = hot_[d];
     if (ident_[d].grid >= 0) {
         const FatBox& box = fat_[d];
@@ -373,10 +368,13 @@ void TriggerSensing::Search(uint32_t d) {
     }
     // Kept pairs not found again are no longer candidates: their overlaps end.
     for (size_t i = 0; i < mine.size();) {
-        const uint32_t id = mine[i];
-        mark_[cands_[id].a == d ? cands_[id].b : cands_[id].a] = 0;
-        if (cands_[id].seen == search_) ++i;
-        else Drop(id, false);  // (the last one moves into i)
+        uint32_t& mark = mark_[mine[i].other];
+        if (!mark) {
+            ++i;
+            continue;
+        }
+        mark = 0;
+        Drop(d, i, false);  // (the last one moves into i)
     }
     Settle(d);
 }
@@ -389,96 +387,112 @@ void TriggerSensing::Consider(uint32_t d, uint32_t e) {
     const Ident& io = ident_[o];
     if (it.object == io.object) return;  // colliders on the same object never pair
     if (it.root == io.root && CollisionMatrix::ApartFromOwnRoot(hot_[t].layer, hot_[o].layer)) return;
-    if (const uint32_t kept = mark_[e]) {
-        cands_[kept - 1].seen = search_;
-        Check(kept - 1);
+    if (uint32_t& kept = mark_[e]) {
+        Link& mine = pairsOf_[d][kept - 1];
+        kept = 0;  // found again
+        Check(d, mine);
         return;
     }
-    const uint32_t id = NewCandidate(t, o);
-    cands_[id].seen = search_;
-    Test(cands_[id]);
+    NewPair(d, e);
 }
 
-uint32_t TriggerSensing::NewCandidate(uint32_t a, uint32_t b) {
-    uint32_t id;
-    if (!freeCands_.empty()) {
-        id = freeCands_.back();
-        freeCands_.pop_back();
-    } else {
-        id = uint32_t(cands_.size());
-        cands_.emplace_back();
-    }
-    cands_[id] = Candidate{a, b, kNever, kNever, 0, false};
-    pairsOf_[a].push_back(id);
-    pairsOf_[b].push_back(id);
+void TriggerSensing::NewPair(uint32_t d, uint32_t e) {
+    const uint32_t atD = uint32_t(pairsOf_[d].size()), atE = uint32_t(pairsOf_[e].size());
+    pairsOf_[d].push_back({odometer_[d], 0.0f, e, atE, false});
+    pairsOf_[e].push_back({odometer_[e], 0.0f, d, atD, false});
     ++liveCands_;
-    return id;
+    Test(d, pairsOf_[d].back(), pairsOf_[e].back());
 }
 
-void TriggerSensing::Drop(uint32_t id, bool silently) {
-    Candidate& c = cands_[id];
-    if (c.overlapping) {
-        --overlaps_;
-        if (!silently) AddEvent(c.a, c.b, false);
+void TriggerSensing::Unlink(uint32_t slot, size_t index) {
+    std::vector<Link>& list = pairsOf_[slot];
+    if (index + 1 != list.size()) {
+        list[index] = list.back();
+        Partner(list[index]).back = uint32_t(index);
     }
-    EraseFrom(pairsOf_[c.a], id);
-    EraseFrom(pairsOf_[c.b], id);
-    c.a = c.b = kFree;
-    freeCands_.push_back(id);
+    list.pop_back();
+}
+
+void TriggerSensing::Drop(uint32_t slot, size_t index, bool silently) {
+    const Link mine = pairsOf_[slot][index];
+    if (mine.overlapping) {
+        --overlaps_;
+        if (!silently) AddEvent(slot, mine.other, false);
+    }
+    // The other side's first: its index is still good.
+    Unlink(mine.other, mine.back);
+    Unlink(slot, index);
     --liveCands_;
 }
 
 void TriggerSensing::Walk(uint32_t slot) {
     ++work_.walked;
-    for (uint32_t id : pairsOf_[slot]) Check(id);
+    const double od = odometer_[slot];
+    const bool all = flags_[slot] & kUnbounded;
+    std::vector<Link>& mine = pairsOf_[slot];
+    // First the pairs it must look at, asking for the other sides' links
+    // (each in another list) all at once; then the looks.
+    passed_.clear();
+    for (uint32_t i = 0; i < mine.size(); ++i)
+        if (all || od >= mine[i].Due()) {
+            passed_.push_back(i);
+            __builtin_prefetch(&Partner(mine[i]));
+        }
+    for (uint32_t i : passed_) Check(slot, mine[i]);
     Settle(slot);
 }
 
 // The pair may have changed only once its two sides together moved the gap
-// it had: until then it gets what is left, split between them.
-void TriggerSensing::Check(uint32_t id) {
-    Candidate& c = cands_[id];
-    if (((flags_[c.a] | flags_[c.b]) & kUnbounded) == 0) {
-        const double oa = odometer_[c.a], ob = odometer_[c.b];
-        if (oa < c.dueA && ob < c.dueB) return;
-        const double left = (c.dueA - oa) + (c.dueB - ob);
+// it had: until then it gets what is left, split between them. Each side
+// looks only at pairs whose budget it passed itself; the other side does the
+// same for its own.
+void TriggerSensing::Check(uint32_t slot, Link& mine) {
+    const uint32_t other = mine.other;
+    Link& theirs = Partner(mine);
+    ++work_.checked;
+    if (((flags_[slot] | flags_[other]) & kUnbounded) == 0) {
+        const double om = odometer_[slot], ot = odometer_[other];
+        const double dm = mine.Due(), dt = theirs.Due();
+        if (om < dm && ot < dt) return;
+        const double left = (dm - om) + (dt - ot);
         if (left > kRetestBelow) {
-            c.dueA = oa + left / 2;
-            c.dueB = ob + left / 2;
-            due_[c.a] = std::min(due_[c.a], c.dueA);
-            due_[c.b] = std::min(due_[c.b], c.dueB);
+            Share(slot, mine, theirs, left);
             return;
         }
     }
-    Test(c);
+    Test(slot, mine, theirs);
 }
 
-void TriggerSensing::Test(Candidate& c) {
+void TriggerSensing::Test(uint32_t slot, Link& mine, Link& theirs) {
+    const uint32_t other = mine.other;
     float slack = 0;
-    const bool now = Exact(c.a, c.b, slack);
+    const bool now = Exact(std::min(slot, other), std::max(slot, other), slack);
     ++work_.tested;
-    Budget(c, slack);
-    if (now == c.overlapping) return;
-    c.overlapping = now;
+    Share(slot, mine, theirs, slack > 0 ? double(slack) : 0.0);  // (NaN: none)
+    if (now == mine.overlapping) return;
+    mine.overlapping = theirs.overlapping = now;
     if (now) ++overlaps_;
     else --overlaps_;
-    AddEvent(c.a, c.b, now);
+    AddEvent(slot, other, now);
 }
 
-void TriggerSensing::Budget(Candidate& c, float slack) {
-    const double half = slack > 0 ? double(slack) / 2 : 0.0;  // (NaN: none)
-    c.dueA = odometer_[c.a] + half;
-    c.dueB = odometer_[c.b] + half;
-    due_[c.a] = std::min(due_[c.a], c.dueA);
-    due_[c.b] = std::min(due_[c.b], c.dueB);
+// A side that stood still since the last share gets next to nothing, so a
+// creature walking past one at rest uses up the gap alone, in one go.
+void TriggerSensing::Share(uint32_t slot, Link& mine, Link& theirs, double amount) {
+    constexpr double kEven = 1e-3;  // world units: two sides at rest share evenly
+    const double om = odometer_[slot], ot = odometer_[mine.other];
+    const double usedMine = std::max(om - mine.base, 0.0) + kEven, usedTheirs = std::max(ot - theirs.base, 0.0) + kEven;
+    mine.base = om;
+    theirs.base = ot;
+    mine.share = float(amount * usedMine / (usedMine + usedTheirs));
+    theirs.share = std::max(float(amount) - mine.share, 0.0f);
+    due_[slot] = std::min(due_[slot], mine.Due());
+    due_[mine.other] = std::min(due_[mine.other], theirs.Due());
 }
 
 void TriggerSensing::Settle(uint32_t slot) {
     double due = kNever;
-    for (uint32_t id : pairsOf_[slot]) {
-        const Candidate& c = cands_[id];
-        due = std::min(due, c.a == slot ? c.dueA : c.dueB);
-    }
+    for (const Link& l : pairsOf_[slot]) due = std::min(due, l.Due());
     due_[slot] = due;
 }
 
@@ -521,11 +535,10 @@ bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) const {
         keep(std::fabs(std::sqrt(d2) - r));
         return d2 <= r * r;
     }
-    return Overlap(proxies_[a].shape, proxies_[b].shape);
+    return Overlap(shapes_[a], shapes_[b]);
 }
 
-void TriggerSensing::Pack(const Proxy& p, Entry& e) {
-    const ColliderWorldShape& sh = p.shape;
+void TriggerSensing::Pack(const Proxy& p, const ColliderWorldShape& sh, Entry& e) {
     e.boundsMin = sh.boundsMin;
     e.boundsMax = sh.boundsMax;
     // The same values Overlap reads: a sphere's centre, a capsule's segment.

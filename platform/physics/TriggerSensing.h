@@ -56,8 +56,7 @@ public:
         uint32_t generation = 0;       // bumped on removal, so stale events are dropped
         int layer = 0;
         bool trigger = false;
-        ColliderWorldShape shape;
-        // What `shape` was read from.
+        // What its shape (Shape()) was read from.
         uint64_t stamp = 0;
         vec3 center{0};
         vec4 size{0};
@@ -98,6 +97,7 @@ public:
     struct Work {
         uint32_t searched = 0;  // colliders searched again
         uint32_t walked = 0;    // colliders that used up a budget and walked their pairs
+        uint32_t checked = 0;   // pairs looked at by a side that passed its budget
         uint32_t tested = 0;    // exact tests
     };
     const Work& LastWork() const { return work_; }
@@ -124,13 +124,17 @@ private:
     struct FatBox {
         vec3 lo, hi;
     };
-    // A candidate pair: slots a < b, and each side's budget, in its odometer's
-    // units: the pair cannot change while both odometers stay below them.
-    struct Candidate {
-        uint32_t a, b;
-        double dueA, dueB;
-        uint32_t seen;      // the search that last found it
-        bool overlapping;   // as of its last exact test
+    // A candidate pair as one of its sides lists it: the other side, whether
+    // they overlap (as of the last exact test), and this side's budget in its
+    // odometer's units. The pair cannot change while both sides' odometers
+    // stay below their budgets, so a side walks only its own passed budgets.
+    struct Link {
+        double base;        // this side's odometer when its budget was set
+        float share;        // its budget: base + share
+        uint32_t other;
+        uint32_t back;      // where the other side lists the pair
+        bool overlapping;
+        double Due() const { return base + double(share); }
     };
     // Per slot, what the step needs to know at a glance.
     enum : uint8_t {
@@ -146,25 +150,29 @@ private:
     void Search(uint32_t d);
     void Consider(uint32_t d, uint32_t e);
     void Walk(uint32_t slot);
-    void Check(uint32_t cand);
-    void Test(Candidate& c);
-    void Budget(Candidate& c, float slack);
+    void Check(uint32_t slot, Link& mine);
+    void Test(uint32_t slot, Link& mine, Link& theirs);
+    // Shares `amount` out between the two sides' budgets, by how far each moved since the last.
+    void Share(uint32_t slot, Link& mine, Link& theirs, double amount);
     void Settle(uint32_t slot);  // its smallest budget, afresh
-    uint32_t NewCandidate(uint32_t a, uint32_t b);
-    void Drop(uint32_t cand, bool silently);
+    Link& Partner(const Link& mine) { return pairsOf_[mine.other][mine.back]; }
+    void Unlink(uint32_t slot, size_t index);  // swaps the link out of the slot's list
+    void NewPair(uint32_t d, uint32_t e);
+    void Drop(uint32_t slot, size_t index, bool silently);
     bool Exact(uint32_t a, uint32_t b, float& slack) const;
     static float Drift(const Entry& was, const Entry& now);
-    static void Pack(const Proxy& p, Entry& e);
+    static void Pack(const Proxy& p, const ColliderWorldShape& sh, Entry& e);
     void AddEvent(uint32_t a, uint32_t b, bool entered);
 
     std::vector<Proxy> proxies_;
+    std::vector<ColliderWorldShape> shapes_;  // by slot
     std::vector<Entry> hot_;          // by slot, as of the last Update
     std::vector<FatBox> fat_;         // by slot
     std::vector<uint8_t> flags_;      // by slot
     // By slot, how far the shape has moved in all (the most any of its points
     // did, added up), and the smallest budget of its pairs.
     std::vector<double> odometer_, due_;
-    std::vector<std::vector<uint32_t>> pairsOf_;  // by slot: its candidates
+    std::vector<std::vector<Link>> pairsOf_;      // by slot: its candidates
     std::vector<SensingGrid::Place> places_;       // by slot: where its fat box is kept
     std::vector<uint32_t> seen_, mark_;            // by slot: a search's scratch
     // By slot, what a found pair needs.
@@ -182,10 +190,9 @@ private:
     LayerMask present_[2] = {0, 0};
     float gridCell_ = -1;             // the cell size the grids were laid out with
 
-    std::vector<Candidate> cands_;
-    std::vector<uint32_t> freeCands_;
     size_t liveCands_ = 0;
     std::vector<uint32_t> displaced_, walk_;  // this step's, in slot order
+    std::vector<uint32_t> passed_;            // Walk's scratch
     uint32_t search_ = 0;                     // the current search's number
 
     size_t overlaps_ = 0, pairCount_ = 0;
