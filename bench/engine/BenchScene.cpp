@@ -57,6 +57,7 @@ void Usage() {
         "  --even=              creature counts with homes at one density: that of 10,000 over the world\n"
         "  --warmup=500         untimed frames\n"
         "  --frames=3000        timed frames\n"
+        "  --cell=20 --margin=1 trigger sensing's grid cell and search margin, world units\n"
         "  --quiet              no line per run");
 }
 
@@ -65,6 +66,7 @@ void Usage() {
 int main(int argc, char** argv) {
     std::vector<int> seeds{1, 2, 3}, spread{100, 500, 1000, 5000}, crowded{1000}, even;
     int warmup = 500, frames = 3000;
+    float cell = 0, margin = 0;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--even")) even = ParseList(v);
         else if (const char* v = value("--warmup")) warmup = std::atoi(v);
         else if (const char* v = value("--frames")) frames = std::atoi(v);
+        else if (const char* v = value("--cell")) cell = float(std::atof(v));
+        else if (const char* v = value("--margin")) margin = float(std::atof(v));
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
         else {
             Usage();
@@ -145,6 +149,8 @@ int main(int argc, char** argv) {
             c.homeSquare = row.crowded ? 400 : 0;
             if (row.evenDensity) c.homeSquare = (c.worldSize - 4) * std::sqrt(float(row.creatures) / 10000);
             c.navCache = cache;
+            c.sensingCell = cell;
+            c.sensingMargin = margin;
             wp::WanderRun run = wp::RunWander(c, warmup, frames);
             if (run.navFromCache && cacheLoad < 0) cacheLoad = run.navBuildSeconds;
             const wp::WanderProof& p = run.proof;

@@ -126,7 +126,9 @@ WanderWorld::WanderWorld(const WanderConfig& config)
 
     scene.GetSystem<FirstClock>().marks = marks_.get();
     scene.GetSystem<LastClock>().marks = marks_.get();
-    scene.GetSystem<PhysicsWorld>();
+    TriggerSensing& sensing = scene.GetSystem<PhysicsWorld>().Sensing();
+    if (config.sensingCell > 0) sensing.cellSize = config.sensingCell;
+    if (config.sensingMargin > 0) sensing.margin = config.sensingMargin;
 
     t0 = Clock::now();
     const float homeHalf = config.homeSquare > 0 ? config.homeSquare / 2 : half - 2;

@@ -28,6 +28,8 @@ struct WanderConfig {
     WanderRules rules;
     std::string navCache;     // the mesh's cache file; empty: build every time
     int buildThreads = 0;     // for the mesh build; 0: every core
+    // Trigger sensing's tuning (world units); 0: its own defaults.
+    float sensingCell = 0, sensingMargin = 0;
 };
 
 // One frame's time, milliseconds, by where it went.

@@ -68,12 +68,13 @@ public:
     };
 
     // Edge of a grid cell in world units. About the radius of the common
-    // sensing volume works well. Colliders wider than two cells are tried
-    // against everyone.
+    // sensing volume works well (20 and 30 did the same for spheres of 20).
+    // Colliders wider than two cells are tried against everyone.
     float cellSize = 20;
     // How far a collider may move before it is searched again, world units.
-    // Larger: fewer searches, more pairs kept (which cost only while near).
-    float margin = 1.0f;
+    // Larger: fewer searches, more pairs kept. With sensing spheres of radius
+    // 20 walking, 2 did best (1 searched twice as often, 3 kept too many pairs).
+    float margin = 2.0f;
 
     uint32_t Add(Collider& c);
     // Forgets the collider and all its overlaps without events.
