@@ -502,3 +502,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace wp
+
+namespace wp {
+namespace {
+
+// The sensing's work follows what changed: a world at rest costs no search and
+// no test; a body creeping deep inside a sphere is not tested again until it
+// may have reached the edge; props on a layer the sensors do not touch are
+// never candidates. The answers stay exact meanwhile.
+TEST(Triggers, WorkFollowsWhatChanged) {
+    Scene scene;
+    TriggerSensing& sensing = scene.GetSystem<PhysicsWorld>().Sensing();
+    auto add = [&](const char* name, int layer, vec3 at, float radius, bool trigger) {
+        SceneObject* o = scene.CreateObject(name);
+        o->SetLayer(layer);
+        o->transform.SetPosition(at);
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = radius;
+        s->isTrigger = trigger;
+        return o;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 8) * 30, z = float(i / 8) * 30;
+        add("Sensor", kSensor, {x, 0, z}, 10, true);
+        add("Prop", test::kObstacleLayer, {x + 3, 0, z}, 1, false);  // inside, but never sensed
+    }
+    SceneObject* creeper = add("Creeper", kCreature, {0, 0, 0}, 0.5f, false);  // 9.5 deep in the first sensor
+    StepFrames(scene, 3);
+    EXPECT_EQ(sensing.PairCount(), 1u);
+    EXPECT_EQ(sensing.CandidateCount(), 1u);  // the props never pair
+
+    // At rest: nothing searched, walked or tested.
+    scene.Step(0.02f);
+    EXPECT_EQ(sensing.LastWork().searched, 0u);
+    EXPECT_EQ(sensing.LastWork().walked, 0u);
+    EXPECT_EQ(sensing.LastWork().tested, 0u);
+
+    // Creeping 0.05 a step towards the edge 9.5 away: searched again as it
+    // leaves its fat box (every 2 units), tested only as it nears the edge,
+    // and out on the step it crosses it.
+    uint32_t tested = 0, searched = 0;
+    int leftAt = -1;
+    for (int step = 1; step <= 220 && leftAt < 0; ++step) {
+        creeper->transform.SetPosition({0.05f * float(step), 0, 0});
+        scene.Step(0.02f);
+        tested += sensing.LastWork().tested;
+        searched += sensing.LastWork().searched;
+        if (sensing.PairCount() == 0) leftAt = step;
+    }
+    EXPECT_EQ(leftAt, 211);  // 10.55 > 10 + 0.5; 10.5 still touches
+    EXPECT_LE(searched, 6u);
+    EXPECT_LE(tested, 10u);  // not once a step (211)
+}
+
+}  // namespace
+}  // namespace wp
