@@ -15,6 +15,7 @@
 #include "bench/ScaleFigures.h"
 #include "bench/engine/WanderWorld.h"
 #include "platform/core/Log.h"
+#include "platform/physics/TriggerSensing.h"
 
 namespace {
 
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
                         evenRows ? "even" : "spread", slope, wp::bench::GrowthExponent(cpuTime),
                         slope <= 1.1 ? "met" : "MISSED");
     }
-    std::printf("\ntrigger sensing at the end of the runs (median over the seeds):\n");
+    std::printf("\ntrigger sensing at the end of the runs (median over the seeds; %zu bytes a collider, %zu a pair):\n",
+                wp::TriggerSensing::BytesPerSlot(), wp::TriggerSensing::BytesPerCandidate());
     for (const Result& r : results)
         std::printf("  %6d %-7s %6.1f pairs kept per creature, %5.0f bytes per sensing creature; per step: %.0f "
                     "searched, %.0f walked, %.0f pairs checked, %.0f tested\n",
