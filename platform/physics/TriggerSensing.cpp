@@ -180,7 +180,7 @@ bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const {
 
 size_t TriggerSensing::BytesPerSlot() {
     return sizeof(Proxy) + sizeof(ColliderWorldShape) + sizeof(Entry) + sizeof(FatBox) + sizeof(uint8_t) + 2 * sizeof(double) +
-           sizeof(std::vector<uint32_t>) + sizeof(SensingGrid::Place) + 2 * sizeof(uint32_t) + sizeof(Ident) +
+           sizeof(std::vector<Link>) + sizeof(SensingGrid::Place) + 2 * sizeof(uint32_t) + sizeof(Ident) +
            sizeof(SensingGrid::Member);
 }
 
@@ -195,7 +195,7 @@ void TriggerSensing::Update() {
     work_ = {};
 
     // Other cells or other layer rules: everyone is placed and searched afresh.
-    const float cell = std::max(cellSize, 0.01f);
+    const float cell = cellSize > 0.01f ? cellSize : 0.01f;  // (NaN too)
     const bool relaid = cell != gridCell_;
     if (relaid) {
         gridCell_ = cell;
@@ -234,7 +234,7 @@ void TriggerSensing::Update() {
     }
 
     for (uint32_t d : displaced_) flags_[d] &= uint8_t(~(kDisplaced | kUnbounded));
-    for (uint32_t s : walk_) flags_[s] &= uint8_t(~(kQueued | kUnbounded));
+    for (uint32_t s : walk_) flags_[s] &= uint8_t(~kUnbounded);
     pairCount_ = overlaps_;
 
     std::sort(events_.begin(), events_.end(), [&](const Event& x, const Event& y) {
@@ -273,11 +273,10 @@ void TriggerSensing::Classify(uint32_t slot) {
                    hi.y <= box.hi.y && hi.z <= box.hi.z))
         f |= kDisplaced;
     if (f & kDisplaced) {
-        const float grow = std::max(margin, 0.0f);
+        const float grow = margin > 0 ? margin : 0.0f;  // (NaN: none)
         box = FatBox{lo - vec3(grow), hi + vec3(grow)};
         displaced_.push_back(slot);
     } else if (moved && ((f & kUnbounded) || odometer_[slot] >= due_[slot])) {
-        f |= kQueued;
         walk_.push_back(slot);
     }
 }

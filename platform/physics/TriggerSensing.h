@@ -142,7 +142,6 @@ private:
         kMoved = 1,      // the shape was re-read
         kDisplaced = 2,  // to be searched again (new, out of its fat box, reclassed)
         kUnbounded = 4,  // moved by an amount no budget covers (boxes, NaN): every pair is tested
-        kQueued = 8,     // on this step's list of colliders to walk
     };
 
     bool Refresh(uint32_t slot);  // re-reads the shape if it changed

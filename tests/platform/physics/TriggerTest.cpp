@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "platform/core/Scene.h"
@@ -123,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"InsideMovingWithinSendsNothingMore",
                  [](World& w) { w.Place(1); w.Step(); w.Place(-1); w.Step(); w.Place(0); w.Step(); }, kEnter}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Odd tuning (no cells, no margin, NaN, huge) may cost speed, never answers.
+TEST(Triggers, AnyTuningKeepsTheAnswers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float cell, margin;
+    } tunings[] = {{0, 0}, {-5, -1}, {nan, nan}, {1e9f, 1e9f}, {0.5f, 40}};
+    for (auto [cell, margin] : tunings) {
+        World w;
+        w.scene.GetSystem<PhysicsWorld>().Sensing().cellSize = cell;
+        w.scene.GetSystem<PhysicsWorld>().Sensing().margin = margin;
+        w.Step();
+        w.Place(1);
+        w.Step();
+        w.Place(2.4f);
+        w.Step();
+        w.Place(10);
+        w.Step();
+        EXPECT_EQ(w.log, kEnterLeave) << "cell " << cell << ", margin " << margin;
+    }
+}
 
 TEST(Triggers, ChildColliderReportsToItsOwnObjectOnly) {
     World w;
