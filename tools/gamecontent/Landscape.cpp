@@ -37,6 +37,7 @@ struct Strewn {
     float radius;
     int count;
     float minScale, maxScale;
+    float startClear = 14;  // metres round the player's start kept free of them
 };
 
 // The savanna's acacia is the broadleaf tree spread wide and pressed low, in
@@ -64,7 +65,9 @@ const Strewn kStrewn[] = {
     // Last, so the groups above keep their places: flat-topped acacias over
     // the savanna, and lone trees out in the open between the landmarks.
     {"Savanna", "acacia", {300, 160}, 220, 60, 1.0f, 1.5f},
-    {"Wide Land", "tree", {0, 0}, 620, 160, 0.8f, 1.4f},
+    // The meadow round the start keeps only its own few small trees: a big
+    // crown beside the camera's line there would hide the animal at once.
+    {"Wide Land", "tree", {0, 0}, 620, 160, 0.8f, 1.4f, 90},
 };
 
 // What blocks: a trunk for the walkers and the navigation mesh, and the
@@ -148,7 +151,7 @@ std::vector<Json> LandmarkProps(const PropGround& ground, wp::vec2 start, wp::Ra
         for (int i = 0; i < s.count; ++i) {
             wp::vec2 at = s.centre + rnd.InsideUnitCircle() * s.radius;
             // The start stays clear, so the first view is of the animal and its companions.
-            if (glm::length(at - start) < 14 || !ground.good(at.x, at.y)) continue;
+            if (glm::length(at - start) < s.startClear || !ground.good(at.x, at.y)) continue;
             // A boulder on a slope would leave the navigation mesh a hole whose rim cuts into the hill.
             if (mesh == "rock" && ground.upright(at.x, at.y) < kFlatForRocks) continue;
             float scale = Round(rnd.Range(s.minScale, s.maxScale));
