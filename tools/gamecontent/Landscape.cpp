@@ -74,14 +74,13 @@ const Strewn kStrewn[] = {
 // crown for the camera (and a leaping animal), which the mesh ignores.
 Json Colliders(const std::string& mesh) {
     if (mesh == "acacia") {
-        // Its scale is wide and low: the trunk widens with it, and the crown's
-        // ball (which grows with the widest side) fills the crown's height only
-        // (1.7 * kAcaciaTall / kAcaciaWide).
+        // Its scale is wide and low, and a ball grows with the widest side: the
+        // crown is a box, flattened with it, that the camera stays out of and
+        // the animals pass under.
         return Json::array({{{"$type", "PropRenderer"}, {"mesh", "tree"}, {"color", {0.9, 0.85, 0.55, 1}}},
                             {{"$type", "CapsuleCollider"}, {"center", Vec({0, 1.5f, 0})}, {"radius", 0.3},
                              {"height", 3}, {"navObstacle", true}},
-                            {{"$type", "SphereCollider"}, {"center", Vec({0, 4.1f, 0})},
-                             {"radius", 0.91}}});
+                            {{"$type", "BoxCollider"}, {"center", Vec({0, 4.1f, 0})}, {"size", {2.8, 2.8, 2.8}}}});
     }
     Json c = Json::array({{{"$type", "PropRenderer"}, {"mesh", mesh}}});
     if (mesh == "tree") {
