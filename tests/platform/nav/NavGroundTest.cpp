@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <DetourNavMesh.h>
+
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/physics/TerrainNoise.h"
@@ -91,6 +93,47 @@ TEST(NavGround, TheMeshLiesOnTheGroundBesideTrunksAtTileEdges) {
     // The detail may stray by its allowed error at the cells' centres, a little more between them.
     EXPECT_LT(worst, s.detailSampleMaxError + 0.1f)
         << "the mesh lies " << worst << " under the ground at " << worstAt.x << ", " << worstAt.y;
+}
+
+// Allowed no error at all, every polygon takes ground points until its
+// budget is spent: the counts stay within what Detour numbers in a byte, every
+// triangle names a vertex of its own polygon, and the mesh still answers with
+// heights that lie on the land, not under it.
+TEST(NavGround, NoAllowedErrorStaysWithinTheDetailBudget) {
+    NavBuildInput in = GameLandWithTrunks();
+    NavSettings s = GameSettings();
+    s.detailSampleMaxError = 0;
+    NavMeshData data = BuildNavMeshData(in, s, 4);
+    ASSERT_TRUE(data.errors.empty()) << data.errors.front();
+    NavMesh mesh;
+    std::string error;
+    ASSERT_TRUE(mesh.Init(std::move(data), error)) << error;
+    const dtNavMesh& detour = *mesh.Detour();
+    int polys = 0, full = 0;
+    for (int t = 0; t < detour.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = detour.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            const dtPolyDetail& d = tile->detailMeshes[i];
+            const int verts = poly.vertCount + d.vertCount;
+            ASSERT_LE(verts, 127);
+            ASSERT_GE(d.triCount, verts - 2);  // a triangulation of all of them
+            for (unsigned j = 0; j < d.triCount; ++j)
+                for (int k = 0; k < 3; ++k) ASSERT_LT(tile->detailTris[(d.triBase + j) * 4 + k], verts);
+            ++polys;
+            full += verts == 127;
+        }
+    }
+    EXPECT_GT(polys, 300);
+    EXPECT_GT(full, 0) << "no polygon spent its budget";
+    for (float x = kPatchCorner + 10; x < kPatchCorner + kPatchSize - 10; x += 7.3f)
+        for (float z = kPatchCorner + 10; z < kPatchCorner + kPatchSize - 10; z += 7.3f) {
+            float ground = in.ground.HeightAt(x, z);
+            NavPoint p = mesh.NearestPoint({x, ground, z}, 1.0f);
+            if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) continue;
+            EXPECT_LT(ground - p.point.y, s.detailSampleMaxError + 0.1f) << x << ", " << z;
+        }
 }
 
 // Recast's detail build indexes past its lists (an assertion in Debian's
