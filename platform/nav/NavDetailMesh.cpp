@@ -292,9 +292,9 @@ bool FollowGround(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const NavHei
 
         std::vector<Sample> samples = nv >= 3 ? GroundSamples(outline, ground, pm.cs) : std::vector<Sample>{};
         patch.changed.assign(patch.tris.size(), true);
-        Deepest wi = Worst(patch, samples, ground);
-        float depth = wi.depth;
-        if (wi.tri >= 0 && depth > maxError) {
+        Deepest worst = Worst(patch, samples, ground);
+        const bool refine = worst.tri >= 0 && worst.depth > maxError;
+        if (refine) {
             for (Sample& s : samples) s.done = false, s.tri = -1;
             Refine(patch, samples, ground, maxError);
             ++out.refined;
@@ -303,11 +303,19 @@ bool FollowGround(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const NavHei
         out.meshes.insert(out.meshes.end(), {unsigned(out.verts.size() / 3), unsigned(patch.verts.size()),
                                              unsigned(out.tris.size() / 4), unsigned(patch.tris.size())});
         for (const vec3& v : patch.verts) out.verts.insert(out.verts.end(), {v.x, v.y, v.z});
-        for (Tri t : patch.tris) {
-            if (clockwise) std::swap(t[1], t[2]);  // Recast's own winding
-            const vec3 &a = patch.verts[size_t(t[0])], &b = patch.verts[size_t(t[1])], &c = patch.verts[size_t(t[2])];
-            unsigned char flags = EdgeFlag(a, b, outline) | EdgeFlag(b, c, outline) << 2 | EdgeFlag(c, a, outline) << 4;
-            out.tris.insert(out.tris.end(), {(unsigned char)t[0], (unsigned char)t[1], (unsigned char)t[2], flags});
+        if (!refine) {  // Recast's triangles as they were
+            const unsigned char* t = &dm.tris[size_t(m[2]) * 4];
+            out.tris.insert(out.tris.end(), t, t + size_t(m[3]) * 4);
+        } else {
+            for (Tri t : patch.tris) {
+                if (clockwise) std::swap(t[1], t[2]);  // Recast's own winding
+                const vec3 &a = patch.verts[size_t(t[0])], &b = patch.verts[size_t(t[1])],
+                           &c = patch.verts[size_t(t[2])];
+                unsigned char flags =
+                    EdgeFlag(a, b, outline) | EdgeFlag(b, c, outline) << 2 | EdgeFlag(c, a, outline) << 4;
+                out.tris.insert(out.tris.end(),
+                                {(unsigned char)t[0], (unsigned char)t[1], (unsigned char)t[2], flags});
+            }
         }
         extraVerts += patch.verts.size() - size_t(nv);
     }
