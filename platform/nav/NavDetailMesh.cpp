@@ -16,7 +16,7 @@ constexpr size_t kMaxTileVerts = 0xffff;
 // How close to its outline (in cells) a ground point may be taken into a polygon.
 constexpr float kEdgeMargin = 0.05f;
 // How near a point may be to a triangle's edge, in barycentric terms, and
-// still split that triangle into three.
+// still split that triangle into three; nearer, it splits the edge instead.
 constexpr double kInsideMargin = 1e-4;
 // Squared distance below which a detail edge lies on the polygon's outline (Recast's own).
 constexpr float kOnOutline = 1e-6f;
@@ -46,8 +46,8 @@ struct Patch {
     // The triangle holding `p` seen from above (-1 for none), its height there,
     // how far inside it lies (the smallest barycentric weight) and the corner
     // of that weight (p lies nearest the edge across from it).
-    int Locate(vec3 p, float& height, double& inside, int& corner, int from = 0, bool onlyChanged = false) const {
-        for (int t = from; t < int(tris.size()); ++t) {
+    int Locate(vec3 p, float& height, double& inside, int& corner, bool onlyChanged = false) const {
+        for (int t = 0; t < int(tris.size()); ++t) {
             if (onlyChanged && !changed[size_t(t)]) continue;
             const vec3 &a = verts[size_t(tris[size_t(t)][0])], &b = verts[size_t(tris[size_t(t)][1])],
                        &c = verts[size_t(tris[size_t(t)][2])];
@@ -209,7 +209,8 @@ Deepest Worst(const Patch& patch, std::vector<Sample>& samples, const NavHeightf
         Sample& s = samples[i];
         if (s.done) continue;
         if (s.tri < 0 || patch.changed[size_t(s.tri)]) {
-            s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner, 0, s.tri >= 0);
+            // A point in a changed triangle is now in one of the changed ones.
+            s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner, s.tri >= 0);
             if (s.tri < 0) s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner);
             if (s.tri < 0) {
                 s.done = true;  // on no triangle (a rounding at the outline): nothing to lay there
