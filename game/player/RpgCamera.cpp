@@ -30,6 +30,8 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("collisionLayers", &RpgCamera::collisionLayers);
     t.Field("collisionBuffer", &RpgCamera::collisionBuffer, Between(0, 1000, "units"));
     t.Field("collisionRadius", &RpgCamera::collisionRadius, Between(0, 100, "units"));
+    t.Field("groundLayers", &RpgCamera::groundLayers);
+    t.Field("groundClearance", &RpgCamera::groundClearance, Between(0, 100, "units"));
     t.Field("target", &RpgCamera::target);
     t.Field("targetOffset", &RpgCamera::targetOffset, AnyValue("units in the target's frame"));
     t.Field("smoothOffsetSpeed", &RpgCamera::smoothOffsetSpeed, Between(0, 1000, "per second"));
@@ -173,6 +175,18 @@ float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
     return std::max(d, 0.0f);
 }
 
+float RpgCamera::LowestHeight(wp::vec3 p) {
+    wp::LayerMask layers(groundLayers);
+    if (layers == 0) return minPos;
+    // From well above, so a camera already under the surface still finds it.
+    constexpr float kAbove = 200;
+    wp::RaycastHit hit;
+    wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
+    if (!physics.SegmentCast(p + wp::vec3(0, kAbove, 0), p - wp::vec3(0, groundClearance, 0), layers, &hit))
+        return minPos;
+    return std::max(minPos, hit.point.y + groundClearance);
+}
+
 void RpgCamera::OnLateFrame() {
     if (!target || !_focalPoint) return;
     float dt = GetScene().time.frameTime;
@@ -191,7 +205,12 @@ void RpgCamera::OnLateFrame() {
     if (d > 1e-4f) own.LookAt(focal, wp::kUp);
     else own.SetRotation(_oldRotation);  // at the focal point itself: keep the heading
     wp::vec3 p = own.Position();
-    if (p.y < minPos) own.SetPosition({p.x, minPos, p.z});
+    float lowest = LowestHeight(p);
+    if (p.y < lowest) {
+        own.SetPosition({p.x, lowest, p.z});
+        // Raised over a hill: look down at the animal again rather than over it.
+        if (glm::distance(own.Position(), focal) > 1e-4f) own.LookAt(focal, wp::kUp);
+    }
     FadeWhatBlocks(dt);
 }
 

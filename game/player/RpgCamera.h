@@ -6,7 +6,8 @@
 // two-finger pinch zooms it (the mouse wheel and the zoom buttons pinch on the
 // desktop), and after every frame's updates it places itself, pulled in short
 // of anything on `collisionLayers` between it and the focal point and never
-// below `minPos`.
+// below `minPos`, nor nearer the ground under it than `groundClearance`
+// (on `groundLayers`), so the lens never dips into a hill behind the animal.
 //
 // With `followBehind` (the desktop's; never on a touch screen) it swings
 // gently round behind an animal running away from it or to one side,
@@ -44,6 +45,8 @@ public:
     wp::LayerMaskField collisionLayers;  // what blocks the view (scene files name the layers)
     float collisionBuffer = 2;    // kept between the camera and a blocking collider
     float collisionRadius = 0;    // the camera's clearance swept along the view line; 0 tests the line alone
+    wp::LayerMaskField groundLayers;  // the land under the camera; none leaves only `minPos`
+    float groundClearance = 0.8f;     // kept between the camera and the land straight below it
     wp::SceneObject* target = nullptr;  // the object tagged "Player", found on the first frame
     wp::vec3 targetOffset{0, 2, 1};     // focal point from the target, in the target's frame
     float smoothOffsetSpeed = 5;        // per second
@@ -94,6 +97,8 @@ private:
     // The distance `d` pulled in short of anything on `collisionLayers` behind the focal point.
     float BlockedDistance(wp::vec3 focal, wp::vec3 back, float d);
     void FollowBehind(float dt, bool turnedByPlayer);
+    // The lowest height the camera may take at `p`: `minPos`, or clear of the land below.
+    float LowestHeight(wp::vec3 p);
     // Fades what stands between the placed camera and the animal.
     void FadeWhatBlocks(float dt);
 

@@ -345,6 +345,7 @@ Json CameraObject() {
                                      {"collisionLayers", Json::array({"Ground", "Obstacle"})},
                                      // In front of a trunk, close to it, rather than past the animal's head.
                                      {"collisionBuffer", 0.3},
+                                     {"groundLayers", Json::array({"Ground"})},
                                      {"minRange", 400},
                                      // A newcomer sees the whole animal, and may look much further out.
                                      {"distance", 9},

@@ -167,6 +167,31 @@ TEST(RpgCamera, HeldAtItsLowestHeightOverLowGround) {
     EXPECT_LT(s.cameraObject->transform.Forward().y, 0.01f) << "looks over or down at the focal point, not up";
 }
 
+// A hill behind the animal that the view line just clears: the lens would sit
+// in the grass. With the land named, it rises clear of it and looks down again.
+TEST(RpgCamera, RisesClearOfTheLandBelowItOnlyWhenTheLandIsNamed) {
+    for (bool named : {false, true}) {
+        CameraScene s;
+        s.Frame(5);
+        vec3 before = s.cameraObject->transform.Position();
+        SceneObject* hill = s.scene.CreateObject("Hill");
+        hill->SetLayer(Layers::Index("Ground"));
+        float top = before.y - 0.2f;
+        hill->transform.SetPosition({before.x, top - 0.5f, before.z});
+        hill->AddComponent<BoxCollider>()->size = {3, 1, 3};
+        if (named) s.camera->groundLayers = Layers::Bit(Layers::Index("Ground"));
+        s.Frame();
+        vec3 p = s.cameraObject->transform.Position();
+        if (!named) {
+            EXPECT_NEAR(p.y, before.y, 1e-3f) << "no land named: only the lowest height holds";
+            continue;
+        }
+        EXPECT_NEAR(p.y, top + s.camera->groundClearance, 1e-3f);
+        vec3 look = glm::normalize(s.Focal() - p);
+        EXPECT_GT(glm::dot(s.cameraObject->transform.Forward(), look), 0.9999f) << "still looks at the focal point";
+    }
+}
+
 }  // namespace
 
 // The gentle follow: which runs swing the camera round behind the animal, and how far.
