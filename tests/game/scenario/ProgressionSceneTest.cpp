@@ -15,6 +15,7 @@
 #include "game/progression/QuestManager.h"
 #include "game/state/Profile.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/ui/Text.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
@@ -147,4 +148,41 @@ TEST(ProgressionScene, EveryCollectQuestHasItsItemsInTheWorld) {
         EXPECT_EQ(quest.questPosition.size(), size_t(quest.count)) << q;
     }
     EXPECT_GE(collect, 10);
+}
+
+// An item the lion cannot walk to is a quest that never ends: every one must
+// lie on the walkable land, joined to the start, and clear of trunks and rocks.
+TEST(ProgressionScene, EveryQuestItemCanBeWalkedToFromTheStart) {
+    GameWorld world("scenes/game.json", 1, [](wp::Scene& s) { game::ProfileOf(s).SeedFirstRun(); });
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    wp::NavWorld& nav = world.scene().GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.EnsureMesh());
+    wp::vec3 start = world.scene().FindWithTag("Player")->transform.Position();
+    wp::NavPoint from = nav.NearestPoint(start, 3);
+    ASSERT_TRUE(from.found);
+    auto* quests = world.Get<game::QuestManager>("GameController");
+    int checked = 0;
+    for (size_t q = 0; q < quests->quests.size(); ++q) {
+        const game::Quests& quest = quests->quests[q];
+        if (!quest.questObject) continue;
+        for (wp::SceneObject* o : world.scene().AllObjects()) {
+            if (!o->CompareTag("Collect") || !o->transform.Parent() ||
+                o->transform.Parent()->Parent() != &quest.questObject->transform)
+                continue;
+            ++checked;
+            wp::vec3 at = o->transform.Position();
+            // The pick-up's reach is about a unit: the mesh must come that close.
+            wp::NavPoint to = nav.NearestPoint(at, 3);
+            ASSERT_TRUE(to.found) << "quest " << q << " " << quest.progressName << " off the land at " << at.x << ", "
+                                  << at.z;
+            float across = glm::length(wp::vec2(to.point.x - at.x, to.point.z - at.z));
+            EXPECT_LT(across, 1.0f) << "quest " << q << " " << quest.progressName << " at " << at.x << ", " << at.z
+                                    << " is " << across << " from the walkable land";
+            bool complete = false;
+            float length = nav.PathLength(from.point, to.point, &complete);
+            EXPECT_TRUE(complete && length >= 0) << "quest " << q << " " << quest.progressName << " at " << at.x
+                                                 << ", " << at.z << " cannot be walked to";
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
