@@ -21,6 +21,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
 #include "platform/view/Camera.h"
+#include "platform/view/WorldSprite.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -192,6 +193,38 @@ TEST(GameSceneHud, TheMapCameraWaitsForItsDisplayThenFollowsAtHeight100) {
     EXPECT_FLOAT_EQ(cam->transform.Position().y, 100);
     EXPECT_NEAR(cam->transform.Position().x, p.x, 1e-3);
     EXPECT_NEAR(cam->transform.Forward().y, -1, 1e-4);
+}
+
+// The map is centred on the lion; without a mark of its own a newcomer
+// cannot tell where on it they stand.
+TEST(GameSceneHud, TheLionMarksTheMiddleOfTheMapAndOnlyThere) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    auto* map = w.Get<wp::Camera>("/Minimap Camera");
+    auto* main = w.scene().FindWithTag("MainCamera")->GetComponent<wp::Camera>();
+    ASSERT_TRUE(player && map && main);
+    map->Object()->SetActive(true);
+    w.Step(3);
+    const wp::WorldSprite* mark = nullptr;
+    for (wp::WorldSprite* s : player->GetComponentsInChildren<wp::WorldSprite>())
+        if (s->Object()->Layer() == wp::Layers::kMinimap) mark = s;
+    ASSERT_NE(mark, nullptr) << "no map mark on the lion";
+    EXPECT_TRUE(mark->Object()->ActiveInHierarchy());
+    EXPECT_TRUE(mark->faceUp);
+    EXPECT_TRUE(map->DrawsLayer(wp::Layers::kMinimap)) << "the map camera sees it";
+    EXPECT_FALSE(main->DrawsLayer(wp::Layers::kMinimap)) << "the world view does not";
+    // Straight below the map camera, between its clip planes, and bigger than a creature's mark.
+    wp::vec3 at = mark->GetTransform().Position(), cam = map->GetTransform().Position();
+    EXPECT_NEAR(at.x, cam.x, 1e-3);
+    EXPECT_NEAR(at.z, cam.z, 1e-3);
+    EXPECT_GT(cam.y - at.y, map->nearClip);
+    EXPECT_LT(cam.y - at.y, map->farClip);
+    wp::SceneObject* rabbit = w.Object("Rabbit");
+    ASSERT_NE(rabbit, nullptr);
+    const wp::WorldSprite* theirs = rabbit->GetComponentInChildren<wp::WorldSprite>();
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_GT(mark->size.x, theirs->size.x);
 }
 
 TEST(GameSceneHud, AGrownPlayerBringsLionsWithBarsOfTheirOwn) {
