@@ -20,8 +20,8 @@
 #include "platform/physics/CharacterMovement.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
-#include "platform/view/PropRenderer.h"
 #include "platform/ui/Text.h"
+#include "platform/view/PropRenderer.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -172,7 +172,8 @@ TEST(ProgressionScene, EveryQuestItemCanBeWalkedToFromTheStart) {
     wp::PhysicsWorld& physics = world.scene().GetSystem<wp::PhysicsWorld>();
     physics.SyncTransforms();
     const wp::LayerMask solid = wp::Layers::Mask({"Obstacle", "Fence"});
-    ASSERT_TRUE(wp::Layers::Mask({"Obstacle"}) && wp::Layers::Mask({"Fence"})) << "the trunks' and fence's layers";
+    ASSERT_TRUE(wp::Layers::Mask({"Obstacle"}) && wp::Layers::Mask({"Fence"}))
+        << "the trunks' and the fence's layers";
     wp::NavPoint from = nav.NearestPoint(player->transform.Position(), 3);
     ASSERT_TRUE(from.found);
     auto* quests = world.Get<game::QuestManager>("GameController");
