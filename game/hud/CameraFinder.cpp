@@ -14,10 +14,10 @@ wp::Camera* CameraFinder::Find(const wp::Scene& scene) const {
     return nullptr;
 }
 
-wp::quat FacingCamera(const wp::Camera* camera, wp::vec3 p, wp::quat current) {
-    if (!camera) return current;
-    wp::vec3 away = p - camera->GetTransform().Position();
-    return glm::length2(away) > 1e-12f ? wp::LookRotation(away) : current;
+wp::quat FacingCamera(const wp::Camera* camera, wp::quat current) {
+    // Turned like the camera rather than toward it: a widget turned toward the
+    // lens leans on screen the farther it stands from the view's middle.
+    return camera ? camera->GetTransform().Rotation() : current;
 }
 
 }  // namespace game

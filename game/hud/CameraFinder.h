@@ -27,9 +27,9 @@ struct CameraFinder {
     wp::Camera* Find(const wp::Scene& scene) const;
 };
 
-// The rotation that shows a world-space widget standing at `p` square-on to
-// `camera`: its forward points away from the camera, since a canvas is read
-// from its -z side. `current` when there is no camera or it stands at `p`.
-wp::quat FacingCamera(const wp::Camera* camera, wp::vec3 p, wp::quat current);
+// The rotation that shows a world-space widget flat on the screen of
+// `camera`, upright and level wherever it stands in the view: the camera's
+// own (a canvas is read from its -z side). `current` when there is no camera.
+wp::quat FacingCamera(const wp::Camera* camera, wp::quat current);
 
 }  // namespace game

@@ -43,7 +43,7 @@ void DamageFollow::Follow() {
     if (!followObject) return;
     wp::Transform& tr = GetTransform();
     wp::vec3 p = followObject->transform.Position() + offset;
-    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, p, tr.Rotation()));
+    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, tr.Rotation()));
     // A rectangle's first layout writes its anchored position over the
     // transform (later ones follow the transform); start it where the number
     // stands, so its first frame is not drawn at the canvas' centre.

@@ -1,10 +1,12 @@
 #include "game/hud/DamageManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/hud/DamageFollow.h"
 #include "game/shared/ObjectPool.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/UIRect.h"
 
 namespace game {
 
@@ -31,8 +33,28 @@ wp::SceneObject* DamageManager::GetPooledNumber() {
 void DamageManager::SendNumber(wp::SceneObject* t, const std::string& txt, float offset, wp::Color color) {
     wp::SceneObject* n = GetPooledNumber();
     if (!n) return;
-    if (DamageFollow* f = n->GetComponent<DamageFollow>()) f->SetValues(t, txt, offset, color);
+    if (DamageFollow* f = n->GetComponent<DamageFollow>())
+        f->SetValues(t, txt, FreeHeight(t, offset, n), color);
     n->SetActive(true);
+}
+
+float DamageManager::FreeHeight(const wp::SceneObject* t, float offset, const wp::SceneObject* skip) const {
+    // The heal follows the experience by half a second, over the same body,
+    // while the first is still shown: one line of the number object apart.
+    const wp::UIRect* rect = number ? number->GetComponent<wp::UIRect>() : nullptr;
+    float line = rect ? rect->sizeDelta.y * number->transform.LocalScale().y : 0;
+    if (line <= 0 || !t) return offset;
+    std::vector<float> taken;
+    for (const wp::SceneObject* m : numberPool) {
+        if (!m || m == skip || !m->ActiveSelf()) continue;
+        const DamageFollow* f = m->GetComponent<DamageFollow>();
+        if (f && f->followObject == t) taken.push_back(f->offset.y);
+    }
+    std::sort(taken.begin(), taken.end());
+    float height = offset;
+    for (float y : taken)
+        if (std::abs(y - height) < line) height = y + line;
+    return height;
 }
 
 }  // namespace game

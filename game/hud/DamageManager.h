@@ -27,7 +27,8 @@ public:
     wp::SceneObject* number = nullptr;         // the scene's number object: first entry and model of more
     wp::SceneObject* canvas = nullptr;         // "World Canvas", where copies hang
 
-    // Shows `txt` in `color`, `offset` units above `t`. Fire and forget.
+    // Shows `txt` in `color`, `offset` units above `t` (a line higher for each
+    // text still shown there, so two never cover each other). Fire and forget.
     void SendNumber(wp::SceneObject* t, const std::string& txt, float offset, wp::Color color);
     // A hidden number object, or a new copy when every one is shown.
     wp::SceneObject* GetPooledNumber();
@@ -39,6 +40,8 @@ private:
     // The scene's number object joins the pool first even when a text is
     // sent before this component's first frame.
     void PreparePool();
+    // `offset`, or above the texts still shown over `t` at that height.
+    float FreeHeight(const wp::SceneObject* t, float offset, const wp::SceneObject* skip) const;
 };
 
 }  // namespace game

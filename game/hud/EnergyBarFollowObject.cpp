@@ -124,7 +124,7 @@ void EnergyBarFollowObject::OnLateFrame() {
     wp::Transform& tr = GetTransform();
     wp::vec3 anchor = Anchor();
     wp::vec3 p = anchor + Lift();
-    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, p, tr.Rotation()));
+    tr.SetPositionAndRotation(p, FacingCamera(cameraReference, tr.Rotation()));
     tr.SetLocalScale(_baseScale * ScreenScale(anchor));
     if (slider)
         slider->fillAmount = wp::MoveTowards(slider->fillAmount, targetValue, burnSpeed * GetScene().time.frameTime);

@@ -315,8 +315,12 @@ Json PlayerObject(const World& w) {
     Json health = {{"$type", "PlayerHealther"},
                    {"healthSlider", "/Touch Controls/Health Bar/Fill:Image"},
                    {"healthText", "/Touch Controls/Health Bar/Text:Text"}};
+    // The map is centred on the lion; a white mark, larger than the creatures', says so.
+    Json mapIcon = {{"name", "Minimap Icon"}, {"layer", "Minimap"}, {"position", Vec({0, 2.5f, 0})},
+                    {"components", Json::array({{{"$type", "WorldSprite"}, {"color", "#FFFFFF"}, {"size", {6, 6}},
+                                                 {"faceUp", true}}})}};
     return {{"name", "Player"}, {"template", "templates/player/Player"}, {"position", Vec(start)},
-            {"overrides", Json::array({controller, health})}, {"children", Json::array({LevelUpEffect()})}};
+            {"overrides", Json::array({controller, health})}, {"children", Json::array({LevelUpEffect(), mapIcon})}};
 }
 
 // The on-screen controls; the attack and walk/run buttons call the player.

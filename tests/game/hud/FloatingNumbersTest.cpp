@@ -81,17 +81,21 @@ TEST(DamageManager, ShowsTheTextInItsColourAboveTheTransform) {
     }
 }
 
-TEST(DamageManager, FollowsAMovingCreatureAndFacesTheCamera) {
+// Turned like the camera, not toward it: level on screen even off the view's middle.
+TEST(DamageManager, FollowsAMovingCreatureAndLiesFlatOnTheScreen) {
     NumberScene s(100);
     s.numbers->SendNumber(s.deer, "+47经验", 1, kGreen);
     for (int i = 0; i < 30; ++i) {
         s.deer->transform.SetPosition({3.0f + i * 0.5f, 0.1f * i, 4});
-        s.camera->transform.SetPosition({10 * std::cos(i * 0.2f), 5, 10 * std::sin(i * 0.2f)});  // orbiting
+        // Orbiting and looking at the middle, so the deer drifts across the view.
+        wp::vec3 eye{10 * std::cos(i * 0.2f), 5, 10 * std::sin(i * 0.2f)};
+        s.camera->transform.SetPositionAndRotation(eye, wp::LookRotation(-eye));
         s.scene.Step(kDt);
         wp::vec3 at = s.number->transform.Position();
         EXPECT_LT(glm::distance(at, s.deer->transform.Position() + wp::vec3(0, 1, 0)), 1e-4f) << i;
-        wp::vec3 away = glm::normalize(at - s.camera->transform.Position());
-        EXPECT_GT(glm::dot(s.number->transform.Forward(), away), 0.9999f) << i;
+        const wp::Transform& cam = s.camera->transform;
+        EXPECT_GT(glm::dot(s.number->transform.Forward(), cam.Forward()), 0.9999f) << i;
+        EXPECT_GT(glm::dot(s.number->transform.Right(), cam.Right()), 0.9999f) << i;
     }
 }
 

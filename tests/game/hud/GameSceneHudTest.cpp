@@ -20,7 +20,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "platform/view/Camera.h"
+#include "platform/view/WorldSprite.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -49,6 +51,52 @@ TEST(GameSceneHud, AKillsNumberFloatsOverTheBodyAndGoes) {
     EXPECT_FALSE(n->ActiveSelf());  // hides itself, so the next text reuses it
     numbers->SendNumber(body, "+6生命", 1, {1, 0, 0, 1});
     EXPECT_EQ(numbers->numberPool.size(), 1u);
+}
+
+// A kill's two texts, the experience and half a second later the heal, over
+// one body: the heal stands a line above while the first is still shown, so
+// neither covers the other; another body's text keeps its own height.
+TEST(GameSceneHud, AKillsTwoNumbersStandOneAboveTheOther) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    w.Step(2);
+    auto* numbers = w.Get<game::DamageManager>("GameController");
+    auto* prefs = w.Get<game::PrefsManager>("GameController");
+    auto* deaths = w.Get<game::DeathManager>("GameController");
+    ASSERT_TRUE(numbers && prefs && deaths && deaths->creatures.size() >= 2);
+    wp::SceneObject* body = deaths->creatures[0]->Object();
+    wp::SceneObject* other = deaths->creatures[1]->Object();
+    prefs->AddBonuses(120, body);
+    w.RunFor(3.1);
+    // The texts shown over a body (the companions may be killing elsewhere meanwhile).
+    auto over = [&](const wp::SceneObject* o) {
+        std::vector<const game::DamageFollow*> out;
+        for (wp::SceneObject* n : numbers->numberPool)
+            if (n->ActiveSelf() && n->GetComponent<game::DamageFollow>()->followObject == o)
+                out.push_back(n->GetComponent<game::DamageFollow>());
+        return out;
+    };
+    std::vector<const game::DamageFollow*> shown = over(body);
+    ASSERT_EQ(shown.size(), 2u) << "the experience is still up when the heal comes";
+    const auto* rect = numbers->number->GetComponent<wp::UIRect>();
+    ASSERT_NE(rect, nullptr);
+    float line = rect->sizeDelta.y * numbers->number->transform.LocalScale().y;
+    EXPECT_GT(line, 0.1f);
+    const game::DamageFollow* first = shown[0]->offset.y < shown[1]->offset.y ? shown[0] : shown[1];
+    const game::DamageFollow* second = first == shown[0] ? shown[1] : shown[0];
+    EXPECT_EQ(first->followText->GetText(), "+120经验");
+    EXPECT_FLOAT_EQ(first->offset.y, 1);
+    EXPECT_EQ(second->followText->GetText(), "+24生命");
+    EXPECT_GE(second->offset.y - first->offset.y, line - 1e-4f);
+    numbers->SendNumber(other, "+30经验", 1, {0, 1, 0, 1});
+    ASSERT_EQ(over(other).size(), 1u);
+    EXPECT_FLOAT_EQ(over(other)[0]->offset.y, 1) << "nothing over that body to stand above";
+    // Once both have gone the next text over the body is back at its own height.
+    w.RunFor(2);
+    ASSERT_TRUE(over(body).empty());
+    numbers->SendNumber(body, "+9生命", 1, {1, 0, 0, 1});
+    ASSERT_EQ(over(body).size(), 1u);
+    EXPECT_FLOAT_EQ(over(body)[0]->offset.y, 1);
 }
 
 // A creature comes within the player's reach: the fight music fades in and the
@@ -192,6 +240,38 @@ TEST(GameSceneHud, TheMapCameraWaitsForItsDisplayThenFollowsAtHeight100) {
     EXPECT_FLOAT_EQ(cam->transform.Position().y, 100);
     EXPECT_NEAR(cam->transform.Position().x, p.x, 1e-3);
     EXPECT_NEAR(cam->transform.Forward().y, -1, 1e-4);
+}
+
+// The map is centred on the lion; without a mark of its own a newcomer
+// cannot tell where on it they stand.
+TEST(GameSceneHud, TheLionMarksTheMiddleOfTheMapAndOnlyThere) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    auto* map = w.Get<wp::Camera>("/Minimap Camera");
+    auto* main = w.scene().FindWithTag("MainCamera")->GetComponent<wp::Camera>();
+    ASSERT_TRUE(player && map && main);
+    map->Object()->SetActive(true);
+    w.Step(3);
+    const wp::WorldSprite* mark = nullptr;
+    for (wp::WorldSprite* s : player->GetComponentsInChildren<wp::WorldSprite>())
+        if (s->Object()->Layer() == wp::Layers::kMinimap) mark = s;
+    ASSERT_NE(mark, nullptr) << "no map mark on the lion";
+    EXPECT_TRUE(mark->Object()->ActiveInHierarchy());
+    EXPECT_TRUE(mark->faceUp);
+    EXPECT_TRUE(map->DrawsLayer(wp::Layers::kMinimap)) << "the map camera sees it";
+    EXPECT_FALSE(main->DrawsLayer(wp::Layers::kMinimap)) << "the world view does not";
+    // Straight below the map camera, between its clip planes, and bigger than a creature's mark.
+    wp::vec3 at = mark->GetTransform().Position(), cam = map->GetTransform().Position();
+    EXPECT_NEAR(at.x, cam.x, 1e-3);
+    EXPECT_NEAR(at.z, cam.z, 1e-3);
+    EXPECT_GT(cam.y - at.y, map->nearClip);
+    EXPECT_LT(cam.y - at.y, map->farClip);
+    wp::SceneObject* rabbit = w.Object("Rabbit");
+    ASSERT_NE(rabbit, nullptr);
+    const wp::WorldSprite* theirs = rabbit->GetComponentInChildren<wp::WorldSprite>();
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_GT(mark->size.x, theirs->size.x);
 }
 
 TEST(GameSceneHud, AGrownPlayerBringsLionsWithBarsOfTheirOwn) {

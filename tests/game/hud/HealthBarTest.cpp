@@ -54,19 +54,24 @@ TEST(EnergyBar, ShowsNameLevelAndHealthFromItsCreature) {
     EXPECT_EQ(bar->Object()->Parent(), kit.scene.Find("World Canvas"));
 }
 
-TEST(EnergyBar, FollowsItsCreatureAndFacesAwayFromTheCamera) {
+// Off the view's middle, a bar turned toward the lens would lean on screen.
+TEST(EnergyBar, FollowsItsCreatureAndLiesFlatOnTheScreenOffTheViewsMiddle) {
     CreatureKit kit;
     Creature* wolf = kit.Add({.name = "Wolf", .position = {4, 0, 4}, .detection = 0.5f});
     kit.Start();
     CreatureKit::Health(wolf)->PlayerEnter();
     EnergyBarFollowObject* bar = BarOf(wolf);
     ASSERT_NE(bar->cameraReference, nullptr);
+    wp::Transform& cam = bar->cameraReference->GetTransform();
+    cam.SetPositionAndRotation({-6, 5, -8}, wp::LookRotation(wp::vec3(0.2f, -0.3f, 1)));
     kit.Step(10);
     wp::vec3 at = bar->GetTransform().Position();
     wp::vec3 expected = wolf->GetTransform().Position() + bar->offset;
     EXPECT_LT(glm::distance(at, expected), 1e-3f);
-    wp::vec3 away = glm::normalize(at - bar->cameraReference->GetTransform().Position());
-    EXPECT_GT(glm::dot(bar->GetTransform().Forward(), away), 0.9999f);
+    wp::vec3 away = glm::normalize(at - cam.Position());
+    ASSERT_LT(glm::dot(cam.Forward(), away), 0.95f) << "the wolf must stand well off the view's middle";
+    EXPECT_GT(glm::dot(bar->GetTransform().Forward(), cam.Forward()), 0.9999f);
+    EXPECT_GT(glm::dot(bar->GetTransform().Right(), cam.Right()), 0.9999f) << "level on screen";
 }
 
 TEST(EnergyBar, TheFillSlidesAtTheBurnSpeed) {

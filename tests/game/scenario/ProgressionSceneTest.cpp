@@ -15,7 +15,13 @@
 #include "game/progression/QuestManager.h"
 #include "game/state/Profile.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMovement.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
+#include "platform/view/PropRenderer.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -147,4 +153,60 @@ TEST(ProgressionScene, EveryCollectQuestHasItsItemsInTheWorld) {
         EXPECT_EQ(quest.questPosition.size(), size_t(quest.count)) << q;
     }
     EXPECT_GE(collect, 10);
+}
+
+// An item the lion cannot walk to is a quest that never ends: each one must
+// lie on dry ground the lion can climb, in land joined to the start, with a
+// side open to the lion's body (not inside a trunk, rock or the fence).
+TEST(ProgressionScene, EveryQuestItemCanBeWalkedToFromTheStart) {
+    GameWorld world("scenes/game.json", 1, [](wp::Scene& s) { game::ProfileOf(s).SeedFirstRun(); });
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    wp::NavWorld& nav = world.scene().GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.EnsureMesh());
+    auto* terrain = world.scene().FindComponent<wp::Terrain>();
+    auto* water = world.scene().FindComponent<wp::WaterPlane>();
+    wp::SceneObject* player = world.scene().FindWithTag("Player");
+    auto* walker = player->GetComponent<wp::CharacterMovement>();
+    auto* body = player->GetComponent<wp::CapsuleCollider>();
+    ASSERT_TRUE(terrain && water && walker && body);
+    wp::PhysicsWorld& physics = world.scene().GetSystem<wp::PhysicsWorld>();
+    physics.SyncTransforms();
+    const wp::LayerMask solid = wp::Layers::Mask({"Obstacle", "Fence"});
+    ASSERT_TRUE(wp::Layers::Mask({"Obstacle"}) && wp::Layers::Mask({"Fence"}))
+        << "the trunks' and the fence's layers";
+    wp::NavPoint from = nav.NearestPoint(player->transform.Position(), 3);
+    ASSERT_TRUE(from.found);
+    auto* quests = world.Get<game::QuestManager>("GameController");
+    int checked = 0;
+    for (size_t q = 0; q < quests->quests.size(); ++q) {
+        const game::Quests& quest = quests->quests[q];
+        if (!quest.questObject) continue;
+        for (wp::SceneObject* o : world.scene().AllObjects()) {
+            if (!o->CompareTag("Collect") || !o->transform.Parent() ||
+                o->transform.Parent()->Parent() != &quest.questObject->transform)
+                continue;
+            ++checked;
+            wp::vec3 at = o->transform.Position();
+            std::string where = "quest " + std::to_string(q) + " " + quest.progressName + " at " +
+                                std::to_string(at.x) + ", " + std::to_string(at.z);
+            EXPECT_GT(terrain->HeightAt(at.x, at.z), water->GetTransform().Position().y) << where << ": under water";
+            EXPECT_GT(terrain->NormalAt(at.x, at.z).y, std::cos(glm::radians(walker->slopeLimit)))
+                << where << ": too steep to stand on";
+            // The lion's body, brought in level from four units off, reaches it from some side.
+            bool open = false;
+            wp::vec3 middle = at + wp::vec3(0, body->center.y, 0);
+            for (int side = 0; side < 8 && !open; ++side) {
+                float a = glm::radians(45.0f * float(side));
+                wp::vec3 off = middle + 4.0f * wp::vec3(std::cos(a), 0, std::sin(a));
+                open = !physics.SphereCast(off, middle, body->radius, solid);
+            }
+            EXPECT_TRUE(open) << where << ": shut in by solid things";
+            // The land it lies on is joined to the start's.
+            wp::NavPoint to = nav.NearestPoint(at, 3);
+            bool complete = false;
+            float length = to.found ? nav.PathLength(from.point, to.point, &complete) : -1;
+            EXPECT_TRUE(complete && length >= 0) << where << ": no way there from the start";
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
