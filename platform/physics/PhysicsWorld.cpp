@@ -67,7 +67,6 @@ struct BodyRecord {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Collider*> members;  // compound child i is members[i]
     btCollisionShape* root = nullptr;  // the compound, or a kinematic body's one shape placed at its origin
-    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     Tag tag;
 };
@@ -264,12 +263,14 @@ struct PhysicsWorld::Impl {
     SlotPool colliderSlots;
     std::vector<std::unique_ptr<BodyRecord>> bodies;  // by slot; nullptr: free
     SlotPool bodySlots;
-    // By body slot, what each step checks of every body, packed: the transform
-    // to watch and its stamp when physics last wrote or read it. Finding the
-    // few that moved then reads one array and each transform once.
+    // By body slot, what each step checks of every body, packed: the
+    // simulation's body, its transform's record and the stamp when physics
+    // last wrote or read it. Placing the few that moved then reads this array
+    // and the transforms' records, not the components, objects or records.
     struct Watch {
-        const Transform* transform = nullptr;  // nullptr: no simulated body
+        btRigidBody* body = nullptr;  // nullptr: no simulated body
         uint64_t written = 0;
+        uint32_t transform = 0;       // its slot (TransformSlots)
         bool dynamic = false;
     };
     std::vector<Watch> watch;
@@ -317,7 +318,7 @@ struct PhysicsWorld::Impl {
     std::vector<Followed> followed;
     SlotPool followSlots;
     TransformChanges changes;
-    std::vector<Transform*> taken;
+    std::vector<TransformChanges::Change> taken;
     bool deferred = false;  // a cast left changes of other layers on the list
 
     void Follow(Transform& t, int32_t collider, int32_t body) {
@@ -369,7 +370,6 @@ struct PhysicsWorld::Impl {
         }
         b.rb->body_ = nullptr;
         b.body.reset();
-        b.motion.reset();
         b.compound.reset();
         b.shapes.clear();
         b.root = nullptr;
@@ -554,9 +554,9 @@ struct PhysicsWorld::Impl {
         btVector3 inertia(0, 0, 0);
         if (!kinematic) b.compound->calculateLocalInertia(mass, inertia);
         btTransform start(ToBt(tr.Rotation()), ToBt(tr.Position()));
-        b.motion = std::make_unique<btDefaultMotionState>(start);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? b.motion.get() : nullptr, b.root,
-                                                      inertia);
+        // No motion state: a kinematic body's own transform is where code placed
+        // it, and the step reads its velocity from there (StepWorld).
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.root, inertia);
         info.m_startWorldTransform = start;
         info.m_friction = rb.friction;
         info.m_restitution = 0;
@@ -583,30 +583,26 @@ struct PhysicsWorld::Impl {
             }
         }
         rb.body_ = b.body.get();
-        rb.writtenStamp_ = tr.ChangeStamp();
-        watch[size_t(rb.slot_)] = Watch{&tr, rb.writtenStamp_, !kinematic};
+        watch[size_t(rb.slot_)] = Watch{b.body.get(), tr.ChangeStamp(), tr.Slot(), !kinematic};
     }
 
-    void PlaceBody(BodyRecord& b, bool inStep) {
-        RigidBody& rb = *b.rb;
-        Transform& tr = rb.Object()->transform;
-        if (!b.body || tr.ChangeStamp() == rb.writtenStamp_) return;
-        btTransform pose(ToBt(tr.Rotation()), ToBt(tr.Position()));
-        if (b.body->isKinematicObject()) {
-            // The motion state feeds the next step (and the body's velocity);
-            // the body itself so casts before that step see it here.
-            b.motion->setWorldTransform(pose);
-            b.body->setWorldTransform(pose);
-        } else {
-            b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
-            b.body->activate(true);
+    // Places the body in `slot` where its transform is, if that moved since physics last looked.
+    void PlaceBody(int32_t slot, bool inStep) {
+        Watch& w = watch[size_t(slot)];
+        if (!w.body) return;
+        const TransformRecord& tr = Transform::PlacementAt(w.transform);
+        if (tr.stamp == w.written) return;
+        btRigidBody& body = *w.body;
+        const btTransform pose(ToBt(tr.worldRotation), ToBt(tr.worldPosition));
+        body.setWorldTransform(pose);  // a kinematic body: the step takes its velocity from the move
+        if (w.dynamic) {
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
         }
-        watch[size_t(rb.slot_)].written = tr.ChangeStamp();
-        if (!inStep) world.updateSingleAabb(b.body.get());
-        else if (b.body->isKinematicObject()) world.placed.push_back(b.body.get());  // the step's bounds update
+        w.written = tr.stamp;
+        if (!inStep) world.updateSingleAabb(&body);
+        else if (!w.dynamic) world.placed.push_back(&body);  // the step's bounds update
         // (dynamic bodies are among the step's `others`)
-        rb.writtenStamp_ = tr.ChangeStamp();
     }
 
     Collider* HitCollider(const btCollisionObject* o, int part) {
@@ -775,26 +771,24 @@ void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     I.changes.Take(I.taken);
     I.deferred = false;
     for (size_t i = 0; i < I.taken.size(); ++i) {
-        Transform* t = I.taken[i];
-        // Scattered transforms and objects: asked for ahead, so the reads overlap.
-        if (i + 16 < I.taken.size()) __builtin_prefetch(I.taken[i + 16]);
-        if (layers != kAllLayers && i + 8 < I.taken.size())  // the layer, in the object's second half
-            __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8]->Object()) + sizeof(SceneObject) / 2);
-        if (layers != kAllLayers && !(layers & Layers::Bit(t->Object()->Layer()))) {
-            I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
-            I.deferred = true;
-            continue;
+        Transform* t = I.taken[i].transform;
+        if (layers != kAllLayers) {
+            if (i + 8 < I.taken.size())  // the layer, in the object's second half
+                __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8].transform->Object()) +
+                                   sizeof(SceneObject) / 2);
+            if (!(layers & Layers::Bit(t->Object()->Layer()))) {
+                I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
+                I.deferred = true;
+                continue;
+            }
         }
-        const Impl::Followed& f = I.followed[TransformChanges::Tag(*t)];
+        const Impl::Followed& f = I.followed[I.taken[i].tag];
         f.EachCollider([&](int32_t slot) {
             if (!I.colliderWatch[size_t(slot)].standalone) return;  // a trigger or a body's member
             ColliderRecord& r = *I.colliders[size_t(slot)];
             if (r.object && t->ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
         });
-        if (const int32_t b = f.body; b >= 0) {
-            const Impl::Watch& w = I.watch[size_t(b)];
-            if (w.transform && w.transform->ChangeStamp() != w.written) I.PlaceBody(*I.bodies[size_t(b)], inStep);
-        }
+        if (f.body >= 0) I.PlaceBody(f.body, inStep);
     }
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
@@ -811,14 +805,12 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     I.world.stepSimulation(step, 0);
     I.world.UpdatePlaced();  // a zero step runs no bounds update
     for (size_t i = 0; i < I.watch.size(); ++i) {
-        if (!I.watch[i].dynamic) continue;  // kinematic bodies and empty slots
-        BodyRecord& b = *I.bodies[i];
-        if (!b.body || b.body->isKinematicObject() || !b.body->isActive()) continue;
-        const btTransform& t = b.body->getWorldTransform();
-        Transform& tr = b.rb->Object()->transform;
+        Impl::Watch& w = I.watch[i];
+        if (!w.dynamic || !w.body->isActive()) continue;  // kinematic bodies, empty slots, sleepers
+        const btTransform& t = w.body->getWorldTransform();
+        Transform& tr = I.bodies[i]->rb->Object()->transform;
         tr.SetPositionAndRotation(ToVec(t.getOrigin()), ToQuat(t.getRotation()));
-        b.rb->writtenStamp_ = tr.ChangeStamp();
-        I.watch[i].written = b.rb->writtenStamp_;
+        w.written = tr.ChangeStamp();
     }
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->AfterStep(step);
     sensing_.Update();
