@@ -122,6 +122,32 @@ TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
     EXPECT_NEAR(hit.point.y, 21, 1e-3f);
 }
 
+TEST(KinematicBody, PushesADynamicOneAheadAndIsCastAtWhereItWasPut) {
+    Scene scene;
+    PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+    world.SetGravity(vec3(0));
+    SceneObject* pusher = scene.CreateObject("Pusher");
+    pusher->transform.SetPosition({-3, 50, 0});
+    pusher->AddComponent<BoxCollider>()->size = {1, 4, 4};
+    pusher->AddComponent<RigidBody>()->isKinematic = true;
+    SceneObject* ball = scene.CreateObject("Ball");
+    ball->transform.SetPosition({0, 50, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* body = ball->AddComponent<RigidBody>();
+    body->useGravity = false;
+    body->freezeRotation = true;
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform.Translate({0.1f, 0, 0}, false);  // 5 units a second
+        scene.Step(0.02f);
+    }
+    EXPECT_GT(ball->transform.Position().x, pusher->transform.Position().x + 0.5f) << "pushed ahead, not passed through";
+
+    pusher->transform.SetPosition({0, 80, 0});  // between steps: a cast sees it there at once
+    RaycastHit hit;
+    ASSERT_TRUE(world.SegmentCast({0, 90, 0}, {0, 70, 0}, Layers::Mask({"Default"}), &hit));
+    EXPECT_NEAR(hit.point.y, 82, 1e-3f);
+}
+
 TEST_F(CastWorld, TerrainRebuildsWhenHeightsChange) {
     terrain->Generate(33, [](float, float) { return 7.0f; });
     scene.Step(0.02f);
