@@ -145,7 +145,7 @@ vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal()
 
 void Transform::MarkDirty() {
     TransformRecord& r = *rec_;
-    r.stamp = NextStamp();
+    r.stamp = stamp_ = NextStamp();
     r.dirty = true;
     r.matrixDirty = true;
     if (changes_ && !listed_) changes_->Add(*this);

@@ -125,7 +125,7 @@ public:
 
     // Bumped whenever the world placement may have changed (also through a parent),
     // so followers such as physics bodies can skip unchanged objects.
-    uint64_t ChangeStamp() const { return rec_->stamp; }
+    uint64_t ChangeStamp() const { return stamp_; }
     // Its record's number: passes over many transforms read by slot
     // (StampAt) instead of through the objects.
     uint32_t Slot() const { return slot_; }
@@ -148,10 +148,13 @@ private:
     static void Compose(TransformRecord& r);
     vec3 ParentSpacePoint(vec3 worldPoint) const;  // where a world point sits in the parent's space
 
-    SceneObject* owner_;
-    Transform* parent_ = nullptr;
+    // The stamp again, beside the record's pointer: code that comes through
+    // the object reads it without a second cache miss.
+    uint64_t stamp_ = 1;
     TransformRecord* rec_;  // TransformSlots' record in slot_
     uint32_t slot_;
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     // The follower's list this transform puts itself on when it changes (see TransformChanges).
     TransformChanges* changes_ = nullptr;

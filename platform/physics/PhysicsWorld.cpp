@@ -286,6 +286,7 @@ struct PhysicsWorld::Impl {
         colliderWatch[size_t(r.collider->slot_)] = ColliderWatch{r.collider, r.trigger, r.object != nullptr};
     }
     bool structureDirty = false;
+    std::vector<int32_t> switched;  // collider slots whose isTrigger flipped since the last sync
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
 
     // The transforms of colliders and bodies, and what follows each: a step
@@ -521,9 +522,8 @@ struct PhysicsWorld::Impl {
         RigidBody& rb = *b.rb;
         SceneObject& obj = *rb.Object();
         Transform& tr = obj.transform;
-        b.compound = std::make_unique<btCompoundShape>();
         quat inverse = glm::inverse(tr.Rotation());
-        btTransform only = btTransform::getIdentity();  // the first member's place in the body
+        std::vector<btTransform> places;  // each member's place in the body
         for (auto& comp : obj.Components()) {
             auto* col = dynamic_cast<Collider*>(comp.get());
             if (!col || col->slot_ < 0 || col->isTrigger || col->Shape() == ColliderShape::Terrain) continue;
@@ -532,12 +532,9 @@ struct PhysicsWorld::Impl {
             ColliderWorldShape s = col->WorldShape();
             btTransform frame;
             vec3 dims;
-            auto shape = MakeShape(*col, s, dims, frame);
+            b.shapes.push_back(MakeShape(*col, s, dims, frame));
             vec3 local = inverse * (s.center - tr.Position());
-            const btTransform placed = btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame;
-            if (b.members.empty()) only = placed;
-            b.compound->addChildShape(placed, shape.get());
-            b.shapes.push_back(std::move(shape));
+            places.push_back(btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame);
             b.members.push_back(col);
         }
         b.tag = Tag{b.members.empty() ? nullptr : b.members.front(), &b, &rb, &obj};
@@ -546,10 +543,16 @@ struct PhysicsWorld::Impl {
 
         bool kinematic = rb.isKinematic || rb.mass <= 0;
         // A kinematic body of one shape at its origin (every creature's capsule)
-        // goes without the compound: its bounds and contacts cost less. Dynamic
-        // bodies keep it, for the compound's inertia.
-        b.root = b.compound.get();
-        if (kinematic && b.members.size() == 1 && only == btTransform::getIdentity()) b.root = b.shapes.front().get();
+        // goes without a compound: its bounds and contacts cost less, and it
+        // spares the compound's own tree. Dynamic bodies keep it, for the
+        // compound's inertia.
+        if (kinematic && b.members.size() == 1 && places.front() == btTransform::getIdentity()) {
+            b.root = b.shapes.front().get();
+        } else {
+            b.compound = std::make_unique<btCompoundShape>(true, int(b.shapes.size()));
+            for (size_t i = 0; i < b.shapes.size(); ++i) b.compound->addChildShape(places[i], b.shapes[i].get());
+            b.root = b.compound.get();
+        }
         btScalar mass = kinematic ? 0 : rb.mass;
         btVector3 inertia(0, 0, 0);
         if (!kinematic) b.compound->calculateLocalInertia(mass, inertia);
@@ -688,6 +691,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.slot_ = -1;
 }
 
+void PhysicsWorld::TriggerSwitched(Collider& c) {
+    if (c.slot_ >= 0) impl_->switched.push_back(c.slot_);
+}
+
 void PhysicsWorld::AddBody(RigidBody& rb) {
     if (rb.slot_ >= 0) return;
     const int32_t slot = int32_t(impl_->bodySlots.Acquire());
@@ -728,22 +735,17 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled (looked for
-    // once a frame and step: a cast placing what an earlier one left need not).
-    const bool fresh = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    for (size_t i = 0; fresh && i < I.colliderWatch.size(); ++i) {
-        Impl::ColliderWatch& w = I.colliderWatch[i];
-        // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
-        if (i + 8 < I.colliderWatch.size() && I.colliderWatch[i + 8].collider)
-            __builtin_prefetch(&I.colliderWatch[i + 8].collider->isTrigger);
-        if (!w.collider) continue;
-        if (w.trigger != w.collider->isTrigger) {
-            ColliderRecord& r = *I.colliders[i];
-            r.trigger = w.trigger = w.collider->isTrigger;
-            r.dirty = true;
-            I.structureDirty = true;
-        }
+    // Colliders switched between trigger and solid while enabled (each marked
+    // itself; one flipped twice since is back as it was).
+    for (int32_t slot : I.switched) {
+        Impl::ColliderWatch& w = I.colliderWatch[size_t(slot)];
+        if (!w.collider || w.trigger == bool(w.collider->isTrigger)) continue;
+        ColliderRecord& r = *I.colliders[size_t(slot)];
+        r.trigger = w.trigger = w.collider->isTrigger;
+        r.dirty = true;
+        I.structureDirty = true;
     }
+    I.switched.clear();
     if (I.structureDirty) {
         I.structureDirty = false;
         for (auto& r : I.colliders) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -106,6 +107,27 @@ TEST_F(CastWorld, MovedAndSwitchedCollidersAreSeenAtTheNextFrame) {
     EXPECT_FALSE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles));
     wall->GetComponent<BoxCollider>()->SetEnabled(true);
     EXPECT_TRUE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles));
+}
+
+TEST_F(CastWorld, AColliderSwitchedToTriggerAndBackIsSeenAsItStandsAtTheNextStep) {
+    auto* box = wall->GetComponent<BoxCollider>();
+    const vec3 from{0, 10, 0}, to{0, 10, 20};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    } cases[] = {
+        {"to trigger", [&] { box->isTrigger = true; }, false},
+        {"back to solid", [&] { box->isTrigger = false; }, true},
+        {"there and back between steps", [&] { box->isTrigger = true, box->isTrigger = false; }, true},
+        {"switched while off", [&] { box->SetEnabled(false), box->isTrigger = true, box->SetEnabled(true); }, false},
+        {"the same value again", [&] { box->isTrigger = true; }, false},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        scene.Step(0.02f);
+        EXPECT_EQ(world.SegmentCast(from, to, obstacles), c.seen) << c.what;
+    }
 }
 
 TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
