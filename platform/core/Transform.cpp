@@ -144,6 +144,8 @@ vec3 Transform::TransformPoint(vec3 p) const { return vec3(LocalToWorld() * vec4
 vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal() * vec4(p, 1)); }
 
 void Transform::MarkDirty() {
+    // The children live in their own objects: asked for first, so their misses overlap.
+    for (Transform* c : children_) __builtin_prefetch(c);
     TransformRecord& r = *rec_;
     r.stamp = stamp_ = NextStamp();
     r.dirty = true;

@@ -148,20 +148,21 @@ private:
     static void Compose(TransformRecord& r);
     vec3 ParentSpacePoint(vec3 worldPoint) const;  // where a world point sits in the parent's space
 
-    // The stamp again, beside the record's pointer: code that comes through
-    // the object reads it without a second cache miss.
+    // What marking a move touches comes first, in one cache line. The stamp
+    // again, beside the record's pointer: code that comes through the object
+    // reads it without a second cache miss.
     uint64_t stamp_ = 1;
     TransformRecord* rec_;  // TransformSlots' record in slot_
-    uint32_t slot_;
-    SceneObject* owner_;
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     // The follower's list this transform puts itself on when it changes (see TransformChanges).
     TransformChanges* changes_ = nullptr;
-    uint32_t followers_ = 0;  // follows on that list
-    uint32_t followTag_ = 0;  // the follower's own number for it
     bool listed_ = false;     // on it now
     uint32_t listedAt_ = 0;   // where, while listed
+    uint32_t slot_;
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    uint32_t followers_ = 0;  // follows on that list
+    uint32_t followTag_ = 0;  // the follower's own number for it
 };
 
 // A follower's list of the transforms that changed since it last looked (the
