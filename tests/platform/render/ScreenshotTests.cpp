@@ -1,4 +1,5 @@
-// Rendered images checked for what a player would see: sky, ground, shadows.
+// Rendered images checked for what a player would see: sky, ground, shadows,
+// props drawn in part.
 // Small resolutions keep these fast under a software rasteriser.
 
 #include <cmath>
@@ -173,6 +174,46 @@ TEST(Screenshot, ShadowDarkensGroundUnderAnObjectOnlyWhenOn) {
         if (c.expectShadow) EXPECT_LT(shade, open * 0.75f);
         else EXPECT_NEAR(shade, open, 0.03f);
         EXPECT_EQ(gl.renderer.Stats().shadowPass, c.expectShadow);
+    }
+}
+
+// A red wall before the sky, drawn whole, in part and not at all: in part it
+// keeps about that share of its pixels (a fine pattern, the sky showing
+// through the rest), while the shadow it casts on the ground stays whole.
+TEST(Screenshot, APropDrawnInPartShowsWhatIsBehindItAndKeepsItsShadow) {
+    WP_REQUIRE_GL();
+    World w;
+    w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+    w.camera->GetTransform().SetPosition({0, 4, -12});
+    w.camera->GetTransform().LookAt({0, 4, 0});
+    w.sun->GetTransform().SetRotation(Euler(60, 180, 0));  // from behind the wall: its shadow falls toward the camera
+    SceneObject* wall = w.scene.CreateObject("Wall");
+    wall->transform.SetPosition({0, 4, 0});
+    wall->transform.SetLocalScale({4, 4, 0.5f});
+    auto* prop = wall->AddComponent<PropRenderer>();
+    prop->mesh = "box";
+    prop->color = {1, 0, 0, 1};
+    const vec3 shadowSpot(0, 0, -4 / std::tan(glm::radians(60.0f)));
+    float wholeShade = 0;
+    for (float shown : {1.0f, 0.3f, 0.0f}) {
+        SCOPED_TRACE(shown);
+        prop->shown = shown;
+        PixelImage img = w.Shot();
+        ivec2 a = PixelOf({-1.5f, 2.5f, -0.25f}), b = PixelOf({1.5f, 5.5f, -0.25f});
+        int red = 0, all = 0;
+        for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+                vec4 c = img.Pixel(x, y);
+                red += c.x > 2 * c.y && c.x > 2 * c.z;  // the wall's red, not the sky or the sand
+                ++all;
+            }
+        }
+        ASSERT_GT(all, 100);
+        EXPECT_NEAR(float(red) / float(all), shown, 0.06f) << red << " of " << all << " pixels of the wall";
+        ivec2 sp = PixelOf(shadowSpot);
+        float shade = Luma(img.Average(sp.x - 1, sp.y - 1, sp.x + 2, sp.y + 2));
+        if (shown == 1) wholeShade = shade;
+        else EXPECT_NEAR(shade, wholeShade, 0.02f) << "the shadow stays whole";
     }
 }
 
