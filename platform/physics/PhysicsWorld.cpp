@@ -49,6 +49,7 @@ struct ColliderRecord {
     int32_t sensingSlot = -1;
     bool trigger = false;
     bool dirty = true;
+    bool followed = false;  // its transform is followed: only while it has its own Bullet object
     RigidBody* body = nullptr;  // member of this body
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone static collider
@@ -349,7 +350,22 @@ struct PhysicsWorld::Impl {
     ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
     BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
 
+    // Only standalone colliders need their transform followed: a body's members
+    // move with the body, a trigger is not in Bullet at all (trigger sensing
+    // reads it), and either is placed afresh when it becomes standalone.
+    void FollowStandalone(ColliderRecord& r) {
+        if (!r.object || r.followed) return;
+        Follow(r.collider->GetTransform(), r.collider->slot_, -1);
+        r.followed = true;
+    }
+    void UnfollowStandalone(ColliderRecord& r) {
+        if (!r.followed) return;
+        Unfollow(r.collider->GetTransform(), r.collider->slot_, -1);
+        r.followed = false;
+    }
+
     void DropStandalone(ColliderRecord& r) {
+        UnfollowStandalone(r);
         if (r.object) {
             world.removeCollisionObject(r.object.get());
             world.relist = true;
@@ -473,6 +489,7 @@ struct PhysicsWorld::Impl {
         if (c.Shape() == ColliderShape::Terrain) {
             BuildTerrain(r);
             Mirror(r);
+            FollowStandalone(r);
             return;
         }
         ColliderWorldShape s = c.WorldShape();
@@ -488,6 +505,7 @@ struct PhysicsWorld::Impl {
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         world.relist = true;
         Mirror(r);
+        FollowStandalone(r);
     }
 
     void PlaceStandalone(ColliderRecord& r, TriggerSensing& sensing) {
@@ -633,7 +651,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& r : impl_->colliders)
         if (r && r->collider) {
             impl_->DropStandalone(*r);
-            impl_->Unfollow(r->collider->GetTransform(), r->collider->slot_, -1);
             r->collider->slot_ = -1;
         }
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
@@ -666,7 +683,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.trigger = c.isTrigger;
     c.slot_ = slot;
     impl_->Mirror(r);
-    impl_->Follow(c.GetTransform(), slot, -1);
     if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
     impl_->structureDirty = true;
 }
@@ -684,7 +700,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             impl_->structureDirty = true;
         }
     }
-    impl_->Unfollow(c.GetTransform(), c.slot_, -1);
     impl_->colliderSlots.Release(uint32_t(c.slot_));
     impl_->colliders[c.slot_].reset();
     impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
@@ -784,7 +799,8 @@ void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
                 continue;
             }
         }
-        const Impl::Followed& f = I.followed[I.taken[i].tag];
+        // A copy: placing a terrain anew may follow and unfollow, which can move the entries.
+        const Impl::Followed f = I.followed[I.taken[i].tag];
         f.EachCollider([&](int32_t slot) {
             if (!I.colliderWatch[size_t(slot)].standalone) return;  // a trigger or a body's member
             ColliderRecord& r = *I.colliders[size_t(slot)];
