@@ -193,14 +193,24 @@ struct QuietBroadphase : btDbvtBroadphase {
 // Bounds, too, are refreshed only for what can have moved: kinematic bodies
 // placed for this step (`placed`) and the active objects that are not
 // kinematic bodies (`others`, re-listed after objects were added or removed).
+// A static collider takes its bounds once, at the first step after it was
+// built (that widens them by Bullet's contact margin), and is settled from
+// then on: a move places it and refreshes its bounds at once (see
+// PlaceStandalone), so the steps never read the thousands of props again.
 // Stock Bullet reads every active object's shape each step: all the creatures,
-// moving or idle.
+// moving or idle, and every prop.
 struct StepWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    static constexpr int kSettled = 1;  // a static object's user index 2 once it took its first step's bounds
+
     std::vector<btCollisionObject*> placed;  // kinematic bodies moved by code since the last bounds update
-    std::vector<btCollisionObject*> others;  // everything but kinematic bodies
+    std::vector<btCollisionObject*> others;  // everything but kinematic bodies and settled static ones
     bool relist = true;                      // objects were added or removed since `others` was made
+
+    static bool Settled(const btCollisionObject* o) {
+        return o->isStaticObject() && o->getUserIndex2() == kSettled;
+    }
 
     void updateAabbs() override {
         if (m_forceUpdateAllAabbs) {
@@ -210,12 +220,22 @@ struct StepWorld : btDiscreteDynamicsWorld {
         }
         if (relist) {
             others.clear();
-            for (int i = 0; i < m_collisionObjects.size(); ++i)
-                if (!m_collisionObjects[i]->isKinematicObject()) others.push_back(m_collisionObjects[i]);
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!o->isKinematicObject() && !Settled(o)) others.push_back(o);
+            }
             relist = false;
         }
-        for (btCollisionObject* o : others)
-            if (o->isActive()) updateSingleAabb(o);
+        bool settled = false;
+        for (btCollisionObject* o : others) {
+            if (!o->isActive()) continue;
+            updateSingleAabb(o);
+            if (o->isStaticObject()) {
+                o->setUserIndex2(kSettled);
+                settled = true;
+            }
+        }
+        if (settled) std::erase_if(others, Settled);
         UpdatePlaced();
     }
 
