@@ -258,6 +258,12 @@ void VisitField(FieldVisitor& v, const char* name, T& value, const Range& range)
         v.Value(name, value, range);
     } else if constexpr (detail::Scalar<T>) {
         v.Value(name, value);
+    } else if constexpr (requires { typename T::WatchedBool; }) {
+        // A flag that tells its owner when it flips: read and written as a plain
+        // bool, and set only when the value differs (readers change nothing).
+        bool b = value;
+        v.Value(name, b);
+        if (b != bool(value)) value = b;
     } else if constexpr (std::is_same_v<T, LayerMaskField>) {
         v.LayerMaskValue(name, value.bits);
     } else if constexpr (detail::IsWeakRef<T>::value) {

@@ -22,7 +22,7 @@ public:
     ~SceneObject();
 
     Scene& GetScene() const { return *scene_; }
-    Transform transform{this};
+    // (Declared last, below: see there.)
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -97,6 +97,11 @@ private:
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    mutable std::shared_ptr<const char> life_;  // made on the first LifeToken, dropped at destruction
+    uint64_t order_;
+    std::vector<std::unique_ptr<Component>> components_;
+    // What each step's passes over colliders read of their objects (layer,
+    // flags, the transform's stamp) sits together at the end.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -104,9 +109,9 @@ private:
     bool destroyed_ = false;
     bool keptAcrossLoads_ = false;
     bool lifecycleQueued_ = false;
-    mutable std::shared_ptr<const char> life_;  // made on the first LifeToken, dropped at destruction
-    uint64_t order_;
-    std::vector<std::unique_ptr<Component>> components_;
+
+public:
+    Transform transform{this};
 };
 
 template <class T>

@@ -15,6 +15,24 @@ uint64_t NextStamp() {
 }
 }  // namespace
 
+// ---- the records ----
+
+uint32_t TransformSlots::Acquire() {
+    const uint32_t slot = pool_.Acquire();
+    if ((slot >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    Record(slot) = TransformRecord{};
+    Matrix(slot) = mat4(1);
+    return slot;
+}
+
+void TransformSlots::Release(uint32_t slot) { pool_.Release(slot); }
+
+Transform::Transform(SceneObject* owner) : owner_(owner) {
+    TransformSlots& slots = TransformSlots::Get();
+    slot_ = slots.Acquire();
+    rec_ = &slots.Record(slot_);
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
@@ -23,18 +41,20 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     vec3 worldScale = LossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    rec_->parent = parent_ ? parent_->rec_ : nullptr;
     if (parent_) parent_->children_.push_back(this);
+    TransformRecord& r = *rec_;
     if (keepWorld) {
         if (parent_) {
             quat parentRot = parent_->Rotation();
-            localPosition_ = parent_->InverseTransformPoint(worldPos);
-            localRotation_ = glm::normalize(glm::inverse(parentRot) * worldRot);
+            r.localPosition = parent_->InverseTransformPoint(worldPos);
+            r.localRotation = glm::normalize(glm::inverse(parentRot) * worldRot);
             vec3 ps = parent_->LossyScale();
-            localScale_ = worldScale / glm::max(glm::abs(ps), vec3(1e-12f)) * glm::sign(ps);
+            r.localScale = worldScale / glm::max(glm::abs(ps), vec3(1e-12f)) * glm::sign(ps);
         } else {
-            localPosition_ = worldPos;
-            localRotation_ = worldRot;
-            localScale_ = worldScale;
+            r.localPosition = worldPos;
+            r.localRotation = worldRot;
+            r.localScale = worldScale;
         }
     }
     MarkDirty();
@@ -47,37 +67,22 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-vec3 Transform::LocalEulerAngles() const { return wp::EulerAngles(localRotation_); }
+vec3 Transform::LocalEulerAngles() const { return wp::EulerAngles(rec_->localRotation); }
 void Transform::SetLocalPosition(vec3 p) {
-    localPosition_ = p;
+    rec_->localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(quat r) {
-    localRotation_ = glm::normalize(r);
+    rec_->localRotation = glm::normalize(r);
     MarkDirty();
 }
 void Transform::SetLocalScale(vec3 s) {
-    localScale_ = s;
+    rec_->localScale = s;
     MarkDirty();
 }
 void Transform::SetLocalEulerAngles(vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
-vec3 Transform::Position() const {
-    UpdateWorld();
-    return worldPosition_;
-}
-
-quat Transform::Rotation() const {
-    UpdateWorld();
-    return worldRotation_;
-}
-
 vec3 Transform::EulerAngles() const { return wp::EulerAngles(Rotation()); }
-
-vec3 Transform::LossyScale() const {
-    UpdateWorld();
-    return worldScale_;
-}
 
 vec3 Transform::ParentSpacePoint(vec3 p) const {
     if (!parent_) return p;
@@ -87,12 +92,12 @@ vec3 Transform::ParentSpacePoint(vec3 p) const {
 }
 
 void Transform::SetPosition(vec3 p) {
-    localPosition_ = ParentSpacePoint(p);
+    rec_->localPosition = ParentSpacePoint(p);
     MarkDirty();
 }
 
 void Transform::SetRotation(quat r) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+    rec_->localRotation = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
     MarkDirty();
 }
 
@@ -100,8 +105,8 @@ void Transform::SetEulerAngles(vec3 degrees) { SetRotation(Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(vec3 p, quat r) {
     // One dirty pass for both: agents and bodies set them together every frame.
-    localPosition_ = ParentSpacePoint(p);
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+    rec_->localPosition = ParentSpacePoint(p);
+    rec_->localRotation = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
     MarkDirty();
 }
 
@@ -116,19 +121,21 @@ void Transform::Translate(vec3 delta, bool selfSpace) {
 
 void Transform::Rotate(vec3 eulerDegrees, bool selfSpace) {
     quat q = Euler(eulerDegrees);
-    if (selfSpace) SetLocalRotation(localRotation_ * q);
+    if (selfSpace) SetLocalRotation(rec_->localRotation * q);
     else SetRotation(q * Rotation());
 }
 
 const mat4& Transform::LocalToWorld() const {
     UpdateWorld();
-    if (matrixDirty_) {
-        mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(mat4(1), localScale_);
-        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
-        matrixDirty_ = false;
+    mat4& m = TransformSlots::Get().Matrix(slot_);
+    TransformRecord& r = *rec_;
+    if (r.matrixDirty) {
+        mat4 local = glm::translate(mat4(1), r.localPosition) * glm::mat4_cast(r.localRotation) *
+                     glm::scale(mat4(1), r.localScale);
+        m = parent_ ? parent_->LocalToWorld() * local : local;
+        r.matrixDirty = false;
     }
-    return localToWorld_;
+    return m;
 }
 
 mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -137,34 +144,43 @@ vec3 Transform::TransformPoint(vec3 p) const { return vec3(LocalToWorld() * vec4
 vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal() * vec4(p, 1)); }
 
 void Transform::MarkDirty() {
-    changeStamp_ = NextStamp();
-    dirty_ = true;
-    matrixDirty_ = true;
+    // The children live in their own objects: asked for first, so their misses overlap.
+    for (Transform* c : children_) __builtin_prefetch(c);
+    TransformRecord& r = *rec_;
+    r.stamp = stamp_ = NextStamp();
+    r.dirty = true;
+    r.matrixDirty = true;
     if (changes_ && !listed_) changes_->Add(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::UpdateWorld() const {
-    if (!dirty_) return;
-    if (parent_) {
+void Transform::Compose(TransformRecord& r) {
+    if (!r.dirty) return;
+    if (TransformRecord* p = r.parent) {
         // T + R (S p), without matrices. Exact unless an ancestor has uneven
         // scale under a rotation, where no position-rotation-scale is exact anyway.
-        quat parentRot = parent_->Rotation();
-        vec3 parentScale = parent_->LossyScale();
-        worldPosition_ = parent_->Position() + parentRot * (parentScale * localPosition_);
-        worldRotation_ = glm::normalize(parentRot * localRotation_);
-        worldScale_ = parentScale * localScale_;
+        Compose(*p);
+        r.worldPosition = p->worldPosition + p->worldRotation * (p->worldScale * r.localPosition);
+        r.worldRotation = glm::normalize(p->worldRotation * r.localRotation);
+        r.worldScale = p->worldScale * r.localScale;
     } else {
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
-        worldScale_ = localScale_;
+        r.worldPosition = r.localPosition;
+        r.worldRotation = r.localRotation;
+        r.worldScale = r.localScale;
     }
-    dirty_ = false;
+    r.dirty = false;
 }
 
 Transform::~Transform() {
+    // Whoever outlives it must not reach its record, which goes to the next transform made.
+    for (Transform* c : children_) {
+        c->parent_ = nullptr;
+        c->rec_->parent = nullptr;
+    }
+    if (parent_) std::erase(parent_->children_, this);
+    TransformSlots::Get().Release(slot_);
     if (!changes_) return;
-    if (listed_) std::erase(changes_->changed_, this);
+    changes_->Drop(*this);
     --changes_->following_;
 }
 
@@ -172,13 +188,21 @@ Transform::~Transform() {
 
 TransformChanges::~TransformChanges() {
     // A follower that goes before what it followed: they must not put themselves here any more.
-    for (Transform* t : changed_) t->listed_ = false;
+    for (const Change& c : changed_)
+        if (c.transform) c.transform->listed_ = false;
     if (following_ > 0) std::abort();  // a follower forgot an Unfollow: transforms would write into freed memory
 }
 
 void TransformChanges::Add(Transform& t) {
     t.listed_ = true;
-    changed_.push_back(&t);
+    t.listedAt_ = uint32_t(changed_.size());
+    changed_.push_back({&t, t.followTag_});
+}
+
+void TransformChanges::Drop(Transform& t) {
+    // Blanked, not erased: a teardown that drops thousands stays linear.
+    if (t.listed_) changed_[t.listedAt_].transform = nullptr;
+    t.listed_ = false;
 }
 
 bool TransformChanges::Follow(Transform& t, uint32_t tag) {
@@ -196,16 +220,19 @@ bool TransformChanges::Follow(Transform& t, uint32_t tag) {
 void TransformChanges::Unfollow(Transform& t) {
     if (t.changes_ != this || t.followers_ == 0) return;
     if (--t.followers_ > 0) return;
-    if (t.listed_) std::erase(changed_, &t);
-    t.listed_ = false;
+    Drop(t);
     t.changes_ = nullptr;
     --following_;
 }
 
-void TransformChanges::Take(std::vector<Transform*>& out) {
-    out.swap(changed_);
+void TransformChanges::Take(std::vector<Change>& out) {
+    out.clear();
+    for (const Change& c : changed_)
+        if (c.transform) {
+            c.transform->listed_ = false;
+            out.push_back(c);
+        }
     changed_.clear();
-    for (Transform* t : out) t->listed_ = false;
 }
 
 void TransformChanges::Keep(Transform& t) {

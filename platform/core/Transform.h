@@ -2,20 +2,73 @@
 // Placement of a scene object: local position, rotation and scale relative to
 // its parent, and the world placement derived from them (cached, recomputed
 // when something above it moves).
+//
+// The numbers themselves live apart from the objects, in blocks of records
+// numbered by slot (TransformSlots below): the world placement, its stamp and
+// the dirty flags in one cache line, the local values in the next, matrices in
+// a block of their own. A frame that reads thousands of placements then walks
+// a few megabytes of records, not the scattered objects with their names and
+// component lists; passes that go by slot walk memory in order. A record never
+// moves while its transform lives, so references into it stay good.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotPool.h"
 
 namespace wp {
 
 class SceneObject;
 class TransformChanges;
 
+// One transform's hot numbers: what a frame reads, then what code sets.
+struct alignas(64) TransformRecord {
+    vec3 worldPosition{0};
+    quat worldRotation{1, 0, 0, 0};
+    vec3 worldScale{1};
+    uint64_t stamp = 1;                  // see Transform::ChangeStamp
+    TransformRecord* parent = nullptr;   // the parent's record, nullptr for a root
+    bool dirty = true;                   // world placement to be composed again
+    bool matrixDirty = true;             // matrix to be made again
+    vec3 localPosition{0};
+    quat localRotation{1, 0, 0, 0};
+    vec3 localScale{1};
+};
+
+// Every transform's record, by slot, process-wide (slots are handed out as
+// transforms are made; a released slot is reused first). Blocks are never
+// freed or moved.
+class TransformSlots {
+public:
+    static constexpr uint32_t kBlockShift = 10;
+    static constexpr uint32_t kBlock = 1u << kBlockShift;
+
+    static TransformSlots& Get() {
+        // Never destroyed: transforms of static objects may outlive any ordered teardown.
+        static TransformSlots* slots = new TransformSlots;
+        return *slots;
+    }
+    uint32_t Acquire();  // a fresh record (default values) and its matrix
+    void Release(uint32_t slot);
+    TransformRecord& Record(uint32_t slot) { return blocks_[slot >> kBlockShift]->records[slot & (kBlock - 1)]; }
+    mat4& Matrix(uint32_t slot) { return blocks_[slot >> kBlockShift]->matrices[slot & (kBlock - 1)]; }
+    size_t Live() const { return pool_.Live(); }
+    size_t Size() const { return pool_.Size(); }
+
+private:
+    struct Block {
+        TransformRecord records[kBlock];
+        mat4 matrices[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    SlotPool pool_;
+};
+
 class Transform {
 public:
-    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    explicit Transform(SceneObject* owner);
     ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -28,19 +81,28 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
-    vec3 LocalPosition() const { return localPosition_; }
-    quat LocalRotation() const { return localRotation_; }
-    vec3 LocalScale() const { return localScale_; }
+    vec3 LocalPosition() const { return rec_->localPosition; }
+    quat LocalRotation() const { return rec_->localRotation; }
+    vec3 LocalScale() const { return rec_->localScale; }
     vec3 LocalEulerAngles() const;
     void SetLocalPosition(vec3 p);
     void SetLocalRotation(quat r);
     void SetLocalScale(vec3 s);
     void SetLocalEulerAngles(vec3 degrees);
 
-    vec3 Position() const;
-    quat Rotation() const;
+    vec3 Position() const {
+        UpdateWorld();
+        return rec_->worldPosition;
+    }
+    quat Rotation() const {
+        UpdateWorld();
+        return rec_->worldRotation;
+    }
     vec3 EulerAngles() const;
-    vec3 LossyScale() const;
+    vec3 LossyScale() const {
+        UpdateWorld();
+        return rec_->worldScale;
+    }
     void SetPosition(vec3 p);
     void SetRotation(quat r);
     void SetEulerAngles(vec3 degrees);
@@ -63,35 +125,44 @@ public:
 
     // Bumped whenever the world placement may have changed (also through a parent),
     // so followers such as physics bodies can skip unchanged objects.
-    uint64_t ChangeStamp() const { return changeStamp_; }
+    uint64_t ChangeStamp() const { return stamp_; }
+    // Its record's number: passes over many transforms read by slot
+    // (StampAt) instead of through the objects.
+    uint32_t Slot() const { return slot_; }
+    static uint64_t StampAt(uint32_t slot) { return TransformSlots::Get().Record(slot).stamp; }
+    // The record in `slot` with its world placement up to date.
+    static const TransformRecord& PlacementAt(uint32_t slot) {
+        TransformRecord& r = TransformSlots::Get().Record(slot);
+        if (r.dirty) Compose(r);
+        return r;
+    }
 
 private:
     friend class TransformChanges;
     void MarkDirty();
-    void UpdateWorld() const;
+    // World placement composed from the parent's position, rotation and
+    // scale, when dirty; the matrix is made only when asked for.
+    void UpdateWorld() const {
+        if (rec_->dirty) Compose(*rec_);
+    }
+    static void Compose(TransformRecord& r);
     vec3 ParentSpacePoint(vec3 worldPoint) const;  // where a world point sits in the parent's space
 
-    SceneObject* owner_;
-    Transform* parent_ = nullptr;
+    // What marking a move touches comes first, in one cache line. The stamp
+    // again, beside the record's pointer: code that comes through the object
+    // reads it without a second cache miss.
+    uint64_t stamp_ = 1;
+    TransformRecord* rec_;  // TransformSlots' record in slot_
     std::vector<Transform*> children_;
-    vec3 localPosition_{0};
-    quat localRotation_{1, 0, 0, 0};
-    vec3 localScale_{1};
-
-    // World placement composed from the parent's position, rotation and scale;
-    // the matrix is made only when asked for.
-    mutable bool dirty_ = true;
-    mutable bool matrixDirty_ = true;
-    mutable mat4 localToWorld_{1};
-    mutable vec3 worldPosition_{0};
-    mutable quat worldRotation_{1, 0, 0, 0};
-    mutable vec3 worldScale_{1};
-    uint64_t changeStamp_ = 1;
     // The follower's list this transform puts itself on when it changes (see TransformChanges).
     TransformChanges* changes_ = nullptr;
+    bool listed_ = false;     // on it now
+    uint32_t listedAt_ = 0;   // where, while listed
+    uint32_t slot_;
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
     uint32_t followers_ = 0;  // follows on that list
     uint32_t followTag_ = 0;  // the follower's own number for it
-    bool listed_ = false;     // on it now
 };
 
 // A follower's list of the transforms that changed since it last looked (the
@@ -114,7 +185,13 @@ public:
     bool Following(const Transform& t) const { return t.changes_ == this; }
     void Unfollow(Transform& t);
     // The transforms changed since the last Take, each once; the list starts afresh.
-    void Take(std::vector<Transform*>& out);
+    // Each comes with its tag, read while the transform was at hand, so a
+    // follower finds its records without reading the transforms.
+    struct Change {
+        Transform* transform;
+        uint32_t tag;
+    };
+    void Take(std::vector<Change>& out);
     // Puts a taken transform back, for the next Take.
     void Keep(Transform& t);
     bool Empty() const { return changed_.empty(); }
@@ -122,7 +199,8 @@ public:
 private:
     friend class Transform;
     void Add(Transform& t);
-    std::vector<Transform*> changed_;
+    void Drop(Transform& t);  // off the list, if on it
+    std::vector<Change> changed_;  // entries of transforms dropped since are blanked
     size_t following_ = 0;  // transforms that follow this list
 };
 

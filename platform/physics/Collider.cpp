@@ -30,6 +30,19 @@ RigidBody* Collider::AttachedRigidBody() const {
     return nullptr;
 }
 
+TriggerFlag& TriggerFlag::operator=(bool on) {
+    if (on != on_) {
+        on_ = on;
+        owner_->TriggerSwitched();
+    }
+    return *this;
+}
+
+void Collider::TriggerSwitched() {
+    if (slot_ < 0) return;  // not in the world: it is read when it joins
+    if (PhysicsWorld* w = GetScene().FindSystem<PhysicsWorld>()) w->TriggerSwitched(*this);
+}
+
 void Collider::OnEnable() { GetScene().GetSystem<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDisable() {

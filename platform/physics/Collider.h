@@ -38,13 +38,31 @@ struct ColliderWorldShape {
     vec3 boundsMax{0};
 };
 
+class Collider;
+
+// Collider::isTrigger: a bool to read and assign, which tells physics when it
+// flips, so no step has to look at every collider to find the few that did.
+class TriggerFlag {
+public:
+    using WatchedBool = bool;
+    explicit TriggerFlag(Collider* owner) : owner_(owner) {}
+    TriggerFlag(const TriggerFlag&) = delete;
+    TriggerFlag& operator=(const TriggerFlag& other) { return *this = bool(other); }
+    operator bool() const { return on_; }
+    TriggerFlag& operator=(bool on);
+
+private:
+    Collider* owner_;
+    bool on_ = false;
+};
+
 class Collider : public Component {
     WP_COMPONENT(Collider)
 
     static void Describe(TypeBuilder<Collider>& t);
 
     vec3 center{0};           // offset from the object's origin, in the object's own axes
-    bool isTrigger = false;   // a trigger volume: overlaps raise events, nothing is blocked
+    TriggerFlag isTrigger{this};  // a trigger volume: overlaps raise events, nothing is blocked
     bool navObstacle = false; // a static obstacle the navigation mesh must carve out
 
     virtual ColliderShape Shape() const = 0;
@@ -70,6 +88,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class TriggerFlag;
+    void TriggerSwitched();
     uint64_t creationOrder_;
     int32_t slot_ = -1;  // PhysicsWorld's record of it
 };

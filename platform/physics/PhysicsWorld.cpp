@@ -49,6 +49,7 @@ struct ColliderRecord {
     int32_t sensingSlot = -1;
     bool trigger = false;
     bool dirty = true;
+    bool followed = false;  // its transform is followed: only while it has its own Bullet object
     RigidBody* body = nullptr;  // member of this body
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone static collider
@@ -67,7 +68,6 @@ struct BodyRecord {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Collider*> members;  // compound child i is members[i]
     btCollisionShape* root = nullptr;  // the compound, or a kinematic body's one shape placed at its origin
-    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     Tag tag;
 };
@@ -193,14 +193,24 @@ struct QuietBroadphase : btDbvtBroadphase {
 // Bounds, too, are refreshed only for what can have moved: kinematic bodies
 // placed for this step (`placed`) and the active objects that are not
 // kinematic bodies (`others`, re-listed after objects were added or removed).
+// A static collider takes its bounds once, at the first step after it was
+// built (that widens them by Bullet's contact margin), and is settled from
+// then on: a move places it and refreshes its bounds at once (see
+// PlaceStandalone), so the steps never read the thousands of props again.
 // Stock Bullet reads every active object's shape each step: all the creatures,
-// moving or idle.
+// moving or idle, and every prop.
 struct StepWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    static constexpr int kSettled = 1;  // a static object's user index 2 once it took its first step's bounds
+
     std::vector<btCollisionObject*> placed;  // kinematic bodies moved by code since the last bounds update
-    std::vector<btCollisionObject*> others;  // everything but kinematic bodies
+    std::vector<btCollisionObject*> others;  // everything but kinematic bodies and settled static ones
     bool relist = true;                      // objects were added or removed since `others` was made
+
+    static bool Settled(const btCollisionObject* o) {
+        return o->isStaticObject() && o->getUserIndex2() == kSettled;
+    }
 
     void updateAabbs() override {
         if (m_forceUpdateAllAabbs) {
@@ -210,12 +220,22 @@ struct StepWorld : btDiscreteDynamicsWorld {
         }
         if (relist) {
             others.clear();
-            for (int i = 0; i < m_collisionObjects.size(); ++i)
-                if (!m_collisionObjects[i]->isKinematicObject()) others.push_back(m_collisionObjects[i]);
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!o->isKinematicObject() && !Settled(o)) others.push_back(o);
+            }
             relist = false;
         }
-        for (btCollisionObject* o : others)
-            if (o->isActive()) updateSingleAabb(o);
+        bool settled = false;
+        for (btCollisionObject* o : others) {
+            if (!o->isActive()) continue;
+            updateSingleAabb(o);
+            if (o->isStaticObject()) {
+                o->setUserIndex2(kSettled);
+                settled = true;
+            }
+        }
+        if (settled) std::erase_if(others, Settled);
         UpdatePlaced();
     }
 
@@ -264,12 +284,14 @@ struct PhysicsWorld::Impl {
     SlotPool colliderSlots;
     std::vector<std::unique_ptr<BodyRecord>> bodies;  // by slot; nullptr: free
     SlotPool bodySlots;
-    // By body slot, what each step checks of every body, packed: the transform
-    // to watch and its stamp when physics last wrote or read it. Finding the
-    // few that moved then reads one array and each transform once.
+    // By body slot, what each step checks of every body, packed: the
+    // simulation's body, its transform's record and the stamp when physics
+    // last wrote or read it. Placing the few that moved then reads this array
+    // and the transforms' records, not the components, objects or records.
     struct Watch {
-        const Transform* transform = nullptr;  // nullptr: no simulated body
+        btRigidBody* body = nullptr;  // nullptr: no simulated body
         uint64_t written = 0;
+        uint32_t transform = 0;       // its slot (TransformSlots)
         bool dynamic = false;
     };
     std::vector<Watch> watch;
@@ -285,6 +307,7 @@ struct PhysicsWorld::Impl {
         colliderWatch[size_t(r.collider->slot_)] = ColliderWatch{r.collider, r.trigger, r.object != nullptr};
     }
     bool structureDirty = false;
+    std::vector<int32_t> switched;  // collider slots whose isTrigger flipped since the last sync
     uint64_t syncedFrame = ~0ull, syncedSteps = ~0ull;
 
     // The transforms of colliders and bodies, and what follows each: a step
@@ -317,7 +340,7 @@ struct PhysicsWorld::Impl {
     std::vector<Followed> followed;
     SlotPool followSlots;
     TransformChanges changes;
-    std::vector<Transform*> taken;
+    std::vector<TransformChanges::Change> taken;
     bool deferred = false;  // a cast left changes of other layers on the list
 
     void Follow(Transform& t, int32_t collider, int32_t body) {
@@ -347,7 +370,22 @@ struct PhysicsWorld::Impl {
     ColliderRecord* Record(const Collider& c) { return c.slot_ >= 0 ? colliders[c.slot_].get() : nullptr; }
     BodyRecord* Body(const RigidBody& b) { return b.slot_ >= 0 ? bodies[b.slot_].get() : nullptr; }
 
+    // Only standalone colliders need their transform followed: a body's members
+    // move with the body, a trigger is not in Bullet at all (trigger sensing
+    // reads it), and either is placed afresh when it becomes standalone.
+    void FollowStandalone(ColliderRecord& r) {
+        if (!r.object || r.followed) return;
+        Follow(r.collider->GetTransform(), r.collider->slot_, -1);
+        r.followed = true;
+    }
+    void UnfollowStandalone(ColliderRecord& r) {
+        if (!r.followed) return;
+        Unfollow(r.collider->GetTransform(), r.collider->slot_, -1);
+        r.followed = false;
+    }
+
     void DropStandalone(ColliderRecord& r) {
+        UnfollowStandalone(r);
         if (r.object) {
             world.removeCollisionObject(r.object.get());
             world.relist = true;
@@ -369,7 +407,6 @@ struct PhysicsWorld::Impl {
         }
         b.rb->body_ = nullptr;
         b.body.reset();
-        b.motion.reset();
         b.compound.reset();
         b.shapes.clear();
         b.root = nullptr;
@@ -472,6 +509,7 @@ struct PhysicsWorld::Impl {
         if (c.Shape() == ColliderShape::Terrain) {
             BuildTerrain(r);
             Mirror(r);
+            FollowStandalone(r);
             return;
         }
         ColliderWorldShape s = c.WorldShape();
@@ -487,6 +525,7 @@ struct PhysicsWorld::Impl {
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         world.relist = true;
         Mirror(r);
+        FollowStandalone(r);
     }
 
     void PlaceStandalone(ColliderRecord& r, TriggerSensing& sensing) {
@@ -521,9 +560,8 @@ struct PhysicsWorld::Impl {
         RigidBody& rb = *b.rb;
         SceneObject& obj = *rb.Object();
         Transform& tr = obj.transform;
-        b.compound = std::make_unique<btCompoundShape>();
         quat inverse = glm::inverse(tr.Rotation());
-        btTransform only = btTransform::getIdentity();  // the first member's place in the body
+        std::vector<btTransform> places;  // each member's place in the body
         for (auto& comp : obj.Components()) {
             auto* col = dynamic_cast<Collider*>(comp.get());
             if (!col || col->slot_ < 0 || col->isTrigger || col->Shape() == ColliderShape::Terrain) continue;
@@ -532,12 +570,9 @@ struct PhysicsWorld::Impl {
             ColliderWorldShape s = col->WorldShape();
             btTransform frame;
             vec3 dims;
-            auto shape = MakeShape(*col, s, dims, frame);
+            b.shapes.push_back(MakeShape(*col, s, dims, frame));
             vec3 local = inverse * (s.center - tr.Position());
-            const btTransform placed = btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame;
-            if (b.members.empty()) only = placed;
-            b.compound->addChildShape(placed, shape.get());
-            b.shapes.push_back(std::move(shape));
+            places.push_back(btTransform(btQuaternion::getIdentity(), ToBt(local)) * frame);
             b.members.push_back(col);
         }
         b.tag = Tag{b.members.empty() ? nullptr : b.members.front(), &b, &rb, &obj};
@@ -546,17 +581,23 @@ struct PhysicsWorld::Impl {
 
         bool kinematic = rb.isKinematic || rb.mass <= 0;
         // A kinematic body of one shape at its origin (every creature's capsule)
-        // goes without the compound: its bounds and contacts cost less. Dynamic
-        // bodies keep it, for the compound's inertia.
-        b.root = b.compound.get();
-        if (kinematic && b.members.size() == 1 && only == btTransform::getIdentity()) b.root = b.shapes.front().get();
+        // goes without a compound: its bounds and contacts cost less, and it
+        // spares the compound's own tree. Dynamic bodies keep it, for the
+        // compound's inertia.
+        if (kinematic && b.members.size() == 1 && places.front() == btTransform::getIdentity()) {
+            b.root = b.shapes.front().get();
+        } else {
+            b.compound = std::make_unique<btCompoundShape>(true, int(b.shapes.size()));
+            for (size_t i = 0; i < b.shapes.size(); ++i) b.compound->addChildShape(places[i], b.shapes[i].get());
+            b.root = b.compound.get();
+        }
         btScalar mass = kinematic ? 0 : rb.mass;
         btVector3 inertia(0, 0, 0);
         if (!kinematic) b.compound->calculateLocalInertia(mass, inertia);
         btTransform start(ToBt(tr.Rotation()), ToBt(tr.Position()));
-        b.motion = std::make_unique<btDefaultMotionState>(start);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? b.motion.get() : nullptr, b.root,
-                                                      inertia);
+        // No motion state: a kinematic body's own transform is where code placed
+        // it, and the step reads its velocity from there (StepWorld).
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.root, inertia);
         info.m_startWorldTransform = start;
         info.m_friction = rb.friction;
         info.m_restitution = 0;
@@ -583,30 +624,26 @@ struct PhysicsWorld::Impl {
             }
         }
         rb.body_ = b.body.get();
-        rb.writtenStamp_ = tr.ChangeStamp();
-        watch[size_t(rb.slot_)] = Watch{&tr, rb.writtenStamp_, !kinematic};
+        watch[size_t(rb.slot_)] = Watch{b.body.get(), tr.ChangeStamp(), tr.Slot(), !kinematic};
     }
 
-    void PlaceBody(BodyRecord& b, bool inStep) {
-        RigidBody& rb = *b.rb;
-        Transform& tr = rb.Object()->transform;
-        if (!b.body || tr.ChangeStamp() == rb.writtenStamp_) return;
-        btTransform pose(ToBt(tr.Rotation()), ToBt(tr.Position()));
-        if (b.body->isKinematicObject()) {
-            // The motion state feeds the next step (and the body's velocity);
-            // the body itself so casts before that step see it here.
-            b.motion->setWorldTransform(pose);
-            b.body->setWorldTransform(pose);
-        } else {
-            b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
-            b.body->activate(true);
+    // Places the body in `slot` where its transform is, if that moved since physics last looked.
+    void PlaceBody(int32_t slot, bool inStep) {
+        Watch& w = watch[size_t(slot)];
+        if (!w.body) return;
+        const TransformRecord& tr = Transform::PlacementAt(w.transform);
+        if (tr.stamp == w.written) return;
+        btRigidBody& body = *w.body;
+        const btTransform pose(ToBt(tr.worldRotation), ToBt(tr.worldPosition));
+        body.setWorldTransform(pose);  // a kinematic body: the step takes its velocity from the move
+        if (w.dynamic) {
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
         }
-        watch[size_t(rb.slot_)].written = tr.ChangeStamp();
-        if (!inStep) world.updateSingleAabb(b.body.get());
-        else if (b.body->isKinematicObject()) world.placed.push_back(b.body.get());  // the step's bounds update
+        w.written = tr.stamp;
+        if (!inStep) world.updateSingleAabb(&body);
+        else if (!w.dynamic) world.placed.push_back(&body);  // the step's bounds update
         // (dynamic bodies are among the step's `others`)
-        rb.writtenStamp_ = tr.ChangeStamp();
     }
 
     Collider* HitCollider(const btCollisionObject* o, int part) {
@@ -634,7 +671,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& r : impl_->colliders)
         if (r && r->collider) {
             impl_->DropStandalone(*r);
-            impl_->Unfollow(r->collider->GetTransform(), r->collider->slot_, -1);
             r->collider->slot_ = -1;
         }
     for (CharacterMovement* m : movers_) m->world_ = nullptr;
@@ -667,7 +703,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.trigger = c.isTrigger;
     c.slot_ = slot;
     impl_->Mirror(r);
-    impl_->Follow(c.GetTransform(), slot, -1);
     if (c.Shape() != ColliderShape::Terrain) r.sensingSlot = int32_t(sensing_.Add(c));
     impl_->structureDirty = true;
 }
@@ -685,11 +720,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             impl_->structureDirty = true;
         }
     }
-    impl_->Unfollow(c.GetTransform(), c.slot_, -1);
     impl_->colliderSlots.Release(uint32_t(c.slot_));
     impl_->colliders[c.slot_].reset();
     impl_->colliderWatch[size_t(c.slot_)] = Impl::ColliderWatch{};
     c.slot_ = -1;
+}
+
+void PhysicsWorld::TriggerSwitched(Collider& c) {
+    if (c.slot_ >= 0) impl_->switched.push_back(c.slot_);
 }
 
 void PhysicsWorld::AddBody(RigidBody& rb) {
@@ -732,22 +770,17 @@ void PhysicsWorld::RemoveMover(CharacterMovement& m) { std::erase(movers_, &m); 
 
 void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     Impl& I = *impl_;
-    // A collider switched between trigger and solid while enabled (looked for
-    // once a frame and step: a cast placing what an earlier one left need not).
-    const bool fresh = I.syncedFrame != scene_.time.frameCount || I.syncedSteps != scene_.time.physicsSteps;
-    for (size_t i = 0; fresh && i < I.colliderWatch.size(); ++i) {
-        Impl::ColliderWatch& w = I.colliderWatch[i];
-        // Scattered colliders, one read each: asked for a few slots ahead so the reads overlap.
-        if (i + 8 < I.colliderWatch.size() && I.colliderWatch[i + 8].collider)
-            __builtin_prefetch(&I.colliderWatch[i + 8].collider->isTrigger);
-        if (!w.collider) continue;
-        if (w.trigger != w.collider->isTrigger) {
-            ColliderRecord& r = *I.colliders[i];
-            r.trigger = w.trigger = w.collider->isTrigger;
-            r.dirty = true;
-            I.structureDirty = true;
-        }
+    // Colliders switched between trigger and solid while enabled (each marked
+    // itself; one flipped twice since is back as it was).
+    for (int32_t slot : I.switched) {
+        Impl::ColliderWatch& w = I.colliderWatch[size_t(slot)];
+        if (!w.collider || w.trigger == bool(w.collider->isTrigger)) continue;
+        ColliderRecord& r = *I.colliders[size_t(slot)];
+        r.trigger = w.trigger = w.collider->isTrigger;
+        r.dirty = true;
+        I.structureDirty = true;
     }
+    I.switched.clear();
     if (I.structureDirty) {
         I.structureDirty = false;
         for (auto& r : I.colliders) {
@@ -775,26 +808,25 @@ void PhysicsWorld::Sync(bool transforms, bool inStep, LayerMask layers) {
     I.changes.Take(I.taken);
     I.deferred = false;
     for (size_t i = 0; i < I.taken.size(); ++i) {
-        Transform* t = I.taken[i];
-        // Scattered transforms and objects: asked for ahead, so the reads overlap.
-        if (i + 16 < I.taken.size()) __builtin_prefetch(I.taken[i + 16]);
-        if (layers != kAllLayers && i + 8 < I.taken.size())  // the layer, in the object's second half
-            __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8]->Object()) + sizeof(SceneObject) / 2);
-        if (layers != kAllLayers && !(layers & Layers::Bit(t->Object()->Layer()))) {
-            I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
-            I.deferred = true;
-            continue;
+        Transform* t = I.taken[i].transform;
+        if (layers != kAllLayers) {
+            if (i + 8 < I.taken.size())  // the layer, in the object's second half
+                __builtin_prefetch(reinterpret_cast<const char*>(I.taken[i + 8].transform->Object()) +
+                                   sizeof(SceneObject) / 2);
+            if (!(layers & Layers::Bit(t->Object()->Layer()))) {
+                I.changes.Keep(*t);  // a cast that cannot hit it leaves it for later
+                I.deferred = true;
+                continue;
+            }
         }
-        const Impl::Followed& f = I.followed[TransformChanges::Tag(*t)];
+        // A copy: placing a terrain anew may follow and unfollow, which can move the entries.
+        const Impl::Followed f = I.followed[I.taken[i].tag];
         f.EachCollider([&](int32_t slot) {
             if (!I.colliderWatch[size_t(slot)].standalone) return;  // a trigger or a body's member
             ColliderRecord& r = *I.colliders[size_t(slot)];
             if (r.object && t->ChangeStamp() != r.stamp) I.PlaceStandalone(r, sensing_);
         });
-        if (const int32_t b = f.body; b >= 0) {
-            const Impl::Watch& w = I.watch[size_t(b)];
-            if (w.transform && w.transform->ChangeStamp() != w.written) I.PlaceBody(*I.bodies[size_t(b)], inStep);
-        }
+        if (f.body >= 0) I.PlaceBody(f.body, inStep);
     }
     I.syncedFrame = scene_.time.frameCount;
     I.syncedSteps = scene_.time.physicsSteps;
@@ -811,14 +843,12 @@ void PhysicsWorld::OnPhysicsStep(Scene&, float step) {
     I.world.stepSimulation(step, 0);
     I.world.UpdatePlaced();  // a zero step runs no bounds update
     for (size_t i = 0; i < I.watch.size(); ++i) {
-        if (!I.watch[i].dynamic) continue;  // kinematic bodies and empty slots
-        BodyRecord& b = *I.bodies[i];
-        if (!b.body || b.body->isKinematicObject() || !b.body->isActive()) continue;
-        const btTransform& t = b.body->getWorldTransform();
-        Transform& tr = b.rb->Object()->transform;
+        Impl::Watch& w = I.watch[i];
+        if (!w.dynamic || !w.body->isActive()) continue;  // kinematic bodies, empty slots, sleepers
+        const btTransform& t = w.body->getWorldTransform();
+        Transform& tr = I.bodies[i]->rb->Object()->transform;
         tr.SetPositionAndRotation(ToVec(t.getOrigin()), ToQuat(t.getRotation()));
-        b.rb->writtenStamp_ = tr.ChangeStamp();
-        I.watch[i].written = b.rb->writtenStamp_;
+        w.written = tr.ChangeStamp();
     }
     for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->AfterStep(step);
     sensing_.Update();

@@ -99,6 +99,7 @@ public:
     // Registration, called by the components themselves.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
+    void TriggerSwitched(Collider& c);  // its isTrigger flipped while in the world
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
     void AddMover(CharacterMovement& m);

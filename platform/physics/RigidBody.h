@@ -46,7 +46,6 @@ private:
     btRigidBody* body_ = nullptr;
     vec3 velocity_{0};  // kept while the body does not exist in the simulation
     vec3 angularVelocity_{0};
-    uint64_t writtenStamp_ = 0;  // transform stamp physics last wrote or read
     int32_t slot_ = -1;          // PhysicsWorld's record of it
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "platform/core/Random.h"
@@ -122,6 +123,72 @@ TEST(Transform, ParentingNeverMakesACycle) {
     a->SetParent(b);
     EXPECT_EQ(a->Parent(), nullptr);
     EXPECT_EQ(b->Parent(), a);
+}
+
+TEST(Transform, AReusedRecordStartsFreshAndADeadParentLetsGo) {
+    // Records are reused as soon as their transform goes: nothing of the old
+    // one may show through, and a child must not keep reading a record that
+    // now belongs to someone else.
+    Scene scene;
+    auto* gone = scene.CreateObject("gone");
+    gone->transform.SetPosition(vec3(5, 6, 7));
+    gone->transform.SetRotation(Euler(0, 90, 0));
+    gone->transform.SetLocalScale(vec3(3));
+    scene.DestroyImmediate(gone);
+    auto* fresh = scene.CreateObject("fresh");
+    EXPECT_EQ(fresh->transform.Position(), vec3(0));
+    EXPECT_EQ(fresh->transform.LocalScale(), vec3(1));
+    EXPECT_LT(Angle(fresh->transform.Rotation(), quat(1, 0, 0, 0)), 1e-4f);
+    ExpectNear(fresh->transform.TransformPoint(vec3(1, 0, 0)), vec3(1, 0, 0));
+
+    Transform child(nullptr);
+    {
+        Transform parent(nullptr);
+        parent.SetPosition(vec3(10, 0, 0));
+        child.SetParent(&parent, false);
+        child.SetLocalPosition(vec3(1, 0, 0));
+        ExpectNear(child.Position(), vec3(11, 0, 0));
+    }
+    EXPECT_EQ(child.Parent(), nullptr);
+    Transform taker(nullptr);  // likely in the parent's old slot
+    taker.SetPosition(vec3(100, 0, 0));
+    child.SetLocalPosition(vec3(2, 0, 0));
+    ExpectNear(child.Position(), vec3(2, 0, 0));
+    ExpectNear(child.TransformPoint(vec3(0)), vec3(2, 0, 0));
+}
+
+TEST(TransformChanges, ListsEachChangeOnceWithItsTagAndForgetsWhatLeft) {
+    TransformChanges changes;
+    std::vector<TransformChanges::Change> taken;
+    Transform a(nullptr), c(nullptr);
+    auto b = std::make_unique<Transform>(nullptr);
+    ASSERT_TRUE(changes.Follow(a, 10));
+    ASSERT_TRUE(changes.Follow(*b, 11));
+    ASSERT_TRUE(changes.Follow(c, 12));
+    auto tags = [&] {
+        changes.Take(taken);
+        std::vector<uint32_t> out;
+        for (const auto& t : taken) out.push_back(t.tag);
+        return out;
+    };
+    EXPECT_EQ(tags(), (std::vector<uint32_t>{10, 11, 12})) << "listed when followed";
+    EXPECT_TRUE(tags().empty());
+
+    c.SetPosition(vec3(1));
+    a.SetPosition(vec3(1));
+    a.SetPosition(vec3(2));
+    b->SetPosition(vec3(1));
+    changes.Unfollow(a);
+    b.reset();  // a listed transform that dies
+    EXPECT_EQ(tags(), (std::vector<uint32_t>{12}));
+
+    c.SetPosition(vec3(3));
+    changes.Take(taken);
+    changes.Keep(c);
+    EXPECT_EQ(tags(), (std::vector<uint32_t>{12})) << "kept for the next look";
+    TransformChanges second;
+    EXPECT_FALSE(second.Follow(c)) << "one list per transform";
+    changes.Unfollow(c);
 }
 
 TEST(Random, SameSeedSameSequence) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -108,6 +109,27 @@ TEST_F(CastWorld, MovedAndSwitchedCollidersAreSeenAtTheNextFrame) {
     EXPECT_TRUE(world.SegmentCast({0, 10, 0}, {0, 10, 20}, obstacles));
 }
 
+TEST_F(CastWorld, AColliderSwitchedToTriggerAndBackIsSeenAsItStandsAtTheNextStep) {
+    auto* box = wall->GetComponent<BoxCollider>();
+    const vec3 from{0, 10, 0}, to{0, 10, 20};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    } cases[] = {
+        {"to trigger", [&] { box->isTrigger = true; }, false},
+        {"back to solid", [&] { box->isTrigger = false; }, true},
+        {"there and back between steps", [&] { box->isTrigger = true, box->isTrigger = false; }, true},
+        {"switched while off", [&] { box->SetEnabled(false), box->isTrigger = true, box->SetEnabled(true); }, false},
+        {"the same value again", [&] { box->isTrigger = true; }, false},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        scene.Step(0.02f);
+        EXPECT_EQ(world.SegmentCast(from, to, obstacles), c.seen) << c.what;
+    }
+}
+
 TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
     SceneObject* o = scene.CreateObject("Creature");
     o->SetLayer(Layers::Index("Creature"));
@@ -120,6 +142,32 @@ TEST_F(CastWorld, HitOnABodyNamesTheColliderThatWasHit) {
     ASSERT_TRUE(world.SegmentCast({3, 30, 0}, {3, 15, 0}, Layers::Mask({"Creature"}), &hit));
     EXPECT_EQ(hit.collider, capsule);
     EXPECT_NEAR(hit.point.y, 21, 1e-3f);
+}
+
+TEST(KinematicBody, PushesADynamicOneAheadAndIsCastAtWhereItWasPut) {
+    Scene scene;
+    PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+    world.SetGravity(vec3(0));
+    SceneObject* pusher = scene.CreateObject("Pusher");
+    pusher->transform.SetPosition({-3, 50, 0});
+    pusher->AddComponent<BoxCollider>()->size = {1, 4, 4};
+    pusher->AddComponent<RigidBody>()->isKinematic = true;
+    SceneObject* ball = scene.CreateObject("Ball");
+    ball->transform.SetPosition({0, 50, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* body = ball->AddComponent<RigidBody>();
+    body->useGravity = false;
+    body->freezeRotation = true;
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform.Translate({0.1f, 0, 0}, false);  // 5 units a second
+        scene.Step(0.02f);
+    }
+    EXPECT_GT(ball->transform.Position().x, pusher->transform.Position().x + 0.5f) << "pushed ahead, not passed through";
+
+    pusher->transform.SetPosition({0, 80, 0});  // between steps: a cast sees it there at once
+    RaycastHit hit;
+    ASSERT_TRUE(world.SegmentCast({0, 90, 0}, {0, 70, 0}, Layers::Mask({"Default"}), &hit));
+    EXPECT_NEAR(hit.point.y, 82, 1e-3f);
 }
 
 TEST_F(CastWorld, TerrainRebuildsWhenHeightsChange) {

@@ -510,7 +510,9 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
     }
     EXPECT_GT(entered, 0u);
     EXPECT_GT(apart, 0u);  // the own-root rule was put to the test
-    if (m.swapEvery > 0) EXPECT_GT(swapped, 0u);
+    if (m.swapEvery > 0) {
+        EXPECT_GT(swapped, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
