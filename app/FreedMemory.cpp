@@ -12,18 +12,20 @@ namespace {
 class FreedMemory final : public wp::SceneSystem {
 public:
     explicit FreedMemory(wp::Scene&) {}
-    // After rendering and sound: the load's first frame is over, and the
-    // navigation mesh and first-frame work it started are in place.
+    // Last of all, after rendering and sound.
     int Order() const override { return 1000; }
-    void OnSceneLoaded(wp::Scene&, int) override { loaded_ = true; }
+    // Twice: at the end of the frame of the load (the old scene's memory),
+    // and at the end of the next one, the first the new scene runs through,
+    // where its navigation mesh is read and the file's buffers are let go.
+    void OnSceneLoaded(wp::Scene&, int) override { trims_ = 2; }
     void OnFrameEnd(wp::Scene&) override {
-        if (!loaded_) return;
-        loaded_ = false;
+        if (trims_ == 0) return;
+        --trims_;
         malloc_trim(0);
     }
 
 private:
-    bool loaded_ = false;
+    int trims_ = 0;
 };
 
 }  // namespace

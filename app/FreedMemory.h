@@ -5,8 +5,9 @@
 // malloc keeps those pages, scattered between what stayed (the new scene,
 // the kept objects, the assets). Left alone, every load leaves resident
 // memory a little higher. GiveBackFreedMemoryAfterLoads hands whole free
-// pages back to the system at the end of the frame of each load, so resident
-// memory follows what the scene in play holds. It changes no state of the game.
+// pages back to the system at the end of each load and of the new scene's
+// first frame, so resident memory follows what the scene in play holds. It
+// changes no state of the game.
 
 namespace wp {
 class Scene;
