@@ -25,15 +25,9 @@
 #include <string>
 
 #include "app/FreedMemory.h"
-#include "app/GameContent.h"
-#include "app/HostSetup.h"
-#include "app/Options.h"
 #include "app/Project.h"
-#include "app/RegisterEngine.h"
+#include "bench/frontend/HeadlessGame.h"
 #include "game/frontend/MainMenu.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Assets.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 #if __has_include(<valgrind/memcheck.h>)
@@ -134,16 +128,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--keep-freed") == 0) keepFreed = true;
     }
     if (!keepFreed) app::UseOneMallocArena();  // as the game does
-    wp::Log::AddSink([](const wp::LogLine& line) {
-        if (line.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
-    });
-    wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
-    app::RegisterEngine();
-    app::RegisterGame();
-    app::Options options;
-    options.host = "none";
-    app::SetUpGame(options);
-    wp::Assets::SetContentRoot(WP_GAME_CONTENT);
+    benchfrontend::SetUpHeadlessGame();
 
     wp::Scene scene(1);
     scene.MakeCurrent();
