@@ -129,7 +129,10 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<FontSource> chain_;
     int language_ = 0;
-    GlyphAtlas atlas_;
+    // Made at the size a session of the game fills within its first minutes
+    // (a few sizes of the glyphs of a language or two), so it does not grow
+    // in steps, each a larger copy, while the game is played.
+    GlyphAtlas atlas_{1024, 1024};
 };
 
 }  // namespace wp
