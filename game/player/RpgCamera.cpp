@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/view/RenderWorld.h"
 
 namespace game {
 
@@ -56,9 +57,13 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("followFullSpeed", &RpgCamera::followFullSpeed, Between(0.01, 1000, "units per second"));
     t.Field("followCone", &RpgCamera::followCone, Between(0, 180, "degrees"));
     t.Field("followPause", &RpgCamera::followPause, Between(0, 1000, "seconds"));
+    t.Field("fadeShown", &RpgCamera::fadeShown, Between(0, 1, "share of the prop drawn"));
+    t.Field("fadeTime", &RpgCamera::fadeTime, Between(0, 60, "seconds"));
+    t.Field("fadeNear", &RpgCamera::fadeNear, Between(0, 1000, "units"));
     t.Op("SetMinRange", &RpgCamera::SetMinRange);
     t.State("lastTargetPos", &RpgCamera::lastTargetPos_);
     t.State("sinceTurned", &RpgCamera::sinceTurned_);
+    t.State("fading", [](const RpgCamera& c) { return c.fade_.Fading(); });
 }
 
 void RpgCamera::SetMinRange(float f) { minRange = f / 1.8f; }
@@ -187,6 +192,20 @@ void RpgCamera::OnLateFrame() {
     else own.SetRotation(_oldRotation);  // at the focal point itself: keep the heading
     wp::vec3 p = own.Position();
     if (p.y < minPos) own.SetPosition({p.x, minPos, p.z});
+    FadeWhatBlocks(dt);
 }
+
+void RpgCamera::FadeWhatBlocks(float dt) {
+    std::vector<wp::PropRenderer*> blocking;
+    const wp::RenderWorld* world = GetScene().FindSystem<wp::RenderWorld>();
+    if (world && fadeShown < 1) {
+        ViewLines view{GetTransform().Position(), SightPoints(*target, _focalPoint->transform.Position()), fadeNear,
+                       wp::LayerMask(collisionLayers)};
+        blocking = inTheWay_.Find(*world, view);
+    }
+    fade_.Step(blocking, fadeShown, fadeTime, dt);
+}
+
+void RpgCamera::OnDisable() { fade_.Clear(); }
 
 }  // namespace game

@@ -18,9 +18,16 @@
 // obstacle closer than `collisionBuffer` leaves it at the focal point rather
 // than behind it. With a `collisionRadius` it sweeps a ball of that size along
 // the view line, so a trunk just beside the line also brings it in front.
+//
+// What it cannot move in front of it makes see-through: a prop on
+// `collisionLayers` that crosses a line from the camera to the animal's body
+// (its middle, head, hindquarters and back, and the focal point), or that is
+// nearer the camera than `fadeNear`, goes down to `fadeShown` of itself drawn
+// over `fadeTime` seconds, and back up as fast once it is clear (CameraFade.h).
 
 #include <string>
 
+#include "game/player/CameraFade.h"
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
@@ -65,6 +72,9 @@ public:
     float followFullSpeed = 10;   // units per second that count as a full run
     float followCone = 80;        // degrees either side of the view the run must keep to
     float followPause = 1.5f;     // seconds after the player turned the camera
+    float fadeShown = 0.3f;       // share of a prop in the way still drawn; 1 never fades
+    float fadeTime = 0.25f;       // seconds to fade down, and back
+    float fadeNear = 2;           // a prop nearer the camera than this fades too, units
 
     void SetMinRange(float f);
     void Rotate();
@@ -75,6 +85,7 @@ protected:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnLateFrame() override;
+    void OnDisable() override;
 
 private:
     // True when a pinch took this frame (and zoomed).
@@ -83,9 +94,13 @@ private:
     // The distance `d` pulled in short of anything on `collisionLayers` behind the focal point.
     float BlockedDistance(wp::vec3 focal, wp::vec3 back, float d);
     void FollowBehind(float dt, bool turnedByPlayer);
+    // Fades what stands between the placed camera and the animal.
+    void FadeWhatBlocks(float dt);
 
     wp::vec3 lastTargetPos_{0};
     float sinceTurned_ = 0;  // seconds since the player last turned the camera
+    CameraFade fade_;
+    PropsInTheWay inTheWay_;  // a cache of the props' reach, worked out again from the scene
 };
 
 }  // namespace game

@@ -21,6 +21,11 @@ class AudioSource : public Component {
     bool spatial = false;        // false: 2D interface sound; true: 3D at the object
     float minDistance = 1;       // metres
     float maxDistance = 500;     // metres
+    // Music that others give way to: while this source's clip sounds at
+    // volume v, every `ducked` source plays at (1 - ducking x v) of its own
+    // volume, so it follows this one's fades smoothly. 0 lowers nothing.
+    float ducking = 0;
+    bool ducked = false;         // gives way to sources with `ducking` (a calm loop under fight music)
 
     static void Describe(TypeBuilder<AudioSource>& t) {
         t.Field("clip", &AudioSource::clip);
@@ -30,6 +35,8 @@ class AudioSource : public Component {
         t.Field("spatial", &AudioSource::spatial);
         t.Field("minDistance", &AudioSource::minDistance, Between(0, 1e6, "metres"));
         t.Field("maxDistance", &AudioSource::maxDistance, Between(0, 1e6, "metres"));
+        t.Field("ducking", &AudioSource::ducking, Between(0, 1, "share taken off ducked sources"));
+        t.Field("ducked", &AudioSource::ducked);
         t.Op("Play", &AudioSource::Play);
         t.Op("Stop", &AudioSource::Stop);
         t.State("playing", &AudioSource::IsPlaying);

@@ -45,7 +45,24 @@ void AudioSystem::SetListenerVolume(float volume) { listenerVolume_ = std::clamp
 
 void AudioSystem::SetListener(AudioListener* listener) { listener_ = listener; }
 
-float AudioSystem::GainOf(const Voice& v) const { return std::clamp(v.owner->volume * v.scale, 0.f, 1.f); }
+float AudioSystem::DuckFactor() const {
+    float factor = 1;
+    for (const Voice& v : voices_)
+        if (v.main && v.owner->ducking > 0)
+            factor = std::min(factor, 1 - std::clamp(v.owner->ducking, 0.f, 1.f) * std::clamp(v.owner->volume, 0.f, 1.f));
+    return factor;
+}
+
+float AudioSystem::Loudness(const AudioSource& source) const {
+    float own = std::clamp(source.volume, 0.f, 1.f) * (source.ducked ? DuckFactor() : 1);
+    return own * listenerVolume_;
+}
+
+float AudioSystem::GainOf(const Voice& v) const {
+    float gain = v.owner->volume * v.scale;
+    if (v.owner->ducked) gain *= DuckFactor();
+    return std::clamp(gain, 0.f, 1.f);
+}
 
 void AudioSystem::StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip, float volumeScale, bool main) {
     if (!clip || clip->samples.empty()) return;

@@ -42,6 +42,12 @@ public:
     // Master volume 0-1 over every sound.
     void SetListenerVolume(float volume);
     float ListenerVolume() const { return listenerVolume_; }
+    // What `ducked` sources are scaled by now: 1 less the strongest ducking
+    // of the sources whose own clip is playing, each times its volume.
+    float DuckFactor() const;
+    // How loud `source` sounds before distance: its volume, lowered by
+    // ducking when it is `ducked`, times the listener volume.
+    float Loudness(const AudioSource& source) const;
 
     // True when sound really goes out (to a device or the loopback).
     bool HasOutput() const { return output_ != nullptr; }

@@ -32,8 +32,8 @@ namespace wp {
 
 using namespace shaders;
 
-bool LitProgram::Compile(const char* name, const char* face, std::string& error) {
-    std::string head = std::string("#version 330 core\n#define FACE ") + face + "\n";
+bool LitProgram::Compile(const char* name, const char* face, bool dither, std::string& error) {
+    std::string head = std::string("#version 330 core\n#define FACE ") + face + "\n" + (dither ? "#define DITHER\n" : "");
     id = CompileProgram(name, (head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
     if (!id) return false;
     viewProj = glGetUniformLocation(id, "uViewProj");
@@ -64,6 +64,7 @@ void Renderer::Impl::Release() {
     for (auto& [name, t] : targets) t.Release();
     glDeleteProgram(litSmooth.id);
     glDeleteProgram(litFaceted.id);
+    glDeleteProgram(litDithered.id);
     glDeleteProgram(depth);
     glDeleteProgram(flat);
     glDeleteVertexArrays(1, &vao2d);
@@ -92,8 +93,9 @@ bool Renderer::Init(std::string& error) {
 }
 
 bool Renderer::Impl::CompilePrograms(std::string& error) {
-    if (!litSmooth.Compile("lit terrain", "", error)) return false;
-    if (!litFaceted.Compile("lit solids", "flat", error)) return false;
+    if (!litSmooth.Compile("lit terrain", "", false, error)) return false;
+    if (!litFaceted.Compile("lit solids", "flat", false, error)) return false;
+    if (!litDithered.Compile("lit solids drawn in part", "flat", true, error)) return false;
     glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // where ShareCorners puts each face's normal and colour
     depth = CompileProgram("shadow depth", kDepthVertex, kDepthFragment, error);
     if (!depth) return false;
@@ -133,6 +135,7 @@ void Renderer::Impl::MakeMeshes() {
     cylinderMesh = addMesh(MakeCylinder(6));
     coneMesh = addMesh(MakeCone(6));
     batches.resize(meshes.size());
+    partBatches.resize(meshes.size());
 }
 
 void Renderer::Impl::MakeBuffers() {

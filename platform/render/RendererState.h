@@ -67,7 +67,7 @@ struct LitProgram {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, toSun = -1, sunColor = -1, ambient = -1, fogColor = -1, fog = -1,
           camPos = -1, shadowMode = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1;
-    bool Compile(const char* name, const char* face, std::string& error);
+    bool Compile(const char* name, const char* face, bool dither, std::string& error);
 };
 
 // What the sun gives one camera's colour pass.
@@ -82,6 +82,7 @@ struct SunLight {
 
 struct Renderer::Impl {
     LitProgram litSmooth, litFaceted;  // terrain; props, animals and water
+    LitProgram litDithered;            // props drawn in part (PropRenderer::shown below 1)
     GLuint depth = 0, flat = 0;
     GLint depthLightViewProj = -1, flatScreen = -1, flatTexture = -1;
     GLuint vao2d = 0, vbo2d = 0, white = 0;
@@ -113,6 +114,7 @@ struct Renderer::Impl {
     std::map<std::string, RenderTarget, std::less<>> targets;  // by camera targetTexture name
 
     std::vector<std::vector<Instance>> batches;
+    std::vector<std::vector<Instance>> partBatches;  // props drawn in part, for litDithered
     RenderStats stats;
     mat4 lastViewProj{1};
 
@@ -129,7 +131,8 @@ struct Renderer::Impl {
     int AnimalMesh(PartShape shape) const;
     void CollectAnimals(RenderWorld& world, const Frustum& f, vec3 eye, const ShadowReach* shadow, int cullingMask);
     void CollectProps(const Frustum& f, vec3 eye, const ShadowReach* shadow, int cullingMask);
-    void DrawBatches(bool count);
+    void DrawBatches(bool count) { DrawBatches(count, batches); }
+    void DrawBatches(bool count, std::vector<std::vector<Instance>>& which);
     void DrawTerrain(const Frustum& f, bool count);
     void DrawWater(RenderWorld& world, bool count);
     void SetLitUniforms(const Camera& cam, const mat4& viewProj, vec3 eye, const SunLight& sun);

@@ -5,6 +5,7 @@ namespace wp::shaders {
 // Lighting is worked out per vertex: the low-poly facets have one normal each
 // anyway, and the software rasterisers we also run on pay per pixel. Only the
 // shadow lookup and the fog blend are per pixel.
+// DITHER (props drawn in part) leaves out pixels by alpha, see below.
 // FACE is "flat" for the faceted solids: their corners are shared between
 // faces and the face's normal and colour sit on its last (provoking) vertex,
 // so a corner is shaded once instead of once per face. The terrain is smooth
@@ -62,6 +63,14 @@ uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 out vec4 oColor;
+#ifdef DITHER
+// A 4 x 4 ordered pattern: a solid drawn at alpha a keeps that share of its
+// pixels, evenly spread, and needs neither sorting nor blending. Only the
+// variant for props drawn in part has it, since a shader that may discard
+// loses the early depth test.
+const float kPattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+#endif
 float Shadow() {
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -76,6 +85,10 @@ float Shadow() {
     return s * 0.25;
 }
 void main() {
+#ifdef DITHER
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if (vAlpha * 16.0 <= kPattern[cell.y * 4 + cell.x] + 0.5) discard;
+#endif
     float lit = 1.0;
     if (uShadowMode != 0 && vNdl > 0.0) lit = 1.0 - uShadowStrength * (1.0 - Shadow());
     oColor = vec4(mix(vBase + vSun * lit, uFogColor, vFog), vAlpha);

@@ -78,7 +78,11 @@ void Renderer::Impl::CollectProps(const Frustum& f, vec3 eye, const ShadowReach*
         if (!f.SphereVisible(c.centre, c.radius)) continue;
         if (shadow && !shadow->CanShade(c.centre, c.radius)) continue;
         const Color& col = c.prop->color;
-        batches[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, col.a)});
+        // A prop drawn in part (the camera keeps the animal in sight) leaves out pixels, never its shadow.
+        const float shown = shadowPass ? 1 : std::clamp(c.prop->shown, 0.0f, 1.0f);
+        if (shown <= 0) continue;
+        auto& into = shown < 1 ? partBatches : batches;
+        into[size_t(c.mesh)].push_back({c.model, vec4(col.r, col.g, col.b, shown < 1 ? shown : col.a)});
         if (!shadowPass) ++stats.visibleProps;
     }
 }
@@ -104,9 +108,9 @@ void Renderer::Impl::CollectAnimals(RenderWorld& world, const Frustum& f, vec3 e
     }
 }
 
-void Renderer::Impl::DrawBatches(bool count) {
-    for (size_t i = 0; i < batches.size(); ++i) {
-        auto& b = batches[i];
+void Renderer::Impl::DrawBatches(bool count, std::vector<std::vector<Instance>>& which) {
+    for (size_t i = 0; i < which.size(); ++i) {
+        auto& b = which[i];
         if (b.empty()) continue;
         meshes[i]->Draw(b.data(), b.size());
         ++stats.drawCalls;
@@ -164,7 +168,7 @@ void Renderer::Impl::DrawWater(RenderWorld& world, bool count) {
 void Renderer::Impl::SetLitUniforms(const Camera& cam, const mat4& viewProj, vec3 eye, const SunLight& sun) {
     const float texel = 1.0f / float(std::max(shadow.width, 1));
     const float strength = sun.light ? std::clamp(sun.light->shadowStrength, 0.0f, 1.0f) : 0.0f;
-    for (const LitProgram* p : {&litSmooth, &litFaceted}) {
+    for (const LitProgram* p : {&litSmooth, &litFaceted, &litDithered}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, glm::value_ptr(sun.lightViewProj));
@@ -216,6 +220,9 @@ void Renderer::Impl::RenderCamera(Scene& scene, RenderWorld& world, Camera& cam,
     CollectProps(frustum, eye, nullptr, cam.cullingMask);
     CollectAnimals(world, frustum, eye, nullptr, cam.cullingMask);
     DrawBatches(screen);
+    glUseProgram(litDithered.id);
+    DrawBatches(screen, partBatches);
+    glUseProgram(litFaceted.id);
     DrawWater(world, screen);
     if (screen) lastViewProj = viewProj;
     // Every camera, the map's too, shows the sprites, effects and world

@@ -19,6 +19,7 @@ constexpr AnimalBone kParent[kAnimalBoneCount] = {
     AnimalBone::Root,  AnimalBone::Body, AnimalBone::Neck, AnimalBone::Body,  // body neck head tail
     AnimalBone::Body,  AnimalBone::Body, AnimalBone::Body, AnimalBone::Body,  // legs
     AnimalBone::Head,  AnimalBone::Head,                                      // ears
+    AnimalBone::Head,  AnimalBone::Head,  AnimalBone::Trunk,                  // jaw trunk trunkTip
 };
 
 AnimalBone MirrorBone(AnimalBone b) {
@@ -70,7 +71,7 @@ mat4 Rot(float pitchDeg, float yawDeg, float rollDeg) {
 
 std::span<const char* const> AnimalBoneNames() {
     static const char* const names[] = {"root",  "body",  "neck",  "head",  "tail", "legFL",
-                                        "legFR", "legBL", "legBR", "earL", "earR"};
+                                        "legFR", "legBL", "legBR", "earL", "earR", "jaw",  "trunk", "trunkTip"};
     return names;
 }
 
@@ -154,8 +155,19 @@ bool ReadBones(const Node& bones, AnimalDescription& d) {
             have[int(right)] = true;
         }
     }
+    auto defaultTo = [&](AnimalBone b, AnimalBone from) {
+        if (!have[int(b)]) d.pivots[int(b)] = d.pivots[int(from)];
+        have[int(b)] = true;
+    };
     for (int b = 0; b < kAnimalBoneCount; ++b)
-        if (!have[b] && b != int(AnimalBone::Root)) d.pivots[b] = d.pivots[int(AnimalBone::Body)];
+        if (!have[b] && b != int(AnimalBone::Root) && b != int(AnimalBone::Jaw) && b != int(AnimalBone::Trunk) &&
+            b != int(AnimalBone::TrunkTip)) {
+            d.pivots[b] = d.pivots[int(AnimalBone::Body)];
+            have[b] = true;
+        }
+    defaultTo(AnimalBone::Jaw, AnimalBone::Head);
+    defaultTo(AnimalBone::Trunk, AnimalBone::Head);
+    defaultTo(AnimalBone::TrunkTip, AnimalBone::Trunk);
     if (!have[int(AnimalBone::Root)]) d.pivots[int(AnimalBone::Root)] = vec3(0);
     return true;
 }
@@ -196,12 +208,17 @@ bool ReadPart(const Node& pj, const Node& palette, AnimalDescription& d) {
 
 bool ReadDescription(const Node& doc, AnimalDescription& d) {
     if (!doc.ExpectObject() ||
-        !doc.OnlyMembers({"name", "walkSpeed", "runSpeed", "stride", "colors", "bones", "parts"}))
+        !doc.OnlyMembers({"name", "walkSpeed", "runSpeed", "stride", "rear", "sway", "gallops", "colors", "bones", "parts"}))
         return false;
     if (!doc["name"].Read(d.name) || !doc["walkSpeed"].Read(d.walkSpeed) || !doc["runSpeed"].Read(d.runSpeed) ||
-        !doc["stride"].Read(d.stride))
+        !doc["stride"].Read(d.stride) || !doc["rear"].Read(d.rear) || !doc["sway"].Read(d.sway) ||
+        !doc["gallops"].Read(d.gallops))
         return false;
     if (d.stride <= 0) return doc["stride"].Fail("expected a stride above 0, got " + json::Describe(doc["stride"].Get()));
+    if (d.rear < 0 || d.rear > 60)
+        return doc["rear"].Fail("expected 0-60 degrees, got " + json::Describe(doc["rear"].Get()));
+    if (d.sway < 0 || d.sway > 30)
+        return doc["sway"].Fail("expected 0-30 degrees, got " + json::Describe(doc["sway"].Get()));
     Node palette = doc["colors"];
     if (!palette.ExpectObject() || !ReadBones(doc["bones"], d)) return false;
     Node parts = doc["parts"];
@@ -283,6 +300,10 @@ struct BoneAngles {
     vec3 bodyOffset{0};
     float legSwing[4] = {0, 0, 0, 0};  // FL FR BL BR, degrees, positive swings the foot forward
     float neckPitch = 0, headPitch = 0, bodyPitch = 0, tailYaw = 0, tailPitch = 0, earPitch = 0;
+    float bodyYaw = 0, neckYaw = 0;
+    float earFlap = 0;  // degrees both ears swing out from the head (an elephant fanning its ears)
+    float jaw = 0;      // degrees the lower jaw drops
+    float trunkPitch = 0, trunkYaw = 0, trunkCurl = 0;  // positive pitch swings the trunk back under the head
     mat4 root{1};
 };
 
@@ -296,12 +317,21 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
             a.headPitch = 3 * std::sin(w);
             a.tailYaw = 12 * std::sin(w);
             a.earPitch = 6 * std::max(0.0f, std::sin(3 * w));
+            a.earFlap = 18 * std::max(0.0f, std::sin(2 * w));
+            a.trunkPitch = 6 * std::sin(w);
+            a.trunkYaw = 10 * std::sin(w + 1);
+            a.trunkCurl = 12 + 10 * std::sin(2 * w);
             break;
         case AnimalMotion::IdleVariant:
             // Lower the head to graze, nibble, and lift it again.
             a.neckPitch = 40 * Smooth(0.0f, 0.2f, t) * (1 - Smooth(0.8f, 1.0f, t));
             a.headPitch = 10 + 6 * std::sin(4 * w);
             a.tailYaw = 20 * std::sin(2 * w);
+            a.jaw = 8 * std::max(0.0f, std::sin(8 * w)) * Smooth(0.15f, 0.25f, t) * (1 - Smooth(0.75f, 0.85f, t));
+            // A trunk gathers from the ground and curls the tip in.
+            a.trunkPitch = -15 * Smooth(0.0f, 0.2f, t) * (1 - Smooth(0.8f, 1.0f, t));
+            a.trunkCurl = 10 + 30 * std::max(0.0f, std::sin(4 * w));
+            a.earFlap = 10 * std::max(0.0f, std::sin(3 * w));
             break;
         case AnimalMotion::Stance:
             // Crouched between strikes: weight forward, head up at the foe, ears back, tail lashing.
@@ -314,6 +344,10 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
             a.tailYaw = 28 * std::sin(2 * w);
             a.tailPitch = -10;
             a.earPitch = -20;
+            a.jaw = 10;
+            a.earFlap = 30;  // ears spread wide to look bigger
+            a.trunkPitch = -50;
+            a.trunkCurl = 25;
             break;
         case AnimalMotion::Walk: {
             float k = std::clamp(speed / std::max(d.walkSpeed, 0.01f), 0.3f, 1.4f);
@@ -324,22 +358,41 @@ void LoopAngles(const AnimalDescription& d, AnimalMotion motion, float t, float 
             a.legSwing[2] = amp * std::sin(w + kPi);
             a.bodyOffset.y = 0.025f * height * k * std::abs(std::cos(w));
             a.headPitch = 4 * std::sin(2 * w);
-            a.tailYaw = 10 * std::sin(w);
+            a.tailYaw = 10 * std::sin(w) - 1.6f * d.sway * std::sin(w);
+            // A sprawling walker snakes: the body swings one way as the tail swings the other.
+            a.bodyYaw = d.sway * std::sin(w);
+            a.neckYaw = -0.6f * d.sway * std::sin(w);
+            a.trunkPitch = 8 * std::sin(w);
+            a.trunkCurl = 8 + 6 * std::sin(w + 0.8f);
+            a.earFlap = 6 * std::sin(w);
             break;
         }
         case AnimalMotion::Run: {
             float k = std::clamp(speed / std::max(d.runSpeed, 0.01f), 0.4f, 1.3f);
-            float amp = 42 * k;
-            // Bounding gallop: the front pair together, the back pair half a cycle later.
-            a.legSwing[0] = amp * std::sin(w);
-            a.legSwing[1] = amp * std::sin(w + 0.3f);
-            a.legSwing[2] = amp * std::sin(w + kPi);
-            a.legSwing[3] = amp * std::sin(w + kPi + 0.3f);
-            a.bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
-            a.bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            if (d.gallops) {
+                float amp = 42 * k;
+                // Bounding gallop: the front pair together, the back pair half a cycle later.
+                a.legSwing[0] = amp * std::sin(w);
+                a.legSwing[1] = amp * std::sin(w + 0.3f);
+                a.legSwing[2] = amp * std::sin(w + kPi);
+                a.legSwing[3] = amp * std::sin(w + kPi + 0.3f);
+                a.bodyPitch = 7 * k * std::sin(w + kPi * 0.5f);
+                a.bodyOffset.y = 0.07f * height * k * std::max(0.0f, std::sin(2 * w));
+            } else {
+                // A fast trot: diagonal pairs as in the walk, longer swings, a slight bob.
+                float amp = 34 * k;
+                a.legSwing[0] = a.legSwing[3] = amp * std::sin(w);
+                a.legSwing[1] = a.legSwing[2] = amp * std::sin(w + kPi);
+                a.bodyOffset.y = 0.03f * height * k * std::abs(std::cos(w));
+            }
             a.neckPitch = -8 * std::sin(w);
             a.tailPitch = -25;
-            a.tailYaw = 8 * std::sin(2 * w);
+            a.tailYaw = 8 * std::sin(2 * w) - 1.2f * d.sway * std::sin(w);
+            a.bodyYaw = 0.7f * d.sway * std::sin(w);
+            a.jaw = 6;
+            a.trunkPitch = -25 + 10 * std::sin(w);
+            a.trunkCurl = 20;
+            a.earFlap = 12 + 8 * std::sin(2 * w);
             break;
         }
         case AnimalMotion::Spin:
@@ -364,12 +417,23 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             a.legSwing[0] = a.legSwing[1] = 35 * c;
             a.legSwing[2] = a.legSwing[3] = -25 * c;
             a.tailPitch = -30 * c;
+            // Jaws wide on the way in, snapped shut at the strike.
+            a.jaw = 32 * Smooth(0.0f, 0.28f, t) * (1 - Smooth(0.3f, 0.38f, t));
+            a.trunkPitch = -110 * c;  // trunk up, tusks forward
+            a.trunkCurl = 40 * c;
+            a.earFlap = 35 * c;
             break;
         }
         case AnimalMotion::Swipe: {
             float c = Bump(t, 0.4f);
             // Rear up on the hind legs and strike down with one front paw.
-            a.root = AboutPivot(vec3(0, 0, d.pivots[int(AnimalBone::LegBL)].z), Rot(-28 * c, 0, 0));
+            a.root = AboutPivot(vec3(0, 0, d.pivots[int(AnimalBone::LegBL)].z), Rot(-d.rear * c, 0, 0));
+            // The head sweeps across: the whole strike for a beast that cannot rear.
+            a.neckYaw = 35 * c * (1 - 2 * Smooth(0.25f, 0.55f, t));
+            a.jaw = 25 * c;
+            a.trunkPitch = -80 * c;
+            a.trunkYaw = 30 * c * (1 - 2 * Smooth(0.25f, 0.55f, t));
+            a.earFlap = 30 * c;
             a.legSwing[0] = 80 * c * (t < 0.55f ? 1.0f : 0.6f);
             a.legSwing[1] = 25 * c;
             a.legSwing[2] = a.legSwing[3] = -28 * c;  // keep the hind feet under the hips
@@ -393,6 +457,9 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             a.headPitch = 25 * bite;
             a.tailPitch = -35 * air;
             a.earPitch = -20 * (crouch + air);
+            a.jaw = 30 * air * (1 - bite) + 5 * bite;
+            a.trunkPitch = -80 * (air + bite);
+            a.earFlap = 25 * (crouch + air);
             break;
         }
         case AnimalMotion::FallLeft:
@@ -405,6 +472,9 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
             a.legSwing[2] = a.legSwing[3] = -20 * p;
             a.neckPitch = -10 * p;
             a.headPitch = 15 * p;
+            a.jaw = 14 * p;  // slack
+            a.trunkPitch = -20 * p;
+            a.trunkCurl = -10 * p;
             break;
         }
         case AnimalMotion::Jump: {
@@ -418,6 +488,31 @@ void OneShotAngles(const AnimalDescription& d, AnimalMotion motion, float t, Bon
         }
         default: break;
     }
+}
+
+// The tail's turn about its pivot, lifted from `pitch` in steps of 10 degrees
+// until its lowest end clears the ground wherever its parent (`parent`, the
+// posed body) has put it: a long low tail (a crocodile's) or one behind a
+// body rearing up would otherwise dip into the ground.
+mat4 TailAboveGround(const AnimalDescription& d, const mat4& parent, float pitch, float yaw) {
+    const vec3 pivot = d.pivots[int(AnimalBone::Tail)];
+    const float floor = 0.02f * std::max(d.pivots[int(AnimalBone::Body)].y, 0.1f);
+    auto lowest = [&](const mat4& turn) {
+        float low = 1e9f;
+        for (const AnimalPart& part : d.parts) {
+            if (part.bone != AnimalBone::Tail) continue;
+            mat4 m = parent * turn * glm::translate(mat4(1), part.position) *
+                     Rot(part.rotation.x, part.rotation.y, part.rotation.z) * glm::scale(mat4(1), part.size);
+            low = std::min({low, (m * vec4(0, 0.5f, 0, 1)).y, (m * vec4(0, -0.5f, 0, 1)).y});
+        }
+        return low;
+    };
+    mat4 turn = AboutPivot(pivot, Rot(pitch, yaw, 0));
+    for (int i = 0; i < 12 && lowest(turn) < floor; ++i) {
+        pitch += 10;
+        turn = AboutPivot(pivot, Rot(pitch, yaw, 0));
+    }
+    return turn;
 }
 
 }  // namespace
@@ -436,19 +531,27 @@ std::array<mat4, kAnimalBoneCount> PoseBones(const AnimalDescription& d, const A
     auto pivot = [&](AnimalBone b) { return d.pivots[int(b)]; };
     local[int(AnimalBone::Root)] = a.root;
     local[int(AnimalBone::Body)] =
-        glm::translate(mat4(1), a.bodyOffset) * AboutPivot(pivot(AnimalBone::Body), Rot(a.bodyPitch, 0, 0));
-    local[int(AnimalBone::Neck)] = AboutPivot(pivot(AnimalBone::Neck), Rot(a.neckPitch, 0, 0));
+        glm::translate(mat4(1), a.bodyOffset) * AboutPivot(pivot(AnimalBone::Body), Rot(a.bodyPitch, a.bodyYaw, 0));
+    local[int(AnimalBone::Neck)] = AboutPivot(pivot(AnimalBone::Neck), Rot(a.neckPitch, a.neckYaw, 0));
     local[int(AnimalBone::Head)] = AboutPivot(pivot(AnimalBone::Head), Rot(a.headPitch, 0, 0));
     local[int(AnimalBone::Tail)] = AboutPivot(pivot(AnimalBone::Tail), Rot(a.tailPitch, a.tailYaw, 0));
     const AnimalBone legs[4] = {AnimalBone::LegFL, AnimalBone::LegFR, AnimalBone::LegBL, AnimalBone::LegBR};
     for (int i = 0; i < 4; ++i) local[int(legs[i])] = AboutPivot(pivot(legs[i]), Rot(-a.legSwing[i], 0, 0));
-    local[int(AnimalBone::EarL)] = AboutPivot(pivot(AnimalBone::EarL), Rot(a.earPitch, 0, 0));
-    local[int(AnimalBone::EarR)] = AboutPivot(pivot(AnimalBone::EarR), Rot(a.earPitch, 0, 0));
+    // Ears fan outwards: the left one turns its free edge left and back, the right one mirrors it.
+    local[int(AnimalBone::EarL)] = AboutPivot(pivot(AnimalBone::EarL), Rot(a.earPitch, a.earFlap, 0));
+    local[int(AnimalBone::EarR)] = AboutPivot(pivot(AnimalBone::EarR), Rot(a.earPitch, -a.earFlap, 0));
+    local[int(AnimalBone::Jaw)] = AboutPivot(pivot(AnimalBone::Jaw), Rot(a.jaw, 0, 0));
+    // The trunk hangs down, so turning it about x swings the tip forward or back.
+    local[int(AnimalBone::Trunk)] = AboutPivot(pivot(AnimalBone::Trunk), Rot(a.trunkPitch, a.trunkYaw, 0));
+    local[int(AnimalBone::TrunkTip)] = AboutPivot(pivot(AnimalBone::TrunkTip), Rot(-a.trunkCurl, 0, 0));
 
     // Parents come before children in bone order, so one pass suffices.
     std::array<mat4, kAnimalBoneCount> world;
     world[0] = local[0];
-    for (int b = 1; b < kAnimalBoneCount; ++b) world[b] = world[int(kParent[b])] * local[b];
+    for (int b = 1; b < kAnimalBoneCount; ++b) {
+        if (b == int(AnimalBone::Tail)) local[b] = TailAboveGround(d, world[int(kParent[b])], a.tailPitch, a.tailYaw);
+        world[b] = world[int(kParent[b])] * local[b];
+    }
     return world;
 }
 

@@ -9,17 +9,24 @@
 //     "name": "Wolf",
 //     "walkSpeed": 2, "runSpeed": 7,   world units per second the gait cycles are made for
 //     "stride": 1.4,                   world units covered by one walk cycle
+//     "rear": 28,                      degrees the swipe rears up on the hind legs (0: swings the head instead)
+//     "sway": 0,                       degrees the body snakes from side to side walking (a crocodile's gait)
+//     "gallops": true,                 runs in bounds; false trots on diagonal pairs (an elephant, a crocodile)
 //     "colors": { "coat": "#7d7a74", "belly": [0.8, 0.78, 0.72] },
 //     "bones": { "body": [0, 0.8, 0], "neck": [...], "head": [...], "tail": [...],
 //                "legFL": [...], "legFR": [...], "legBL": [...], "legBR": [...],
-//                "earL": [...], "earR": [...] },      pivots in model space (metres, +z forward)
+//                "earL": [...], "earR": [...],
+//                "jaw": [...], "trunk": [...], "trunkTip": [...] },   pivots in model space (metres, +z forward)
 //     "parts": [ { "bone": "body", "shape": "ellipsoid", "position": [0, 0.8, 0],
 //                  "size": [0.5, 0.55, 1.3], "rotation": [0, 0, 0], "color": "coat",
 //                  "mirror": true,                     also adds the part mirrored in x (L/R bones swapped)
 //                  "repeat": 5, "step": [0, 0, 0.2]    copies offset by step (stripes, spots) } ]
 //   }
-// A missing right-hand bone mirrors its left-hand twin in x; other missing
-// bones pivot at the body's pivot.
+// A missing right-hand bone mirrors its left-hand twin in x; a missing jaw or
+// trunk pivots at the head, a missing trunk tip at the trunk, other missing
+// bones at the body's pivot. The jaw (the lower jaw's hinge) opens to bite, the
+// trunk hangs from the head and the trunk tip from the trunk; a model without
+// them simply has nothing on those bones.
 
 #include <array>
 #include <span>
@@ -30,7 +37,8 @@
 
 namespace wp {
 
-enum class AnimalBone { Root, Body, Neck, Head, Tail, LegFL, LegFR, LegBL, LegBR, EarL, EarR, Count };
+// Parents come before their children.
+enum class AnimalBone { Root, Body, Neck, Head, Tail, LegFL, LegFR, LegBL, LegBR, EarL, EarR, Jaw, Trunk, TrunkTip, Count };
 inline constexpr int kAnimalBoneCount = int(AnimalBone::Count);
 std::span<const char* const> AnimalBoneNames();  // "root", "body", "neck", ...
 
@@ -54,6 +62,9 @@ struct AnimalDescription {
     float walkSpeed = 2;
     float runSpeed = 6;
     float stride = 1.2f;
+    float rear = 28;  // degrees
+    float sway = 0;   // degrees
+    bool gallops = true;
     std::array<vec3, kAnimalBoneCount> pivots{};
     std::vector<AnimalPart> parts;
 

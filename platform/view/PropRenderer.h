@@ -20,6 +20,13 @@ class PropRenderer : public Component {
     Color color{1, 1, 1, 1};  // multiplies the mesh's own colours
     bool castShadows = true;
 
+    // The share of the prop drawn, 0-1. Below 1 the renderer leaves out that
+    // much of its surface in a fine even pattern, so whatever stands behind
+    // it shows through; the shadow stays whole. Drawing only: whoever keeps
+    // the view clear (the game's camera) sets it each frame from its own
+    // state, and nothing reads it back, so it is no state of the prop's.
+    float shown = 1;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

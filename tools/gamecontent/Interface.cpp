@@ -368,7 +368,7 @@ Json ProgressionComponents(const QuestContent& q) {
         {"skillLocks", Json::array()},
         {"soundSlider", kPage2 + "/Volume Slider:Slider"},
         {"levelUpSound", "sounds/player/levelup.wav"},
-        {"upgradeSound", "sounds/player/collect.wav"},
+        {"upgradeSound", "sounds/player/upgrade.wav"},
         {"levelUp", "/Player/Level Up:ParticleEffect"},
         {"upArrow", kHud + "/Panel Button/Up Arrow"},
     };
@@ -389,13 +389,13 @@ Json ProgressionComponents(const QuestContent& q) {
         {"notiIcon", banner + "/Icon:Image"},
         {"notiPrize", banner + "/Prize:Text"},
         {"notiState", banner + "/State:Text"},
-        {"completedSound", "sounds/player/levelup.wav"},
-        {"newSound", "sounds/player/collect.wav"},
+        {"completedSound", "sounds/quest/completed.wav"},
+        {"newSound", "sounds/quest/new.wav"},
     };
     Json pages = {{"$type", "PanelManager"},
                   {"panels", {kPanel + "/Page 0", kPanel + "/Page 1", kPanel + "/Page 2"}},
                   {"tabs", {kPanel + "/Tabs/Tab 0:UIRect", kPanel + "/Tabs/Tab 1:UIRect", kPanel + "/Tabs/Tab 2:UIRect"}},
-                  {"tabSound", "sounds/player/collect.wav"},
+                  {"tabSound", "sounds/interface/tab.wav"},
                   {"minimap", kPanel + "/Page 1/Minimap"}};
     auto key = [](const char* button, Json what) {
         what["button"] = button;

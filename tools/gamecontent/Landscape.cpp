@@ -116,9 +116,11 @@ Json DeepWater(const wp::Terrain& terrain, float size, float waterLevel) {
 }
 
 Json AmbientSound() {
+    // Ducked: it gives way to the fight music (whose source has `ducking`) and comes back as that fades.
     return {{"name", "Ambient"},
             {"components", Json::array({{{"$type", "AudioSource"}, {"clip", "sounds/music/ambient.wav"},
-                                         {"volume", 0.45}, {"loop", true}, {"playOnEnable", true}}})}};
+                                         {"volume", 0.45}, {"loop", true}, {"playOnEnable", true},
+                                         {"ducked", true}}})}};
 }
 
 std::vector<Json> LandmarkProps(const PropGround& ground, wp::vec2 start, wp::Random& rnd) {

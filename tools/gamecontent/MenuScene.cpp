@@ -309,7 +309,7 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
                  {"loadingSlider", canvas + "/Loading Panel/Loading Bar:Slider"},
                  {"tween", canvas + "/Service Panel:HudTween"},
                  {"playerNames", table.companionNames},
-                 {"startSound", "sounds/player/levelup.wav"},
+                 {"startSound", "sounds/interface/start.wav"},
                  {"apkbtns", canvas + "/Buttons"},
                  {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"}};
     objects.push_back({{"name", "Menu"},

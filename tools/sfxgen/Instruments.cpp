@@ -180,4 +180,12 @@ Buffer Taiko(double hz, uint64_t seed) {
     return b;
 }
 
+Buffer WithRoom(const Buffer& dry, double wet, double tail) {
+    Buffer out = dry;
+    out.resize(dry.size() + static_cast<size_t>(Samples(tail)), 0.0);
+    Reverb room(0.05, 0.8);
+    for (double& s : out) s += wet * room.Step(s);
+    return out;
+}
+
 }  // namespace wp::sfx

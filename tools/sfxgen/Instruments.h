@@ -56,4 +56,8 @@ Buffer Snare(uint64_t seed, double tone);
 Buffer HiHat(uint64_t seed, double length);
 Buffer Taiko(double hz, uint64_t seed);
 
+// Notes placed in a buffer, then through a room: `wet` of the reverb added,
+// `tail` seconds of it kept past the end.
+Buffer WithRoom(const Buffer& dry, double wet, double tail);
+
 }  // namespace wp::sfx

@@ -25,15 +25,6 @@ VoiceSpec LionVoice(double length, Points pitch, Points amp, uint64_t seed) {
     return v;
 }
 
-// Notes placed in a buffer, then through a room.
-Buffer WithRoom(const Buffer& dry, double wet, double tail) {
-    Buffer out = dry;
-    out.resize(dry.size() + static_cast<size_t>(Samples(tail)), 0.0);
-    Reverb room(0.05, 0.8);
-    for (double& s : out) s += wet * room.Step(s);
-    return out;
-}
-
 }  // namespace
 
 Buffer PlayerJump() {

@@ -35,6 +35,11 @@ const std::vector<ClipRecipe>& Catalogue() {
         {"sounds/player/loss.wav", 0.8, false, PlayerLoss},
         {"sounds/player/collect.wav", 0.8, false, PlayerCollect},
         {"sounds/player/levelup.wav", 0.8, false, PlayerLevelUp},
+        {"sounds/player/upgrade.wav", 0.8, false, PlayerUpgrade},
+        {"sounds/interface/tab.wav", 0.7, false, InterfaceTab},
+        {"sounds/interface/start.wav", 0.8, false, InterfaceStart},
+        {"sounds/quest/new.wav", 0.8, false, QuestNew},
+        {"sounds/quest/completed.wav", 0.8, false, QuestCompleted},
     };
     return clips;
 }

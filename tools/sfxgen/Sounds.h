@@ -59,6 +59,12 @@ Buffer PlayerDeath();
 Buffer PlayerLoss();
 Buffer PlayerCollect();
 Buffer PlayerLevelUp();
+Buffer PlayerUpgrade();
+
+Buffer InterfaceTab();
+Buffer InterfaceStart();
+Buffer QuestNew();
+Buffer QuestCompleted();
 
 // A fight loop rendered `cycles` times in a row through the same effects;
 // the clip is the last cycle, which already carries the tails of the one before.

@@ -1,6 +1,6 @@
 // The HUD and the lions that join, on the shipped game scene: the floating
-// number over a body, the map camera over the player, and the copies a
-// grown player's profile brings.
+// number over a body, the map camera over the player, the copies a grown
+// player's profile brings, and the calm loop giving way to the fight music.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,15 @@
 #include "game/hud/DamageFollow.h"
 #include "game/hud/DamageManager.h"
 #include "game/hud/EnergyBarFollowObject.h"
+#include "game/hud/SliderEnabler.h"
+#include "game/progression/PrefsManager.h"
 #include "game/player/PlayerHealther.h"
 #include "game/shared/NumberText.h"
 #include "game/shared/HealthBar.h"
 #include "game/state/Profile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
 #include "platform/view/Camera.h"
 #include "tests/game/support/GameWorld.h"
@@ -44,6 +49,80 @@ TEST(GameSceneHud, AKillsNumberFloatsOverTheBodyAndGoes) {
     EXPECT_FALSE(n->ActiveSelf());  // hides itself, so the next text reuses it
     numbers->SendNumber(body, "+6生命", 1, {1, 0, 0, 1});
     EXPECT_EQ(numbers->numberPool.size(), 1u);
+}
+
+// A creature comes within the player's reach: the fight music fades in and the
+// ambient loop goes down under it within a second; the player walks off, the
+// music fades out and the loop is back at its own level. The volume setting
+// lowers both.
+TEST(GameSceneHud, TheAmbientLoopGivesWayToTheFightMusicAndComesBack) {
+    // A first run's profile, as the menu leaves it: the volume at full.
+    GameWorld w("scenes/game.json", 1, [](wp::Scene& s) { game::ProfileOf(s).SeedFirstRun(); });
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    w.Step(2);
+    wp::AudioSystem& audio = w.scene().GetSystem<wp::AudioSystem>();
+    auto* ambient = w.Get<wp::AudioSource>("Ambient");
+    ASSERT_NE(ambient, nullptr);
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(100000, 100000);
+    wp::AudioSource* fight = player->GetComponentInChildren<game::SliderEnabler>()->sounder;
+    ASSERT_NE(fight, nullptr);
+    // Somewhere on dry land with no creature for 60 units round, to be calm in, but some
+    // within the distance switch's reach, so they are on.
+    auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    const float shore = w.Object("Water")->transform.Position().y + 1;
+    auto* deaths = w.Get<game::DeathManager>("GameController");
+    wp::vec3 quiet{0};
+    bool found = false;
+    for (float x = -400; x <= 400 && !found; x += 25) {
+        for (float z = -400; z <= 400 && !found; z += 25) {
+            if (terrain->HeightAt(x, z) < shore) continue;
+            quiet = {x, terrain->HeightAt(x, z) + 0.1f, z};
+            float nearest = 1e9f;
+            for (game::Creature* c : deaths->creatures)
+                nearest = std::min(nearest, glm::distance(c->GetTransform().Position(), quiet));
+            found = nearest > 60 && nearest < 120;
+        }
+    }
+    ASSERT_TRUE(found);
+    player->transform.SetPosition(quiet);
+    w.RunFor(3);
+    ASSERT_TRUE(ambient->IsPlaying());
+    ASSERT_FALSE(fight->IsPlaying()) << "no creature near";
+    const float calm = audio.Loudness(*ambient);
+    ASSERT_GT(calm, 0.3f);
+
+    // The nearest creature switched on (its name is in the profile's language, so not by name).
+    game::Creature* near = nullptr;
+    for (game::Creature* c : deaths->creatures)
+        if (c->Object()->ActiveInHierarchy() && !c->dead &&
+            (!near || glm::distance(c->GetTransform().Position(), quiet) < glm::distance(near->GetTransform().Position(), quiet)))
+            near = c;
+    ASSERT_NE(near, nullptr);
+    player->transform.SetPosition(near->GetTransform().Position() + wp::vec3(2, 0.5f, 0));
+    for (int i = 0; i < 50 && !fight->IsPlaying(); ++i) w.Step();
+    ASSERT_TRUE(fight->IsPlaying());
+    w.RunFor(0.5);
+    float halfway = audio.Loudness(*ambient);
+    EXPECT_LT(halfway, 0.7f * calm);
+    EXPECT_GT(halfway, 0.3f * calm) << "going down with the music's fade, not cut";
+    w.RunFor(0.5);
+    EXPECT_LE(audio.Loudness(*ambient), 0.25f * calm) << "under the music within a second";
+    EXPECT_TRUE(ambient->IsPlaying()) << "lowered, not stopped";
+
+    w.Get<game::PrefsManager>("GameController")->SetSound(0.5f);
+    EXPECT_NEAR(audio.Loudness(*fight), 0.5f * std::min(fight->volume, 1.0f), 1e-5f);
+    EXPECT_LE(audio.Loudness(*ambient), 0.5f * 0.25f * calm) << "the setting lowers both";
+    w.Get<game::PrefsManager>("GameController")->SetSound(1);
+
+    player->transform.SetPosition(quiet);
+    w.RunFor(1);
+    float rising = audio.Loudness(*ambient);
+    EXPECT_GT(rising, 0.3f * calm);
+    EXPECT_LT(rising, 0.9f * calm) << "coming back with the music's fade-out";
+    w.RunFor(1.5);
+    EXPECT_FALSE(fight->IsPlaying());
+    EXPECT_FLOAT_EQ(audio.Loudness(*ambient), calm);
 }
 
 // The shown bar that follows `o`, if any.

@@ -1,5 +1,6 @@
 // What the player sees of its animal on the shipped game scene: the camera
-// keeps a clear view past the trunks, and a pick-up says what it gave.
+// keeps a clear view past the trunks, a trunk it cannot move in front of
+// fades while it hides the animal, and a pick-up says what it gave.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
+#include "platform/view/PropRenderer.h"
+#include "platform/view/RenderWorld.h"
 #include "tests/game/support/GameWorld.h"
 
 namespace {
@@ -46,6 +49,33 @@ wp::SceneObject* LoneTree(GameWorld& w, wp::vec3 from, float clear) {
     return best;
 }
 
+// The game scene with the player set down `ahead` in front of the lone tree
+// nearest its start, as seen from the camera, and `side` to the left.
+struct BeforeATree {
+    GameWorld w;
+    wp::SceneObject* player = nullptr;
+    game::RpgCamera* camera = nullptr;
+    wp::SceneObject* tree = nullptr;
+    wp::vec3 forward{0}, right{0};  // the camera's, along the ground
+
+    bool Place(float ahead, float side) {
+        if (!w.Loaded()) return false;
+        w.Step(3);
+        player = w.scene().FindWithTag("Player");
+        camera = w.Get<game::RpgCamera>("Main Camera");
+        tree = player ? LoneTree(w, player->transform.Position(), 12) : nullptr;
+        if (!camera || !tree) return false;
+        forward = camera->GetTransform().Forward();
+        forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
+        right = glm::normalize(glm::cross(wp::kUp, forward));
+        auto* terrain = w.scene().FindComponent<wp::Terrain>();
+        wp::vec3 at = tree->transform.Position() + forward * ahead - right * side;
+        at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
+        player->transform.SetPosition(at);
+        return true;
+    }
+};
+
 // A trunk 2.5 behind the animal, on the camera's line or just beside it: the
 // camera comes in front of it, and the lines from the camera to the focal
 // point and to either side of it stay clear of every
@@ -53,21 +83,10 @@ wp::SceneObject* LoneTree(GameWorld& w, wp::vec3 from, float clear) {
 TEST(GameSceneView, TheCameraKeepsTheAnimalInViewPastATrunk) {
     const float sideways[] = {0, 0.4f, 0.8f};
     for (float side : sideways) {
-        GameWorld w;
-        ASSERT_TRUE(w.Loaded()) << w.Error();
-        w.Step(3);
-        wp::SceneObject* player = w.scene().FindWithTag("Player");
-        auto* camera = w.Get<game::RpgCamera>("Main Camera");
-        ASSERT_NE(camera, nullptr);
-        wp::SceneObject* tree = LoneTree(w, player->transform.Position(), 12);
-        ASSERT_NE(tree, nullptr);
-        wp::vec3 forward = camera->GetTransform().Forward();
-        forward = glm::normalize(wp::vec3(forward.x, 0, forward.z));
-        wp::vec3 right = glm::normalize(glm::cross(wp::kUp, forward));
-        auto* terrain = w.scene().FindComponent<wp::Terrain>();
-        wp::vec3 at = tree->transform.Position() + forward * 2.5f - right * side;
-        at.y = terrain->HeightAt(at.x, at.z) + 0.1f;
-        player->transform.SetPosition(at);
+        BeforeATree s;
+        ASSERT_TRUE(s.Place(2.5f, side)) << s.w.Error();
+        GameWorld& w = s.w;
+        game::RpgCamera* camera = s.camera;
         w.RunFor(2);
 
         wp::PhysicsWorld& physics = w.scene().GetSystem<wp::PhysicsWorld>();
@@ -86,6 +105,87 @@ TEST(GameSceneView, TheCameraKeepsTheAnimalInViewPastATrunk) {
         }
         EXPECT_GT(glm::distance(eye, focal), 0.5f) << "still behind the animal, not inside its head";
     }
+}
+
+// The animal 2.5 in front of a lone trunk and turned to the camera's right,
+// so the focal point (1 ahead of it) sits to the right and the line from the
+// camera to it passes the trunk: the camera has nothing to come in front of,
+// yet the trunk stands across the lines to the animal's middle and
+// hindquarters. It fades to the see-through level within the fade time, and
+// only it; when the camera has swung round to the other side it is whole again.
+TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(2.5f, 0)) << s.w.Error();
+    GameWorld& w = s.w;
+    game::RpgCamera* camera = s.camera;
+    wp::SceneObject* player = s.player;
+    wp::SceneObject* tree = s.tree;
+    auto* trunk = tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    player->transform.SetRotation(wp::Euler(0, yaw + 90, 0));
+    // Looking level, settled at once: the line to the focal point runs under the crown.
+    camera->_angle = {yaw, 0};
+    camera->_oldRotation = wp::Euler(0, yaw, 0);
+    camera->_oldDistance = camera->distance;
+    camera->_currentOffset = player->transform.Rotation() * camera->targetOffset;
+
+    // Frame by frame until it is at the level: how long it took from the first frame it began to fade.
+    double began = -1, reached = -1;
+    for (int i = 0; i < 100 && reached < 0; ++i) {
+        w.Step();
+        if (began < 0 && trunk->shown < 1) began = w.Time() - GameWorld::kFrame;
+        if (trunk->shown <= camera->fadeShown) reached = w.Time();
+    }
+    ASSERT_GE(reached, 0) << "the trunk never faded";
+    EXPECT_NEAR(reached - began, camera->fadeTime, 0.03);
+    w.RunFor(1);
+    EXPECT_FLOAT_EQ(trunk->shown, camera->fadeShown) << "held while it hides the animal";
+
+    wp::PhysicsWorld& physics = w.scene().GetSystem<wp::PhysicsWorld>();
+    physics.SyncTransforms();
+    wp::vec3 eye = camera->GetTransform().Position();
+    wp::vec3 focal = camera->_focalPoint->transform.Position();
+    EXPECT_FALSE(physics.SegmentCast(eye, focal, wp::Layers::Bit(wp::Layers::Index("Obstacle"))))
+        << "the line to the focal point is clear, so the camera had nothing to come in front of";
+    EXPECT_NEAR(glm::distance(eye, focal), camera->distance, 0.01f) << "not pulled in";
+    EXPECT_GT(glm::distance(eye, tree->transform.Position()), camera->fadeNear + 1) << "faded for hiding, not nearness";
+    for (wp::PropRenderer* p : w.scene().GetSystem<wp::RenderWorld>().Props())
+        if (p != trunk) {
+            EXPECT_FLOAT_EQ(p->shown, 1) << p->Object()->Name() << " is not in the way";
+        }
+
+    camera->_angle.x += 180;
+    game::RpgCamera::ClampAngle(camera->_angle);
+    w.RunFor(3);
+    EXPECT_FLOAT_EQ(trunk->shown, 1) << "whole again once the camera looks from the other side";
+}
+
+// A trunk a step beside the lens, off every line to the animal: it would fill
+// much of the view, so it fades too, and is whole again once the animal has
+// walked on and the camera with it.
+TEST(GameSceneView, ATrunkRightBesideTheLensFadesUntilTheCameraMovesOn) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(7, 1)) << s.w.Error();
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    s.player->transform.SetRotation(wp::Euler(0, yaw, 0));
+    s.camera->_angle = {yaw, 0};
+    s.camera->_oldRotation = wp::Euler(0, yaw, 0);
+    s.camera->_oldDistance = s.camera->distance;
+    s.camera->_currentOffset = s.player->transform.Rotation() * s.camera->targetOffset;
+    auto* trunk = s.tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    s.w.RunFor(1);
+    wp::vec3 eye = s.camera->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(eye, s.camera->_focalPoint->transform.Position()), s.camera->distance, 0.01f)
+        << "nothing on the camera's line: it stays out at its distance";
+    EXPECT_LT(glm::distance(wp::vec2(eye.x, eye.z), wp::vec2(s.tree->transform.Position().x, s.tree->transform.Position().z)),
+              s.camera->fadeNear + 0.5f);
+    EXPECT_FLOAT_EQ(trunk->shown, s.camera->fadeShown);
+
+    s.player->transform.SetPosition(s.player->transform.Position() + s.forward * 6.0f);
+    s.w.RunFor(2);
+    EXPECT_FLOAT_EQ(trunk->shown, 1);
 }
 
 // Touching a quest item floats "+" and the item's name, in the chosen

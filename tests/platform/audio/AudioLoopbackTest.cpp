@@ -95,6 +95,44 @@ TEST_F(LoopbackFixture, VolumesScaleTheOutput) {
     }
 }
 
+// A calm loop marked `ducked` under music with `ducking` 0.8: it follows the
+// music's volume down to a fifth of itself, and back when the music stops.
+// Sources not marked keep their level.
+TEST_F(LoopbackFixture, ADuckedSourceGivesWayToTheMusicAsItFadesIn) {
+    source->ducked = true;
+    source->loop = true;
+    auto* music = scene.CreateObject("Music")->AddComponent<AudioSource>();
+    music->clip = MakeClipAsset(Tone(2, 0));  // silent, so only the ducked loop is measured
+    music->ducking = 0.8f;
+    music->loop = true;
+    source->Play();
+    float full = Level();
+    ASSERT_GT(full, 0.1f);
+    music->volume = 0;
+    music->Play();
+    const struct {
+        float musicVolume, expected;
+    } steps[] = {{0, 1}, {0.5f, 0.6f}, {1, 0.2f}, {0.25f, 0.8f}};
+    for (const auto& c : steps) {
+        music->volume = c.musicVolume;
+        Level();
+        EXPECT_NEAR(Level() / full, c.expected, 0.02f) << "music at " << c.musicVolume;
+        EXPECT_NEAR(audio->Loudness(*source), c.expected, 1e-5f);
+    }
+    source->ducked = false;
+    Level();
+    EXPECT_NEAR(Level() / full, 1, 0.02f) << "a source not marked ducked ignores the music";
+    source->ducked = true;
+    music->volume = 1;
+    audio->SetListenerVolume(0.5f);
+    EXPECT_NEAR(audio->Loudness(*source), 0.2f * 0.5f, 1e-5f) << "the listener volume comes on top";
+    audio->SetListenerVolume(1);
+    music->Stop();
+    Level();
+    EXPECT_NEAR(Level() / full, 1, 0.02f) << "back once the music has stopped";
+    EXPECT_FLOAT_EQ(audio->DuckFactor(), 1);
+}
+
 TEST_F(LoopbackFixture, OneShotLayersOverThePlayingClip) {
     source->Play();
     float single = Level();

@@ -1,7 +1,10 @@
-// Rendered images checked for what a player would see: sky, ground, shadows.
+// Rendered images checked for what a player would see: sky, ground, shadows,
+// props drawn in part.
 // Small resolutions keep these fast under a software rasteriser.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -176,6 +179,46 @@ TEST(Screenshot, ShadowDarkensGroundUnderAnObjectOnlyWhenOn) {
     }
 }
 
+// A red wall before the sky, drawn whole, in part and not at all: in part it
+// keeps about that share of its pixels (a fine pattern, the sky showing
+// through the rest), while the shadow it casts on the ground stays whole.
+TEST(Screenshot, APropDrawnInPartShowsWhatIsBehindItAndKeepsItsShadow) {
+    WP_REQUIRE_GL();
+    World w;
+    w.camera->clearColor = {0.2f, 0.4f, 0.9f, 1};
+    w.camera->GetTransform().SetPosition({0, 4, -12});
+    w.camera->GetTransform().LookAt({0, 4, 0});
+    w.sun->GetTransform().SetRotation(Euler(60, 180, 0));  // from behind the wall: its shadow falls toward the camera
+    SceneObject* wall = w.scene.CreateObject("Wall");
+    wall->transform.SetPosition({0, 4, 0});
+    wall->transform.SetLocalScale({4, 4, 0.5f});
+    auto* prop = wall->AddComponent<PropRenderer>();
+    prop->mesh = "box";
+    prop->color = {1, 0, 0, 1};
+    const vec3 shadowSpot(0, 0, -4 / std::tan(glm::radians(60.0f)));
+    float wholeShade = 0;
+    for (float shown : {1.0f, 0.3f, 0.0f}) {
+        SCOPED_TRACE(shown);
+        prop->shown = shown;
+        PixelImage img = w.Shot();
+        ivec2 a = PixelOf({-1.5f, 2.5f, -0.25f}), b = PixelOf({1.5f, 5.5f, -0.25f});
+        int red = 0, all = 0;
+        for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+                vec4 c = img.Pixel(x, y);
+                red += c.x > 2 * c.y && c.x > 2 * c.z;  // the wall's red, not the sky or the sand
+                ++all;
+            }
+        }
+        ASSERT_GT(all, 100);
+        EXPECT_NEAR(float(red) / float(all), shown, 0.06f) << red << " of " << all << " pixels of the wall";
+        ivec2 sp = PixelOf(shadowSpot);
+        float shade = Luma(img.Average(sp.x - 1, sp.y - 1, sp.x + 2, sp.y + 2));
+        if (shown == 1) wholeShade = shade;
+        else EXPECT_NEAR(shade, wholeShade, 0.02f) << "the shadow stays whole";
+    }
+}
+
 TEST(Screenshot, TextureCameraRendersOnlyWhileActive) {
     WP_REQUIRE_GL();
     World w;
@@ -255,64 +298,130 @@ TEST(Screenshot, RenderScaleKeepsTheOutputSize) {
     EXPECT_GT(img.Pixel(kW / 2, kH - 2).y, img.Pixel(kW / 2, kH - 2).z);
 }
 
-// Each of the nine kinds alone against the sky, seen from the side: every one
-// draws, their extents and colours differ enough to tell them apart, and so
-// do their outlines: of the pixels either of two kinds covers, at least a
-// third are covered by only one of them.
-TEST(Screenshot, NineAnimalKindsLookDifferent) {
-    WP_REQUIRE_GL();
-    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
-    struct Look {
-        float width, height;  // silhouette extent in pixels
-        vec3 colour;          // mean colour of the silhouette
-        std::vector<bool> mask;  // the pixels it covers
-    };
-    std::vector<Look> looks;
-    for (const char* kind : kinds) {
+// How one animal looks at play distance: the pixels it covers from a few
+// views, and the colours it shows there.
+struct AnimalLook {
+    static constexpr int kW = 320, kH = 240;
+    std::vector<bool> mask;   // every view's pixels, one after the other
+    vec3 bands[3];            // mean colour of the darkest fifth, the middle and the lightest fifth
+};
+
+// The kind alone against a sky of one colour, in the game's daylight, from
+// the game camera's distance and pitch: from above and behind, beside, and
+// ahead, as the player meets it in the field.
+AnimalLook LookAt(const std::string& model) {
+    auto& gl = test::GlTestContext::Get();
+    const vec3 sky(0, 0, 1);
+    const float kYaws[] = {200, 270, 330};  // 180 is straight behind
+    AnimalLook look;
+    std::vector<vec3> colours;
+    for (float yaw : kYaws) {
         Scene scene;
         SceneObject* cam = scene.CreateObject("Camera");
-        cam->transform.SetPosition({-9, 1.5f, 0.4f});
-        cam->transform.LookAt({0, 1.1f, 0.4f});
-        Camera* c = cam->AddComponent<Camera>();
-        c->clearColor = {0, 0, 1, 1};
-        c->fieldOfView = 40;
-        scene.CreateObject("Sun")->AddComponent<Light>()->GetTransform().SetRotation(Euler(50, 60, 0));
-        SceneObject* animal = scene.CreateObject(kind);
-        animal->AddComponent<AnimalRenderer>()->model = Model(std::string("models/") + kind + ".json");
+        const float distance = 12, pitch = glm::radians(22.0f);
+        const vec3 focus(0, 1, 0);
+        vec3 at = focus + distance * vec3(std::cos(pitch) * std::sin(glm::radians(yaw)), std::sin(pitch),
+                                          std::cos(pitch) * std::cos(glm::radians(yaw)));
+        cam->transform.SetPosition(at);
+        cam->transform.LookAt(focus);
+        cam->AddComponent<Camera>()->clearColor = {sky.x, sky.y, sky.z, 1};
+        scene.CreateObject("Directional Light")->AddComponent<Light>()->GetTransform().SetRotation(Euler(48, 35, 0));
+        AnimalRenderer* animal = scene.CreateObject("Animal")->AddComponent<AnimalRenderer>();
+        animal->model = Model(model);
         scene.Step(1.0f / 60);
-        gl.renderer.Render(scene, kW, kH, {});
+        gl.renderer.Render(scene, AnimalLook::kW, AnimalLook::kH, {});
         PixelImage img = gl.renderer.ReadImage();
         if (const char* dir = std::getenv("WP_RENDER_TEST_SHOTS")) {
-            std::string error;
-            WritePng(std::string(dir) + "/animal_" + kind + ".png", img, error);
+            std::string error, name = model.substr(model.find('/') + 1);
+            WritePng(std::string(dir) + "/look_" + name + "_" + std::to_string(int(yaw)) + ".png", img, error);
         }
-        int x0 = kW, x1 = -1, y0 = kH, y1 = -1, n = 0;
-        vec3 sum(0);
-        std::vector<bool> mask(size_t(kW * kH), false);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                vec4 p = img.Pixel(x, y);
-                if (p.x < 0.02f && p.y < 0.02f && p.z > 0.98f) continue;  // sky
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-                sum += vec3(p);
-                mask[size_t(y * kW + x)] = true;
-                ++n;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                vec3 p = vec3(img.Pixel(x, y));
+                bool on = glm::distance(p, sky) > 0.03f;
+                look.mask.push_back(on);
+                if (!on) continue;
+                colours.push_back(p);
             }
-        ASSERT_GT(n, 20) << kind << " drew nothing";
-        looks.push_back({float(x1 - x0 + 1), float(y1 - y0 + 1), sum / float(n), std::move(mask)});
     }
+    EXPECT_GT(colours.size(), 40u) << model << " hardly shows";
+    if (colours.empty()) return look;
+    std::sort(colours.begin(), colours.end(), [](vec3 a, vec3 b) { return Luma(vec4(a, 1)) < Luma(vec4(b, 1)); });
+    const size_t cut[4] = {0, colours.size() / 5, colours.size() - colours.size() / 5, colours.size()};
+    for (int b = 0; b < 3; ++b) {
+        vec3 sum(0);
+        for (size_t i = cut[b]; i < cut[b + 1]; ++i) sum += colours[i];
+        look.bands[b] = sum / float(std::max<size_t>(1, cut[b + 1] - cut[b]));
+    }
+    return look;
+}
+
+// Of the pixels either covers, the share only one of them covers (0: the same outline).
+float OutlineDistance(const AnimalLook& a, const AnimalLook& b) {
+    int either = 0, one = 0;
+    for (size_t i = 0; i < a.mask.size(); ++i) {
+        either += a.mask[i] || b.mask[i];
+        one += a.mask[i] != b.mask[i];
+    }
+    return either ? float(one) / float(either) : 0;
+}
+
+// Mean distance of the dark, middle and light colours (0: the same colours).
+float ColourDistance(const AnimalLook& a, const AnimalLook& b) {
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) sum += glm::distance(a.bands[i], b.bands[i]);
+    return sum / 3;
+}
+
+constexpr float kOutlineApart = 0.3f, kColourApart = 0.08f;
+// The player's animal keeps its kind's build, so only its colouring sets it
+// apart from the wild ones of that kind, and by more.
+constexpr float kOwnColourApart = 0.25f;
+
+// The nine kinds and the player's own animal, each against every other: the
+// outlines they leave and their colours both differ by a margin.
+TEST(Screenshot, AnimalKindsDifferInOutlineAndColour) {
+    WP_REQUIRE_GL();
+    const struct {
+        const char* model;
+        const char* kind;
+    } kinds[] = {{"rabbit", "rabbit"}, {"deer", "deer"},   {"zebra", "zebra"},         {"boar", "boar"},
+                 {"hyena", "hyena"},   {"wolf", "wolf"},   {"crocodile", "crocodile"}, {"elephant", "elephant"},
+                 {"lion", "lion"},     {"player", "lion"}};
+    std::vector<AnimalLook> looks;
+    for (const auto& k : kinds) looks.push_back(LookAt(std::string("models/") + k.model + ".json"));
+    struct Least {
+        float value = 1e9f;
+        std::string pair;
+    } outline, colour;
+    auto note = [](Least& least, float v, const std::string& pair) {
+        if (v < least.value) least = {v, pair};
+    };
     for (size_t a = 0; a < looks.size(); ++a)
         for (size_t b = a + 1; b < looks.size(); ++b) {
-            float shape = std::abs(looks[a].width - looks[b].width) / kW + std::abs(looks[a].height - looks[b].height) / kH;
-            float colour = glm::distance(looks[a].colour, looks[b].colour);
-            EXPECT_GT(shape + colour, 0.08f) << kinds[a] << " and " << kinds[b] << " look alike";
-            int either = 0, one = 0;
-            for (size_t i = 0; i < looks[a].mask.size(); ++i) {
-                either += looks[a].mask[i] || looks[b].mask[i];
-                one += looks[a].mask[i] != looks[b].mask[i];
+            std::string pair = std::string(kinds[a].model) + " and " + kinds[b].model;
+            float o = OutlineDistance(looks[a], looks[b]), c = ColourDistance(looks[a], looks[b]);
+            // WP_LOOK_TABLE prints every pair, for tuning the models.
+            if (std::getenv("WP_LOOK_TABLE")) std::printf("%-22s %.3f %.3f\n", pair.c_str(), o, c);
+            if (std::string(kinds[a].kind) == kinds[b].kind) {
+                EXPECT_GT(c, kOwnColourApart) << pair << " pass for each other";
+                continue;
             }
-            EXPECT_GT(float(one) / float(either), 0.33f) << kinds[a] << " and " << kinds[b] << " have one outline";
+            note(outline, o, pair), note(colour, c, pair);
+            EXPECT_GT(o, kOutlineApart) << pair << " leave one outline";
+            EXPECT_GT(c, kColourApart) << pair << " have one colouring";
         }
+    std::printf("closest outlines %.3f (%s), colours %.3f (%s)\n", outline.value, outline.pair.c_str(), colour.value,
+                colour.pair.c_str());
+}
+
+// The measures see through a kind that is another under a new name: the same
+// model twice falls below both margins.
+TEST(Screenshot, AnimalLooksCatchAKindMadeTheSame) {
+    WP_REQUIRE_GL();
+    AnimalLook wolf = LookAt("models/wolf.json"), again = LookAt("models/wolf.json");
+    EXPECT_LT(OutlineDistance(wolf, again), kOutlineApart);
+    EXPECT_LT(ColourDistance(wolf, again), kColourApart);
 }
 
 // Pixels of an exact colour (unlit interface colours come out as given).

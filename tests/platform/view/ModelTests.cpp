@@ -39,8 +39,8 @@ TEST(AnimalDescription, BadInputNamesFileAndField) {
               "input; expected string literal"},
         {R"({"parts": []})", "zoo.json: expected a member \"bones\""},
         {R"({"bones": {"body": [0,1,0], "wing": [0,0,0]}, "parts": []})",
-         "zoo.json: /bones/wing: unknown bone (expected root, body, neck, head, tail, legFL, legFR, legBL, legBR, earL "
-         "or earR)"},
+         "zoo.json: /bones/wing: unknown bone (expected root, body, neck, head, tail, legFL, legFR, legBL, legBR, earL, "
+         "earR, jaw, trunk or trunkTip)"},
         {R"({"bones": {"body": [0,1]}, "parts": []})",
          "zoo.json: /bones/body: expected an array of 3 numbers [x, y, z], got an array of 2"},
         {R"({"bones": {"neck": [0,1,0]}, "parts": []})", "zoo.json: /bones: expected a member \"body\""},
@@ -59,6 +59,8 @@ TEST(AnimalDescription, BadInputNamesFileAndField) {
          "zoo.json: /parts/0/colour: unknown member (expected bone, shape, position, size, rotation, color, repeat, "
          "step or mirror)"},
         {R"({"stride": 0, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /stride: expected a stride above 0, got 0"},
+        {R"({"rear": 90, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /rear: expected 0-60 degrees, got 90"},
+        {R"({"sway": -1, "bones": {"body": [0,1,0]}, "parts": []})", "zoo.json: /sway: expected 0-30 degrees, got -1"},
         {R"({"bones": {"body": [0,1,0]}, "parts": [)" + std::string(250, '[') + std::string(250, ']') + "]}",
          "zoo.json: nested deeper than 200 levels at line 1, column 238"},
     };
@@ -85,12 +87,22 @@ TEST(AnimalDescription, MirrorAddsRightSideOnTheMirroredBone) {
     EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].x, 0.2f);
     EXPECT_FLOAT_EQ(d.pivots[int(AnimalBone::LegFR)].z, 0.5f);
     EXPECT_FLOAT_EQ(d.parts[0].color.x, float(0x80) / 255);
-    // Missing bones pivot at the body.
+    // Missing bones pivot at the body, a missing jaw and trunk at the head.
     EXPECT_EQ(d.pivots[int(AnimalBone::Head)], d.pivots[int(AnimalBone::Body)]);
+    EXPECT_EQ(d.pivots[int(AnimalBone::Jaw)], d.pivots[int(AnimalBone::Head)]);
+    EXPECT_EQ(d.pivots[int(AnimalBone::TrunkTip)], d.pivots[int(AnimalBone::Head)]);
+    AnimalDescription headed;
+    ASSERT_TRUE(ParseAnimalDescription(
+        R"({"bones": {"body": [0,1,0], "head": [0,1.5,1], "trunk": [0,1.3,1.4]},
+            "parts": [{"bone": "trunk", "shape": "capsule", "position": [0,0.9,1.4], "size": [0.2,0.8,0.2], "color": "#808080"}]})",
+        "t.json", headed, error))
+        << error;
+    EXPECT_EQ(headed.pivots[int(AnimalBone::Jaw)], vec3(0, 1.5f, 1));
+    EXPECT_EQ(headed.pivots[int(AnimalBone::TrunkTip)], vec3(0, 1.3f, 1.4f));
 }
 
 TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
-    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
     float rabbit = 0, elephant = 0, crocodileHeight = 0, crocodileLength = 0;
     for (const char* k : kinds) {
         AnimalDescription d;
@@ -105,10 +117,10 @@ TEST(AnimalDescription, ShippedModelsLoadWithDistinctSizes) {
     EXPECT_GT(crocodileLength, 4 * crocodileHeight);  // long and flat
 }
 
-// A tuft or any other extra part of a tail sits on the tail's free end, so it
-// swings with it instead of floating beside it.
-TEST(AnimalDescription, TailPartsSitOnTheTailsFreeEnd) {
-    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion"};
+// A tuft, a ridge or any other extra part of a tail sits on the tail itself
+// (along it, or on its free end), so it swings with it instead of floating beside it.
+TEST(AnimalDescription, TailPartsSitOnTheTail) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
     std::array<mat4, kAnimalBoneCount> rest;
     rest.fill(mat4(1));
     for (const char* k : kinds) {
@@ -124,14 +136,14 @@ TEST(AnimalDescription, TailPartsSitOnTheTailsFreeEnd) {
                 main = int(i);
                 continue;
             }
-            // The main part's two ends along its long (y) axis; the free one is away from the pivot.
-            vec3 pivot = d.pivots[int(AnimalBone::Tail)];
+            // The main part's axis, its long (y) side from end to end.
             vec3 a = vec3(m[main] * vec4(0, 0.5f, 0, 1)), b = vec3(m[main] * vec4(0, -0.5f, 0, 1));
-            vec3 end = glm::distance(a, pivot) > glm::distance(b, pivot) ? a : b;
+            vec3 centre = vec3(m[i] * vec4(0, 0, 0, 1));
+            float along = std::clamp(glm::dot(centre - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
             const AnimalPart& tail = d.parts[main];
             const AnimalPart& extra = d.parts[i];
             float reach = 0.5f * std::max({tail.size.x, tail.size.z}) + 0.5f * std::max({extra.size.x, extra.size.y, extra.size.z});
-            EXPECT_LT(glm::distance(vec3(m[i] * vec4(0, 0, 0, 1)), end), reach) << k << " part " << i;
+            EXPECT_LT(glm::distance(centre, a + along * (b - a)), reach) << k << " part " << i;
         }
     }
 }
@@ -209,6 +221,79 @@ TEST(AnimalPose, SpinTurnsTheWholeModelAboutItsOriginAndBobs) {
     EXPECT_LT(glm::distance(vec3(root(1.0f) * vec4(0, 0, 1, 0)), vec3(0, 0, 1)), 1e-4f) << "a whole turn a cycle";
 }
 
+// Where a point on a bone ends up in a pose, in model space.
+vec3 OnBone(const AnimalDescription& d, const AnimalPose& pose, AnimalBone bone, vec3 point) {
+    return vec3(PoseBones(d, pose)[int(bone)] * vec4(point, 1));
+}
+
+// The elephant's trunk, a jaw, a crocodile's sprawl and a trot each move where the pose says.
+TEST(AnimalPose, JawTrunkAndSprawlFollowTheMotion) {
+    AnimalDescription elephant, wolf, crocodile;
+    std::string error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/elephant.json", elephant, error)) << error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/wolf.json", wolf, error)) << error;
+    ASSERT_TRUE(LoadAnimalDescription("content/models/crocodile.json", crocodile, error)) << error;
+
+    // The trunk's tip, a little below its own pivot: lifted forward at the lunge's peak, down at rest.
+    vec3 tip = elephant.pivots[int(AnimalBone::TrunkTip)] - vec3(0, 0.6f, 0);
+    vec3 resting = OnBone(elephant, {"Idle", 0, 0}, AnimalBone::TrunkTip, tip);
+    vec3 raised = OnBone(elephant, {"Attack1", 0.35f, 0}, AnimalBone::TrunkTip, tip);
+    EXPECT_GT(raised.y, resting.y + 1.0f) << "the trunk goes up in the charge";
+    EXPECT_NEAR(OnBone(elephant, {"Attack1", 1, 0}, AnimalBone::TrunkTip, tip).y, resting.y, 0.2f) << "and down after";
+
+    // The jaw: wide open on the way in, shut at the strike.
+    vec3 chin = wolf.pivots[int(AnimalBone::Jaw)] + vec3(0, 0, 0.2f);
+    auto drop = [&](float t) {
+        vec3 head = OnBone(wolf, {"Attack1", t, 0}, AnimalBone::Head, chin);
+        return head.y - OnBone(wolf, {"Attack1", t, 0}, AnimalBone::Jaw, chin).y;
+    };
+    EXPECT_GT(drop(0.28f), 0.08f);
+    EXPECT_LT(drop(0.45f), 0.01f);
+
+    // A sprawling walker swings its body from side to side; the wolf walks straight.
+    auto nose = [](const AnimalDescription& d, float t) {
+        return OnBone(d, {"Walk", t, d.walkSpeed}, AnimalBone::Body, d.pivots[int(AnimalBone::Body)] + vec3(0, 0, 1)).x;
+    };
+    EXPECT_GT(std::abs(nose(crocodile, 0.25f) - nose(crocodile, 0.75f)), 0.3f);
+    EXPECT_NEAR(nose(wolf, 0.25f), nose(wolf, 0.75f), 1e-4f);
+    // One that cannot rear swipes with its head, keeping its chest down.
+    vec3 chest = crocodile.pivots[int(AnimalBone::Body)] + vec3(0, 0, 0.8f);
+    EXPECT_NEAR(OnBone(crocodile, {"Attack2", 0.4f, 0}, AnimalBone::Body, chest).y, chest.y, 1e-3f);
+    vec3 snout = crocodile.pivots[int(AnimalBone::Head)] + vec3(0, 0, 0.8f);
+    EXPECT_GT(std::abs(OnBone(crocodile, {"Attack2", 0.3f, 0}, AnimalBone::Head, snout).x), 0.3f);
+    vec3 wolfChest = wolf.pivots[int(AnimalBone::Body)] + vec3(0, 0, 0.4f);
+    EXPECT_GT(OnBone(wolf, {"Attack2", 0.4f, 0}, AnimalBone::Body, wolfChest).y, wolfChest.y + 0.15f);
+    // The wolf gallops with its front feet together; the elephant trots, its front feet apart.
+    auto frontApart = [](const AnimalDescription& d) {
+        AnimalPose run{"Run", 0.25f, d.runSpeed};
+        return std::abs(FootZ(d, run, AnimalBone::LegFL) - FootZ(d, run, AnimalBone::LegFR));
+    };
+    EXPECT_LT(frontApart(wolf), 0.1f);
+    EXPECT_GT(frontApart(elephant), 1.0f);
+}
+
+// Whatever the motion, no kind's tail dips into the ground: not the
+// crocodile's long low one, nor one behind a body rearing up to swipe.
+TEST(AnimalPose, TailsStayAboveTheGround) {
+    const char* kinds[] = {"rabbit", "deer", "zebra", "boar", "hyena", "wolf", "crocodile", "elephant", "lion", "player"};
+    const char* states[] = {"Idle", "Idle2", "Ready", "Walk", "Run", "Attack1", "Attack2", "Attack3", "Death1", "Death2", "Jump"};
+    for (const char* k : kinds) {
+        AnimalDescription d;
+        std::string error;
+        ASSERT_TRUE(LoadAnimalDescription(std::string("content/models/") + k + ".json", d, error)) << error;
+        for (const char* state : states)
+            for (float t : {0.1f, 0.35f, 0.45f, 0.6f, 0.9f}) {
+                std::vector<mat4> parts;
+                PosePartMatrices(d, PoseBones(d, {state, t, d.runSpeed}), parts);
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    if (d.parts[i].bone != AnimalBone::Tail) continue;
+                    for (float end : {-0.5f, 0.5f})
+                        EXPECT_GT((parts[i] * vec4(0, end, 0, 1)).y, 0.0f) << k << " " << state << " at " << t << ", part " << i;
+                }
+            }
+    }
+}
+
 TEST(AnimalPose, StateNamesMapToMotions) {
     struct Case {
         const char* state;
@@ -244,17 +329,21 @@ float LargestStep(const std::vector<mat4>& a, const std::vector<mat4>& b) {
 }
 
 TEST(AnimalRenderer, ChangesOfStateBlendWithoutAJump) {
+    // The elephant's trunk and the crocodile's jaws and sprawl blend like the rest.
     const struct {
+        const char* model;
         const char* from;
         const char* to;
-    } changes[] = {{"Run", "Death1"}, {"Idle", "Attack2"}, {"Walk", "Run"}, {"Attack1", "Idle2"}};
+    } changes[] = {{"wolf", "Run", "Death1"},     {"wolf", "Idle", "Attack2"},         {"wolf", "Walk", "Run"},
+                   {"wolf", "Attack1", "Idle2"},  {"elephant", "Idle2", "Attack1"},    {"elephant", "Walk", "Death2"},
+                   {"crocodile", "Walk", "Attack1"}, {"crocodile", "Ready", "Attack2"}};
     RegisterModelLoader();
     for (const auto& c : changes) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        SCOPED_TRACE(std::string(c.model) + " from " + c.from + " to " + c.to);
         Scene scene;
-        AnimalRenderer* r = scene.CreateObject("Wolf")->AddComponent<AnimalRenderer>();
+        AnimalRenderer* r = scene.CreateObject("Animal")->AddComponent<AnimalRenderer>();
         std::string error;
-        r->model = Assets::Get<AnimalDescription>("models/wolf.json", error);
+        r->model = Assets::Get<AnimalDescription>(std::string("models/") + c.model + ".json", error);
         ASSERT_TRUE(r->model) << error;
         const float dt = 1.0f / 60;
         r->SetPose({c.from, 0.4f, 6});

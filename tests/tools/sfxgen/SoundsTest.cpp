@@ -1,6 +1,7 @@
 // The generated clips: the committed files are exactly what the generator
 // writes, every clip loads in the engine at a sensible length and level,
-// clips of one list sound different, and the music loops have no seam.
+// clips of one list sound different, the music loops have no seam, and the
+// scenes use every clip, each moment with a clip of its own.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioClip.h"
 #include "tools/sfxgen/Sounds.h"
@@ -189,6 +193,56 @@ TEST(GeneratedSounds, TheAmbientLoopIsCalmBesideTheFightMusic) {
         ASSERT_TRUE(clip);
         EXPECT_GT(OnsetsPerSecond(*clip), 2.0) << fight;
     }
+}
+
+// Every sound a scene or template names, with the field that names it.
+void CollectSounds(const nlohmann::json& j, const std::string& field, std::multimap<std::string, std::string>& out) {
+    if (j.is_string()) {
+        const std::string& v = j.get_ref<const std::string&>();
+        if (v.rfind("sounds/", 0) == 0) out.emplace(field, v);
+    } else if (j.is_array()) {
+        for (const auto& e : j) CollectSounds(e, field, out);
+    } else if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) CollectSounds(v, k, out);
+    }
+}
+
+TEST(GeneratedSounds, TheScenesUseEveryClipAndEachMomentHasItsOwn) {
+    std::multimap<std::string, std::string> used;  // field -> clip
+    for (const auto& entry : fs::recursive_directory_iterator("content")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        CollectSounds(nlohmann::json::parse(ReadFile(entry.path())), "", used);
+    }
+    std::set<std::string> generated, named;
+    for (const sfx::ClipRecipe& r : sfx::Catalogue()) generated.insert(r.path);
+    for (const auto& [field, clip] : used) {
+        named.insert(clip);
+        EXPECT_TRUE(generated.count(clip)) << field << " names " << clip << ", which the generator does not make";
+    }
+    for (const std::string& clip : generated) EXPECT_TRUE(named.count(clip)) << clip << " is made but never played";
+
+    // The moments that play one clip each: a player must tell a page tab from a
+    // pick-up, a new quest from a finished one, the start from a level-up.
+    const char* const moments[] = {"jumpSound",      "looseSound",     "collectSound", "levelUpSound", "upgradeSound",
+                                   "completedSound", "newSound",       "tabSound",     "startSound"};
+    std::map<std::string, std::string> clipOf;
+    for (const char* moment : moments) {
+        auto [from, to] = used.equal_range(moment);
+        ASSERT_NE(from, to) << moment << " has no clip";
+        for (auto it = from; it != to; ++it) {
+            auto [known, fresh] = clipOf.emplace(it->second, moment);
+            EXPECT_TRUE(fresh || known->second == moment)
+                << moment << " plays " << it->second << ", the clip of " << known->second;
+        }
+    }
+    // The fight music and the calm loop are never swapped or shared.
+    auto [from, to] = used.equal_range("fightMusics");
+    ASSERT_NE(from, to);
+    for (auto it = from; it != to; ++it) EXPECT_EQ(it->second.rfind("sounds/music/fight", 0), 0u) << it->second;
+    for (const auto& [field, clip] : used)
+        if (clip == "sounds/music/ambient.wav") {
+            EXPECT_EQ(field, "clip") << "the calm loop plays from its own source";
+        }
 }
 
 TEST(GeneratedSounds, MathMatchesTheLibraryWithinRounding) {
