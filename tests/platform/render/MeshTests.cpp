@@ -157,7 +157,8 @@ TEST(FrameStats, LongRunsStayWithinABin) {
     EXPECT_EQ(s.Count(), n + 1);
     EXPECT_EQ(s.Max(), 250);
     EXPECT_NEAR(s.Mean(), (sum + 250) / double(n + 1), 1e-3);
-    for (auto [p, exact] : {std::pair{50.0f, 5.99f}, {95.0f, 10.49f}, {0.0f, 1.0f}}) EXPECT_NEAR(s.Percentile(p), exact, exact * 0.011f) << p;
+    for (auto [p, exact] : {std::pair{50.0f, 5.99f}, {95.0f, 10.49f}, {0.0f, 1.0f}})
+        EXPECT_NEAR(s.Percentile(p), exact, exact * 0.011f) << p;
     EXPECT_EQ(s.Percentile(100), 250);
 }
 

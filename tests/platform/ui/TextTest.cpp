@@ -134,7 +134,9 @@ TEST(UIText, ShapeCacheLevelsOffAndKeepsTextsInUse) {
     size_t most = 0;
     for (int i = 0; i < 10 * int(FontLibrary::kShapeGeneration); ++i) {
         fonts.Shape(std::to_string(i) + " / 20655");
-        if (i % 50 == 0) ASSERT_EQ(&fonts.Shape("Level 3"), shown) << "shaped again after " << i << " others";
+        if (i % 50 == 0) {
+            ASSERT_EQ(&fonts.Shape("Level 3"), shown) << "shaped again after " << i << " others";
+        }
         most = std::max(most, fonts.ShapedTextCount());
     }
     EXPECT_LE(most, 2 * FontLibrary::kShapeGeneration + 1);
