@@ -37,6 +37,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/Utf8.h"
 
 namespace app {
 
@@ -80,6 +81,7 @@ public:
         into.mousePressed |= next.mousePressed;
         for (int i = 0; i < wp::kPadAxisCount; ++i)
             if (std::fabs(next.padAxes[i]) > std::fabs(into.padAxes[i])) into.padAxes[i] = next.padAxes[i];
+        into.typed.insert(into.typed.end(), next.typed.begin(), next.typed.end());
     }
 };
 
@@ -331,11 +333,13 @@ void Autoplayer::PanelErrand(wp::Scene& scene, int page, bool done) {
     }
     auto* ui = scene.FindSystem<wp::UISystem>();
     if (!typed_ && ui && ui->WantsTextInput()) {
-        // Typing goes to the interface as the window's keyboard gives it: the old name out, the new one in.
-        ui->KeyPress(wp::EditKey::End);
-        for (size_t i = ui->Focus()->GetText().size(); i > 0; --i) ui->KeyPress(wp::EditKey::Backspace);
-        ui->TextInput(name_);
-        ui->KeyPress(wp::EditKey::Return);
+        // Typed as the window's keyboard gives it, so a recording holds it: the old name out, the new one in.
+        std::vector<wp::Typing>& typed = hands_->next.typed;
+        typed.push_back({"", wp::EditKey::End});
+        for (size_t i = wp::utf8::CountCodePoints(ui->Focus()->GetText()); i > 0; --i)
+            typed.push_back({"", wp::EditKey::Backspace});
+        typed.push_back({name_, std::nullopt});
+        typed.push_back({"", wp::EditKey::Return});
         typed_ = true;
         nextAction_ = now_ + kKeyPause;
     } else if (!typed_) {

@@ -93,21 +93,6 @@ std::string HeadlessLength(const Options& o) {
     return text;
 }
 
-// Keys that edit the focused input field's text.
-bool EditKeyFor(SDL_Keycode key, EditKey& out) {
-    switch (key) {
-        case SDLK_BACKSPACE: out = EditKey::Backspace; return true;
-        case SDLK_DELETE: out = EditKey::Delete; return true;
-        case SDLK_LEFT: out = EditKey::Left; return true;
-        case SDLK_RIGHT: out = EditKey::Right; return true;
-        case SDLK_HOME: out = EditKey::Home; return true;
-        case SDLK_END: out = EditKey::End; return true;
-        case SDLK_RETURN: case SDLK_KP_ENTER: out = EditKey::Return; return true;
-        case SDLK_ESCAPE: out = EditKey::Escape; return true;
-        default: return false;
-    }
-}
-
 // F11, or Alt+Return, switches between the window and full screen.
 bool IsFullscreenToggle(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
@@ -288,11 +273,7 @@ bool DesktopRun::PollEvents() {
         else if (e.type == SDL_WINDOWEVENT) WatchWindow(e.window);
         // A real finger on the screen brings up the touch kit (a mouse's pretend touches do not).
         else if (e.type == SDL_FINGERDOWN && e.tfinger.touchId != SDL_TOUCH_MOUSEID) screen_->SetTouchScreen(true);
-        else if (e.type == SDL_TEXTINPUT && ui_->WantsTextInput()) ui_->TextInput(e.text.text);
-        else if (e.type == SDL_KEYDOWN && ui_->WantsTextInput()) {
-            EditKey key;
-            if (EditKeyFor(e.key.keysym.sym, key)) ui_->KeyPress(key);
-        }
+        // Typing reaches the focused field through the input source, so a recording holds it.
     }
     return running;
 }

@@ -53,19 +53,12 @@ const game::KeyInfo* ProfileKey(const std::string& name) {
     return nullptr;
 }
 
-// The controls the desktop run uses: the file's text when it applies cleanly, else the defaults.
-bool ControlsInUse(std::string& text) {
-    std::string path = wp::ControlsFilePath();
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    wp::InputBindings probe = wp::InputBindings::Defaults();
-    std::string error;
-    if (!in || !wp::ApplyControls(probe, s.str(), path, error)) return false;
-    text = s.str();
-    return true;
+// The controls a run plays with, as they are when it starts (a player's
+// controls file, or the defaults an autoplayer put back): null for the
+// defaults, else every binding.
+bool ControlsInUse(const wp::InputBindings& bindings, std::string& text) {
+    text = wp::WriteControls(bindings);
+    return text != wp::WriteControls(wp::InputBindings::Defaults());
 }
 
 bool ReadProfileValue(const Json& e, const std::string& where, const std::string& m, ProfileValue& v,
@@ -150,8 +143,13 @@ struct FrameCheck {
         for (int i = 0; i < wp::kPadAxisCount; ++i)
             if (!Within(in.padAxes[i], 1, "pad[" + std::to_string(i) + "]")) return false;
         if (!Count(in.touches.size(), "touches") || !Count(in.axes.size(), "axes") ||
-            !Count(in.buttons.size(), "buttons") || !Count(in.buttonsPressed.size(), "buttonsPressed"))
+            !Count(in.buttons.size(), "buttons") || !Count(in.buttonsPressed.size(), "buttonsPressed") ||
+            !Count(in.typed.size(), "typed"))
             return false;
+        for (size_t i = 0; i < in.typed.size(); ++i)
+            if (in.typed[i].text.size() > limits::kMaxText)
+                return Fail(error, where, "typed[" + std::to_string(i) + "]",
+                            "a text of at most " + std::to_string(limits::kMaxText) + " bytes");
         for (size_t i = 0; i < in.touches.size(); ++i) {
             const std::string m = "touches[" + std::to_string(i) + "]";
             if (!Pair(in.touches[i].position, limits::kMaxCoordinate, m.c_str()) ||
@@ -428,7 +426,8 @@ void InputRecorder::Start(wp::Scene& scene) {
     h.seed = options_->seed;
     h.scene = options_->scene;
     h.host = ChosenHost();
-    h.hasControls = useControlsFile && ControlsInUse(h.controls);
+    h.hasControls = ControlsInUse(scene.GetSystem<wp::Input>().Bindings(), h.controls);
+    if (!h.hasControls) h.controls.clear();
     h.profile = ReadProfile(scene.GetSystem<wp::Profile>().Store());
     Write(WriteReplayHeader(h));
     scene.GetSystem<wp::Input>().SetFrameTap([this](const wp::RawInput& raw, float seconds) {

@@ -9,8 +9,9 @@
 //    "controls": null, "profile": [["Level", "int", 3], ["Sound", "float", 0.5], ["Name", "string", "Leo"]]}
 // ("scene" as --scene names it, "" for the first scene; "host" the host the
 // run had: "desktop", "none" or "script"; "videoSeconds" the desktop host's
-// stand-in length; "controls" the text of the controls file in use, null for
-// the defaults; "profile" the saved profile's keys as the run found them).
+// stand-in length; "controls" every binding the run played with when it
+// started, in the controls file's format, null for the defaults; "profile"
+// the saved profile's keys as the run found them).
 // Every further line is one frame in the format of
 // platform/input/InputRecording.h (its real seconds, the screen size and the
 // raw input of every source), or, just before the frame it belongs to, the
@@ -128,10 +129,6 @@ public:
     ~InputRecorder() override;
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
-
-    // Whether the header carries the player's controls file (programs that
-    // keep the default controls, such as the tests' recorder, turn it off).
-    bool useControlsFile = true;
 
     // Creates the file at once, so a path that cannot be written is refused before the run.
     bool Open(const std::string& file, const Options& options, std::string& error);

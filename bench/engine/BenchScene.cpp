@@ -15,6 +15,7 @@
 #include "bench/ScaleFigures.h"
 #include "bench/engine/WanderWorld.h"
 #include "platform/core/Log.h"
+#include "platform/physics/TriggerSensing.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ struct Row {
     int creatures;
     bool crowded;
     double targetMs;  // 0: none
+    // Homes in a central square sized so that every count has the density of
+    // 10,000 over the whole world: the spread rows pack more per area as the
+    // count grows, these do not.
+    bool evenDensity = false;
 };
 
 std::vector<int> ParseList(const char* text) {
@@ -50,16 +55,19 @@ void Usage() {
         "  --seeds=1,2,3        seeds of the runs in each row\n"
         "  --spread=100,500,1000,5000   creature counts with homes over the whole world\n"
         "  --crowded=1000       creature counts with homes in the central 400 x 400\n"
+        "  --even=              creature counts with homes at one density: that of 10,000 over the world\n"
         "  --warmup=500         untimed frames\n"
         "  --frames=3000        timed frames\n"
+        "  --cell=20 --margin=1 trigger sensing's grid cell and search margin, world units\n"
         "  --quiet              no line per run");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> seeds{1, 2, 3}, spread{100, 500, 1000, 5000}, crowded{1000};
+    std::vector<int> seeds{1, 2, 3}, spread{100, 500, 1000, 5000}, crowded{1000}, even;
     int warmup = 500, frames = 3000;
+    float cell = 0, margin = 0;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -70,8 +78,11 @@ int main(int argc, char** argv) {
         if (const char* v = value("--seeds")) seeds = ParseList(v);
         else if (const char* v = value("--spread")) spread = ParseList(v);
         else if (const char* v = value("--crowded")) crowded = ParseList(v);
+        else if (const char* v = value("--even")) even = ParseList(v);
         else if (const char* v = value("--warmup")) warmup = std::atoi(v);
         else if (const char* v = value("--frames")) frames = std::atoi(v);
+        else if (const char* v = value("--cell")) cell = float(std::atof(v));
+        else if (const char* v = value("--margin")) margin = float(std::atof(v));
         else if (std::strcmp(a, "--quiet") == 0) quiet = true;
         else {
             Usage();
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     for (int n : spread) rows.push_back({"spread", n, false, target(n, false)});
     for (int n : crowded) rows.push_back({"crowded", n, true, target(n, true)});
+    for (int n : even) rows.push_back({"even", n, false, 0, true});
 
     // The mesh build alone, on every core, without the cache; the runs then
     // share one cache file.
@@ -121,20 +133,25 @@ int main(int argc, char** argv) {
         double walked, reachedPer, failures, enteredPer, inside, cpuWall;
         double kbPerCreature;  // heap over the empty world's
         double cpuMs;          // process CPU time per frame: what a shared core's wall time hides
+        double candidatesPer, sensingBytesPer;
+        double searched, walkedPairs, checked, tested;  // trigger sensing's work per step
         int belowGround, offMesh;
     };
     std::vector<Result> results;
     double cacheLoad = -1;
     for (const Row& row : rows) {
         std::vector<double> mean, median, p95, phys, nav, comp, walked, reached, failures, entered, inside, cpu, heap,
-            cpuMs;
+            cpuMs, cands, sensingBytes, searched, walkedPairs, checked, tested;
         int below = 0, offMesh = 0;
         for (int seed : seeds) {
             wp::WanderConfig c;
             c.creatures = row.creatures;
             c.seed = uint64_t(seed);
             c.homeSquare = row.crowded ? 400 : 0;
+            if (row.evenDensity) c.homeSquare = (c.worldSize - 4) * std::sqrt(float(row.creatures) / 10000);
             c.navCache = cache;
+            c.sensingCell = cell;
+            c.sensingMargin = margin;
             wp::WanderRun run = wp::RunWander(c, warmup, frames);
             if (run.navFromCache && cacheLoad < 0) cacheLoad = run.navBuildSeconds;
             const wp::WanderProof& p = run.proof;
@@ -154,6 +171,12 @@ int main(int argc, char** argv) {
             cpu.push_back(run.cpuOverWall);
             heap.push_back(run.heapBytes);
             cpuMs.push_back(m * run.cpuOverWall);
+            cands.push_back(run.candidatesPerCreature);
+            sensingBytes.push_back(run.sensingBytesPerCreature);
+            searched.push_back(run.searchedPerStep);
+            walkedPairs.push_back(run.walkedPerStep);
+            checked.push_back(run.checkedPerStep);
+            tested.push_back(run.testedPerStep);
             below += p.belowGround;
             offMesh += p.offMesh;
             if (!quiet)
@@ -181,6 +204,12 @@ int main(int argc, char** argv) {
                  Median(cpu),
                  (Median(heap) - emptyHeap) / 1024 / std::max(row.creatures, 1),
                  Median(cpuMs),
+                 Median(cands),
+                 Median(sensingBytes),
+                 Median(searched),
+                 Median(walkedPairs),
+                 Median(checked),
+                 Median(tested),
                  below,
                  offMesh};
         results.push_back(r);
@@ -203,16 +232,26 @@ int main(int argc, char** argv) {
             std::printf("   !! %d creatures below the ground, %d off the mesh (all seeds)\n", r.belowGround, r.offMesh);
     }
 
-    // Growth of the spread cost with N: the slope of log(time) over log(N), on wall and on CPU time.
-    std::vector<std::pair<double, double>> wall, cpuTime;
+    // Growth of the cost with N: the slope of log(time) over log(N), on wall and on CPU time.
+    for (bool evenRows : {false, true}) {
+        std::vector<std::pair<double, double>> wall, cpuTime;
+        for (const Result& r : results)
+            if (!r.row.crowded && r.row.evenDensity == evenRows) {
+                wall.push_back({double(r.row.creatures), r.mean});
+                cpuTime.push_back({double(r.row.creatures), r.cpuMs});
+            }
+        if (const double slope = wp::bench::GrowthExponent(wall); !std::isnan(slope))
+            std::printf("\ncost growth over the %s rows: N^%.2f, on CPU time N^%.2f (target <= 1.1 %s)\n",
+                        evenRows ? "even" : "spread", slope, wp::bench::GrowthExponent(cpuTime),
+                        slope <= 1.1 ? "met" : "MISSED");
+    }
+    std::printf("\ntrigger sensing at the end of the runs (median over the seeds; %zu bytes a collider, %zu a pair):\n",
+                wp::TriggerSensing::BytesPerSlot(), wp::TriggerSensing::BytesPerCandidate());
     for (const Result& r : results)
-        if (!r.row.crowded) {
-            wall.push_back({double(r.row.creatures), r.mean});
-            cpuTime.push_back({double(r.row.creatures), r.cpuMs});
-        }
-    if (const double slope = wp::bench::GrowthExponent(wall); !std::isnan(slope))
-        std::printf("\ncost growth over the spread rows: N^%.2f, on CPU time N^%.2f (target <= 1.1 %s)\n", slope,
-                    wp::bench::GrowthExponent(cpuTime), slope <= 1.1 ? "met" : "MISSED");
+        std::printf("  %6d %-7s %6.1f pairs kept per creature, %5.0f bytes per sensing creature; per step: %.0f "
+                    "searched, %.0f walked, %.0f pairs checked, %.0f tested\n",
+                    r.row.creatures, r.row.label, r.candidatesPer, r.sensingBytesPer, r.searched, r.walkedPairs,
+                    r.checked, r.tested);
     for (const Result& r : results)
         wp::bench::PrintScaleRow("bench_scene", r.row.label, r.row.creatures, r.mean, r.cpuMs, r.kbPerCreature);
     std::printf(

@@ -126,7 +126,9 @@ WanderWorld::WanderWorld(const WanderConfig& config)
 
     scene.GetSystem<FirstClock>().marks = marks_.get();
     scene.GetSystem<LastClock>().marks = marks_.get();
-    scene.GetSystem<PhysicsWorld>();
+    TriggerSensing& sensing = scene.GetSystem<PhysicsWorld>().Sensing();
+    if (config.sensingCell > 0) sensing.cellSize = config.sensingCell;
+    if (config.sensingMargin > 0) sensing.margin = config.sensingMargin;
 
     t0 = Clock::now();
     const float homeHalf = config.homeSquare > 0 ? config.homeSquare / 2 : half - 2;
@@ -245,8 +247,14 @@ WanderRun RunWander(const WanderConfig& config, int warmupFrames, int timedFrame
     run.frameMs.reserve(size_t(timedFrames));
     double cpu0 = CpuSeconds();
     auto wall0 = Clock::now();
+    const TriggerSensing& sensing = world.GetScene().GetSystem<PhysicsWorld>().Sensing();
     for (int i = 0; i < timedFrames; ++i) {
         FrameSplit s = world.Step();
+        const TriggerSensing::Work& work = sensing.LastWork();  // (one physics step a frame)
+        run.searchedPerStep += work.searched;
+        run.walkedPerStep += work.walked;
+        run.checkedPerStep += work.checked;
+        run.testedPerStep += work.tested;
         run.frameMs.push_back(s.total);
         run.sum.total += s.total;
         run.sum.physics += s.physics;
@@ -256,6 +264,13 @@ WanderRun RunWander(const WanderConfig& config, int warmupFrames, int timedFrame
     double wall = Ms(wall0, Clock::now()) / 1000;
     run.cpuOverWall = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;
     run.proof = world.Proof();
+    for (double* v : {&run.searchedPerStep, &run.walkedPerStep, &run.checkedPerStep, &run.testedPerStep})
+        *v /= std::max(timedFrames, 1);
+    const double n = std::max(config.creatures, 1);
+    run.candidatesPerCreature = double(sensing.CandidateCount()) / n;
+    run.sensingBytesPerCreature = (double(sensing.ProxyCount()) * double(TriggerSensing::BytesPerSlot()) +
+                                   double(sensing.CandidateCount()) * double(TriggerSensing::BytesPerCandidate())) /
+                                  n;
     return run;
 }
 

@@ -28,6 +28,8 @@ struct WanderConfig {
     WanderRules rules;
     std::string navCache;     // the mesh's cache file; empty: build every time
     int buildThreads = 0;     // for the mesh build; 0: every core
+    // Trigger sensing's tuning (world units); 0: its own defaults.
+    float sensingCell = 0, sensingMargin = 0;
 };
 
 // One frame's time, milliseconds, by where it went.
@@ -104,6 +106,12 @@ struct WanderRun {
     double setupSeconds = 0;
     // Heap bytes in use with the world built and warmed up, over those before it was built.
     double heapBytes = 0;
+    // Trigger sensing after the run: candidate pairs, and the bytes its records
+    // hold (collider slots and pairs), per creature.
+    double candidatesPerCreature = 0;
+    double sensingBytesPerCreature = 0;
+    // Its work per step, over the timed frames.
+    double searchedPerStep = 0, walkedPerStep = 0, checkedPerStep = 0, testedPerStep = 0;
 
     double Mean() const;
     double Percentile(double p) const;  // 0-100, nearest rank

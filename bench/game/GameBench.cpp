@@ -51,6 +51,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/PixelImage.h"
@@ -123,6 +124,7 @@ struct Result {
     int creatures = 0;     // registered, the scene's own included
     Split share;  // mean per frame
     int kills = 0, belowGround = 0;
+    wp::NavCounters nav;  // what the agents asked of the mesh over the timed frames
 };
 
 // The game scene, topped up to `count` registered creatures: copies of the
@@ -234,6 +236,7 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
     Split sum;
     double active = 0;
     std::vector<bool> wasDead(deaths->creatures.size(), false);
+    const wp::NavCounters nav0 = scene.GetSystem<wp::NavWorld>().Counters();
     double cpu0 = CpuSeconds();
     auto wall0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -273,6 +276,11 @@ Result Run(const Row& row, uint64_t seed, int warmup, int frames, double& setupS
             std::fprintf(stderr, "bench_game: --map-picture: %s\n", error.c_str());
     }
     double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    const wp::NavCounters& nav1 = scene.GetSystem<wp::NavWorld>().Counters();
+    r.nav = {nav1.requests - nav0.requests,           nav1.searches - nav0.searches,
+             nav1.retargets - nav0.retargets,         nav1.standStills - nav0.standStills,
+             nav1.surfaceMoves - nav0.surfaceMoves,   nav1.surfaceSearches - nav0.surfaceSearches,
+             nav1.cornerLookups - nav0.cornerLookups, nav1.nearestLookups - nav0.nearestLookups};
     r.cpuOverWall = (CpuSeconds() - cpu0) / std::max(wall, 1e-9);
     double n = double(frames);
     for (double v : ms) r.mean += v / n;
@@ -388,6 +396,7 @@ int main(int argc, char** argv) {
         std::vector<double> mean, p95, on, phys, comp, nav, calls, layout, cpu, heap, cpuMs, drawn;
         int registered = 0;
         int kills = 0, under = 0;
+        wp::NavCounters navSum;
         for (int seed : seeds) {
             double setup = 0;
             Result r = Run(row, uint64_t(seed), warmup, frames, setup);
@@ -399,6 +408,11 @@ int main(int argc, char** argv) {
             cpuMs.push_back(r.mean * r.cpuOverWall);
             drawn.push_back(r.drawMean);
             kills += r.kills, under += r.belowGround;
+            navSum.requests += r.nav.requests, navSum.searches += r.nav.searches;
+            navSum.retargets += r.nav.retargets, navSum.standStills += r.nav.standStills;
+            navSum.surfaceMoves += r.nav.surfaceMoves, navSum.surfaceSearches += r.nav.surfaceSearches;
+            navSum.cornerLookups += r.nav.cornerLookups;
+            navSum.nearestLookups += r.nav.nearestLookups;
             if (!quiet)
                 std::fprintf(stderr, "  %d %s seed %d: mean %.3f ms, p95 %.3f, %.0f%% on, setup %.1f s\n", row.creatures,
                              row.allOn ? "all on" : "roaming", seed, r.mean, r.p95, r.activeMean * 100, setup);
@@ -416,6 +430,15 @@ int main(int argc, char** argv) {
         std::printf("%-22s %8.3f %8.3f %8.3f %5.0f%% %6.2f | %6.3f %6.3f %6.3f %6.3f %6.3f | %5d %5d %5.2f %7s %s\n",
                     label, m, Median(p95), Median(cpuMs), Median(on) * 100, kb, Median(phys), Median(comp), Median(nav),
                     Median(calls), Median(layout), kills, under, Median(cpu), drawText, target);
+        const double steps = double(frames) * double(seeds.size());
+        std::printf("  nav per frame: %.1f destinations, %.1f paths planned, %.1f ends slid, %.1f stand-stills;"
+                    " %.1f surface moves (%.1f leaving their polygon), %.1f corner and %.1f nearest-polygon"
+                    " lookups\n",
+                    double(navSum.requests) / steps, double(navSum.searches) / steps,
+                    double(navSum.retargets) / steps,
+                    double(navSum.standStills) / steps, double(navSum.surfaceMoves) / steps,
+                    double(navSum.surfaceSearches) / steps,
+                    double(navSum.cornerLookups) / steps, double(navSum.nearestLookups) / steps);
         std::fflush(stdout);
         if (row.interface) continue;  // the growth and the scale lines compare the scene without its panels
         // By the creatures really there: a row below the scene's own count is not topped up.

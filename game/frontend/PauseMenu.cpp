@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/frontend/StickPush.h"
 #include "game/host/AD.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -10,10 +11,6 @@
 #include "platform/view/Screen.h"
 
 namespace game {
-
-namespace {
-constexpr float kStickPush = 0.5f;  // how far the select axis goes before it moves the selection
-}
 
 void PauseMenu::Describe(wp::TypeBuilder<PauseMenu>& t) {
     t.Field("pauseButton", &PauseMenu::pauseButton).Field("backButton", &PauseMenu::backButton);
@@ -85,8 +82,7 @@ bool PauseMenu::Blocked() const {
 
 void PauseMenu::Navigate() {
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
-    float v = input.GetAxis(selectAxis);
-    int push = v > kStickPush ? 1 : (v < -kStickPush ? -1 : 0);
+    int push = StickPush(input.GetAxis(selectAxis));
     // Up on the stick is the button above: one step per push.
     if (push != 0 && push != stickHeld_) Select(selected - push);
     else if (input.GetButtonDown(upButton)) Select(selected - 1);

@@ -23,9 +23,21 @@ bool ReadStrings(const Node& node, LanguageStrings& out) {
     return true;
 }
 
-}  // namespace
-
-namespace {
+// Twelve lists, each of at least one non-empty name.
+bool ReadNameLists(const Node& node, std::array<std::vector<std::string>, kLanguages>& out) {
+    if (!node.IsArray() || node.Size() != kLanguages)
+        return node.Fail("expected an array of " + std::to_string(kLanguages) + " lists of names, got " +
+                         Describe(node.Get()));
+    for (size_t k = 0; k < out.size(); ++k) {
+        const Node list = node[k];
+        bool ok = list.IsArray() && list.Size() > 0;
+        for (size_t i = 0; ok && i < list.Size(); ++i)
+            ok = list[i].Get().is_string() && !list[i].Get().get<std::string>().empty();
+        if (!ok) return list.Fail("expected a list of non-empty names, got " + Describe(list.Get()));
+        for (size_t i = 0; i < list.Size(); ++i) out[k].push_back(list[i].Get().get<std::string>());
+    }
+    return true;
+}
 
 bool ReadTextTable(const wp::json::Value& doc, const std::string& fileName, TextTable& out, std::string& error) {
     if (!doc.is_object() || !doc.contains("texts") || !doc["texts"].is_object()) {
@@ -35,13 +47,14 @@ bool ReadTextTable(const wp::json::Value& doc, const std::string& fileName, Text
     wp::json::Problems problems(fileName);
     Node root(problems, doc);
     TextTable table;
-    bool ok = root.OnlyMembers({"about", "texts", "companionNames"});
+    bool ok = root.OnlyMembers({"about", "texts", "companionNames", "nameChoices"});
     for (auto it = doc["texts"].begin(); ok && it != doc["texts"].end(); ++it)
         ok = ReadStrings(root["texts"][it.key()], table.texts[it.key()]);
     if (ok && root["companionNames"].Present()) {
         table.hasCompanionNames = true;
         ok = ReadStrings(root["companionNames"], table.companionNames);
     }
+    if (ok && root["nameChoices"].Present()) ok = ReadNameLists(root["nameChoices"], table.nameChoices);
     if (!ok) {
         error = problems.First();
         return false;

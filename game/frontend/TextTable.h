@@ -6,7 +6,8 @@
 //
 //   {"about": "...",
 //    "texts": {"play": ["Play", "Jugar", ... 12 strings], ...},
-//    "companionNames": ["Thunder", ... 12 strings]}          (the menu's only)
+//    "companionNames": ["Thunder", ... 12 strings],          (the menu's only)
+//    "nameChoices": [["Simba", "Nala", ...], ... 12 lists]}  (the game's only: names to draw from)
 //
 // Read through the one JSON reader, so a text with the wrong number of
 // entries is one line naming the file and the JSON pointer:
@@ -15,6 +16,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/frontend/Loc.h"
 
@@ -26,6 +28,7 @@ struct TextTable {
     std::map<std::string, LanguageStrings> texts;  // by the text's id
     bool hasCompanionNames = false;
     LanguageStrings companionNames;
+    std::array<std::vector<std::string>, kLanguages> nameChoices;  // empty lists when the table has none
 };
 
 // Parses a table; false with `error` set on the first problem. `fileName` names the file in it.

@@ -7,7 +7,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UISystem.h"
 
 namespace game {
 
@@ -25,17 +24,12 @@ void InterfaceKey::Describe(wp::FieldBuilder<InterfaceKey>& b) {
 
 void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) {
     t.Field("keys", &InterfaceKeys::keys);
-    t.State("wasTyping", &InterfaceKeys::wasTyping_);
+    t.NoState();
 }
 
 void InterfaceKeys::OnFrame() {
-    // The Return that ends typing must not press a button too: the frame after
-    // the field lets go still counts as typing.
-    wp::UISystem* ui = GetScene().FindSystem<wp::UISystem>();
-    bool typing = ui && ui->WantsTextInput();
-    bool wasTyping = wasTyping_;
-    wasTyping_ = typing;
-    if (typing || wasTyping) return;
+    // While a text field has the focus the input's keyboard is captured, so
+    // only the controller's buttons get here then.
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
     for (const InterfaceKey& k : keys)
         if (!k.button.empty() && input.GetButtonDown(k.button)) Press(k);

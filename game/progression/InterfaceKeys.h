@@ -6,8 +6,9 @@
 // entry acts only while its widget is shown and can be used, so the keys
 // follow what the screen offers: the upgrade keys work while the upgrade
 // panel is open and its button is not greyed out, the death panel's keys
-// only once it is shown. Nothing reacts while a text field has the focus
-// (the letters are the player's name then).
+// only once it is shown. While a text field has the focus the keyboard
+// types (the input system keeps its keys from every named button) and only
+// the controller's buttons act.
 //
 // A tab list cycles: the entry clicks the tab after the one shown last (the
 // one whose page is shown).
@@ -51,9 +52,6 @@ public:
 
 protected:
     void OnFrame() override;
-
-private:
-    bool wasTyping_ = false;  // a text field had the focus last frame
 };
 
 }  // namespace game

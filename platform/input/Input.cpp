@@ -77,9 +77,18 @@ void Input::OnFrameStart(Scene& scene) {
     for (auto& source : sources_) source->Read(raw_, dt);
     if (tap_) tap_(raw_, dt);
 
+    // Keys typed into a text field, and keys still held from then, count for nothing.
+    std::bitset<kKeyCount> keysPressed = raw_.keysPressed;
+    if (keyboardCaptured_) {
+        silenced_ |= raw_.keys;
+        keysPressed.reset();
+    }
+    silenced_ &= raw_.keys;
+    keysPressed &= ~silenced_;
+
     std::bitset<kKeyCount> before = keys_;
-    keys_ = raw_.keys;
-    keysDown_ = raw_.keysPressed | (keys_ & ~before);
+    keys_ = raw_.keys & ~silenced_;
+    keysDown_ = keysPressed | (keys_ & ~before);
     keysUp_ = before & ~keys_;
     mouseDown_ = raw_.mousePressed;
 
@@ -96,7 +105,7 @@ void Input::OnFrameStart(Scene& scene) {
         auto& [held, pressed] = now[name];
         for (Key k : b.keys) {
             held |= keys_.test(Index(k));
-            pressed |= raw_.keysPressed.test(Index(k));
+            pressed |= keysPressed.test(Index(k));
         }
         for (PadButton p : b.pad) {
             held |= (raw_.padButtons >> static_cast<int>(p)) & 1;
@@ -159,8 +168,11 @@ void VisitSorted(FieldVisitor& v, const char* what, const Map& map) {
 }  // namespace
 
 void Input::VisitState(FieldVisitor& v) const {
-    std::string keys = keys_.to_string();
+    std::string keys = keys_.to_string(), silenced = silenced_.to_string();
+    bool captured = keyboardCaptured_;
     v.Value("keys", keys);
+    v.Value("keyboardCaptured", captured);
+    v.Value("silencedKeys", silenced);
     int mouse = mouseDown_;
     v.Value("mouseButtons", mouse, AnyValue(""));
     vec2 pointer = raw_.mousePosition;

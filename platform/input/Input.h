@@ -56,6 +56,16 @@ public:
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
 
+    // While a text field takes the keyboard (the interface says so) no key
+    // counts for named axes and buttons or for GetKey: the letters are the
+    // player's text. A key held when the capture ends stays silent until it
+    // is let go, so the Return that ends typing presses nothing else. The
+    // mouse, touches and gamepads go on as before.
+    void SetKeyboardCaptured(bool captured) { keyboardCaptured_ = captured; }
+    bool KeyboardCaptured() const { return keyboardCaptured_; }
+    // What was typed this frame, for the focused text field.
+    const std::vector<Typing>& Typed() const { return raw_.typed; }
+
     bool GetKey(Key key) const { return keys_.test(Index(key)); }
     bool GetKeyDown(Key key) const { return keysDown_.test(Index(key)); }
     bool GetKeyUp(Key key) const { return keysUp_.test(Index(key)); }
@@ -100,6 +110,8 @@ private:
     std::vector<std::unique_ptr<InputSource>> sources_;
     RawInput raw_;
     std::bitset<kKeyCount> keys_, keysDown_, keysUp_;
+    bool keyboardCaptured_ = false;
+    std::bitset<kKeyCount> silenced_;  // held while captured, not let go since
     uint8_t mouseDown_ = 0;
     std::vector<Touch> touches_;
     std::unordered_map<std::string, float> axes_;

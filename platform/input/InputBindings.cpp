@@ -48,6 +48,8 @@ InputBindings InputBindings::Defaults() {
     b.buttons["Volume Up"] = ButtonBinding{{Key::Num0}, {PadButton::DPadUp}, {}};
     b.buttons["Reward"] = ButtonBinding{{Key::R}, {PadButton::Start}, {}};
     b.buttons["Name"] = ButtonBinding{{Key::N}, {}, {}};
+    // A controller cannot type: it draws a name (d-pad right acts on the settings page, as left and right train on the upgrades page).
+    b.buttons["Random Name"] = ButtonBinding{{}, {PadButton::DPadRight}, {}};
     b.buttons["Confirm"] = ButtonBinding{{Key::Return}, {PadButton::A}, {}};
     b.buttons["Back"] = ButtonBinding{{Key::Escape}, {PadButton::B}, {}};
     // The game's pause; with a panel open Escape closes the panel instead.
@@ -55,6 +57,8 @@ InputBindings InputBindings::Defaults() {
     // Moving through a menu's buttons: a quick tap counts, as a held axis might miss it.
     b.buttons["Menu Up"] = ButtonBinding{{Key::Up, Key::W}, {PadButton::DPadUp}, {}};
     b.buttons["Menu Down"] = ButtonBinding{{Key::Down, Key::S}, {PadButton::DPadDown}, {}};
+    b.buttons["Menu Left"] = ButtonBinding{{Key::Left, Key::A}, {PadButton::DPadLeft}, {}};
+    b.buttons["Menu Right"] = ButtonBinding{{Key::Right, Key::D}, {PadButton::DPadRight}, {}};
     return b;
 }
 
@@ -184,6 +188,43 @@ bool ApplyControls(InputBindings& bindings, const std::string& text, const std::
     }
     bindings = std::move(out);
     return true;
+}
+
+namespace {
+
+template <class T, class F>
+json::Value NameList(const std::vector<T>& items, F name) {
+    json::Value out = json::Value::array();
+    for (const T& item : items) out.push_back(std::string(name(item)));
+    return out;
+}
+
+}  // namespace
+
+std::string WriteControls(const InputBindings& b) {
+    json::Value axes = json::Value::object(), buttons = json::Value::object();
+    for (const auto& [name, a] : b.axes) {
+        json::Value j = {{"positive", NameList(a.positive, KeyName)},
+                         {"negative", NameList(a.negative, KeyName)},
+                         {"padInvert", a.padInvert},
+                         {"padDeadZone", a.padDeadZone},
+                         {"padPerSecond", a.padPerSecond},
+                         {"mouse", a.mouse ? std::string(1, a.mouse) : std::string()},
+                         {"mouseScale", a.mouseScale},
+                         {"whileMouseButton", a.whileMouseButton < 0
+                                                  ? json::Value(nullptr)
+                                                  : json::Value(std::string(MouseButtonName(a.whileMouseButton)))}};
+        if (a.pad) j["pad"] = std::string(PadAxisName(*a.pad));
+        axes[name] = std::move(j);
+    }
+    for (const auto& [name, button] : b.buttons)
+        buttons[name] = {{"keys", NameList(button.keys, KeyName)},
+                         {"pad", NameList(button.pad, PadButtonName)},
+                         {"mouse", NameList(button.mouse, MouseButtonName)}};
+    json::Value doc = {{"axes", std::move(axes)},
+                       {"buttons", std::move(buttons)},
+                       {"wheelPinch", {{"gap", b.wheelPinchGap}, {"step", b.wheelPinchStep}, {"buttonSpeed", b.zoomButtonSpeed}}}};
+    return doc.dump();
 }
 
 std::string ControlsFilePath() {

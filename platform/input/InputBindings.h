@@ -72,6 +72,9 @@ struct InputBindings {
 // <JSON pointer>: <problem>", see platform/core/Json.h) on bad input, leaving
 // `bindings` unchanged.
 bool ApplyControls(InputBindings& bindings, const std::string& json, const std::string& fileName, std::string& error);
+// Every binding as a controls file's text, which ApplyControls reads back to
+// the same bindings (a recording carries the controls a run played with).
+std::string WriteControls(const InputBindings& bindings);
 // The controls file's path in the config folder ("" when no folder is known).
 std::string ControlsFilePath();
 // Reads the controls file if there is one. Returns false (and logs the error) on a bad file.

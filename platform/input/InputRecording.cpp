@@ -109,6 +109,27 @@ struct LineReader {
         }
         return true;
     }
+    bool Typed(std::vector<Typing>& out) {
+        if (!doc.contains("typed")) return true;
+        const Json& j = doc["typed"];
+        if (!j.is_array()) return Fail("typed", "must be a list");
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string m = "typed[" + std::to_string(i) + "]";
+            const Json& t = j[i];
+            if (!t.is_array() || t.size() != 2 || !t[0].is_string() || !t[1].is_string() ||
+                (t[0] != "text" && t[0] != "key"))
+                return Fail(m, "must be [\"text\", text] or [\"key\", editing key]");
+            Typing typing;
+            if (t[0] == "text") {
+                typing.text = t[1].get<std::string>();
+            } else {
+                typing.key = EditKeyFromName(t[1].get<std::string>());
+                if (!typing.key) return Fail(m, "unknown editing key '" + t[1].get<std::string>() + "'");
+            }
+            out.push_back(std::move(typing));
+        }
+        return true;
+    }
     bool Pad(RawInput& in) {
         if (!doc.contains("pad")) return true;
         const Json& j = doc["pad"];
@@ -123,7 +144,7 @@ struct LineReader {
 const char* const kMembers[] = {"dt",          "screen",     "keys",      "pressed",    "mouse",
                                 "mouseDelta",  "wheel",      "mouseButtons", "mousePressed", "pad",
                                 "padButtons",  "padPressed", "touches",   "axes",       "buttons",
-                                "buttonsPressed"};
+                                "buttonsPressed", "typed"};
 
 }  // namespace
 
@@ -161,7 +182,15 @@ std::string WriteRecordedFrame(const RecordedFrame& f) {
         j["buttons"] = b;
     }
     if (!in.buttonsPressed.empty()) j["buttonsPressed"] = in.buttonsPressed;
-    return j.dump();
+    if (!in.typed.empty()) {
+        Json t = Json::array();
+        for (const Typing& typing : in.typed)
+            t.push_back(typing.key ? Json::array({"key", std::string(EditKeyName(*typing.key))})
+                                   : Json::array({"text", typing.text}));
+        j["typed"] = t;
+    }
+    // Typed text that is not UTF-8 is written with replacement characters rather than refused.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool ReadRecordedFrame(const std::string& line, const std::string& where, RecordedFrame& out, std::string& error) {
@@ -188,7 +217,7 @@ bool ReadRecordedFrame(const std::string& line, const std::string& where, Record
     if (doc.contains("wheel") && !r.Float(doc["wheel"], "wheel", in.wheel)) return false;
     if (!r.Bits("mouseButtons", in.mouseButtons) || !r.Bits("mousePressed", in.mousePressed) || !r.Pad(in) ||
         !r.Bits("padButtons", in.padButtons) || !r.Bits("padPressed", in.padPressed) || !r.Touches(in.touches) ||
-        !r.Named(in))
+        !r.Named(in) || !r.Typed(in.typed))
         return false;
     out = std::move(f);
     return true;
@@ -211,6 +240,7 @@ void ReplayedInput::Read(RawInput& into, float) {
     into.axes.insert(into.axes.end(), n.axes.begin(), n.axes.end());
     into.buttons.insert(into.buttons.end(), n.buttons.begin(), n.buttons.end());
     into.buttonsPressed.insert(into.buttonsPressed.end(), n.buttonsPressed.begin(), n.buttonsPressed.end());
+    into.typed.insert(into.typed.end(), n.typed.begin(), n.typed.end());
 }
 
 }  // namespace wp

@@ -10,7 +10,8 @@
 //    "mouse":[640,360],"mouseDelta":[3,-1],"wheel":1,"mouseButtons":1,"mousePressed":1,
 //    "pad":[0,0.5,0,0,0,0],"padButtons":1,"padPressed":1,
 //    "touches":[[3,100,200,1,-2]],            id, x, y, dx, dy
-//    "axes":[["Vertical",1]],"buttons":[["Jump",true]],"buttonsPressed":["Jump"]}
+//    "axes":[["Vertical",1]],"buttons":[["Jump",true]],"buttonsPressed":["Jump"],
+//    "typed":[["key","Backspace"],["text","Simba"],["key","Return"]]}   text and editing keys, in order
 //
 // Reading checks every member and names the line and the member on a problem:
 //   "replay.txt: line 12: keys[0]: unknown key 'Spacebar'".

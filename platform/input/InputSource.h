@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,13 @@ struct Touch {
     int id = 0;
     vec2 position{0};
     vec2 delta{0};  // movement since the last frame
+};
+
+// What was typed for the focused text field: text (UTF-8), or one editing key.
+struct Typing {
+    std::string text;
+    std::optional<EditKey> key;
+    bool operator==(const Typing&) const = default;
 };
 
 struct RawInput {
@@ -37,6 +45,8 @@ struct RawInput {
     std::vector<std::pair<std::string, float>> axes;
     std::vector<std::pair<std::string, bool>> buttons;
     std::vector<std::string> buttonsPressed;  // went down since the last frame
+    // Typing since the last frame, in the order it came (only while the window takes text).
+    std::vector<Typing> typed;
 };
 
 class InputSource {

@@ -15,6 +15,13 @@ constexpr std::array<std::string_view, kPadAxisCount> kPadAxisNames = {"leftx", 
 constexpr std::array<std::string_view, kPadButtonCount> kPadButtonNames = {
     "a", "b", "x", "y", "back", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
     "dpup", "dpdown", "dpleft", "dpright"};
+constexpr std::array<std::string_view, 8> kEditKeyNames = {"Backspace", "Delete", "Left",   "Right",
+                                                           "Home",      "End",    "Return", "Escape"};
+
+template <size_t N>
+std::string_view NameAt(const std::array<std::string_view, N>& names, int i) {
+    return i >= 0 && size_t(i) < N ? names[size_t(i)] : std::string_view("?");
+}
 
 template <class T, size_t N>
 std::optional<T> Find(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -24,11 +31,13 @@ std::optional<T> Find(const std::array<std::string_view, N>& names, std::string_
 }
 }  // namespace
 
-std::string_view KeyName(Key key) {
-    int i = static_cast<int>(key);
-    return i >= 0 && i < kKeyCount ? kKeyNames[static_cast<size_t>(i)] : std::string_view("?");
-}
+std::string_view KeyName(Key key) { return NameAt(kKeyNames, static_cast<int>(key)); }
+std::string_view EditKeyName(EditKey key) { return NameAt(kEditKeyNames, static_cast<int>(key)); }
+std::string_view MouseButtonName(int button) { return NameAt(kMouseNames, button); }
+std::string_view PadAxisName(PadAxis axis) { return NameAt(kPadAxisNames, static_cast<int>(axis)); }
+std::string_view PadButtonName(PadButton button) { return NameAt(kPadButtonNames, static_cast<int>(button)); }
 std::optional<Key> KeyFromName(std::string_view name) { return Find<Key>(kKeyNames, name); }
+std::optional<EditKey> EditKeyFromName(std::string_view name) { return Find<EditKey>(kEditKeyNames, name); }
 std::optional<int> MouseButtonFromName(std::string_view name) { return Find<int>(kMouseNames, name); }
 std::optional<PadAxis> PadAxisFromName(std::string_view name) { return Find<PadAxis>(kPadAxisNames, name); }
 std::optional<PadButton> PadButtonFromName(std::string_view name) { return Find<PadButton>(kPadButtonNames, name); }

@@ -42,4 +42,15 @@ inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
 // "rightshoulder", "dpup", "dpdown", "dpleft", "dpright".
 std::optional<PadButton> PadButtonFromName(std::string_view name);
 
+// Keys that edit a text field's text rather than add to it, by name:
+// "Backspace", "Delete", "Left", "Right", "Home", "End", "Return", "Escape".
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Return, Escape };
+std::string_view EditKeyName(EditKey key);
+std::optional<EditKey> EditKeyFromName(std::string_view name);
+
+// The names of mouse buttons, gamepad axes and gamepad buttons, as above.
+std::string_view MouseButtonName(int button);
+std::string_view PadAxisName(PadAxis axis);
+std::string_view PadButtonName(PadButton button);
+
 }  // namespace wp

@@ -32,6 +32,8 @@ ScriptedInput& ScriptedInput::MouseButton(int button, bool held) {
     return Add({0, Kind::MouseButton, {}, button, held ? 1.f : 0.f});
 }
 ScriptedInput& ScriptedInput::Wheel(float notches) { return Add({0, Kind::Wheel, {}, 0, notches}); }
+ScriptedInput& ScriptedInput::Type(std::string text) { return Add({0, Kind::TypeText, std::move(text)}); }
+ScriptedInput& ScriptedInput::Edit(EditKey key) { return Add({0, Kind::EditKey, {}, static_cast<int>(key)}); }
 
 void ScriptedInput::Read(RawInput& into, float deltaTime) {
     // The first frame plays the steps at time 0; each later frame moves the clock on.
@@ -84,6 +86,8 @@ void ScriptedInput::Read(RawInput& into, float deltaTime) {
                 break;
             }
             case Kind::Wheel: wheel += s.value; break;
+            case Kind::TypeText: into.typed.push_back({s.name, std::nullopt}); break;
+            case Kind::EditKey: into.typed.push_back({"", static_cast<wp::EditKey>(s.index)}); break;
         }
     }
 

@@ -31,6 +31,9 @@ public:
     ScriptedInput& MouseMove(vec2 position);  // the motion shows as the frame's mouse delta
     ScriptedInput& MouseButton(int button, bool held);
     ScriptedInput& Wheel(float notches);       // one frame of wheel motion
+    // Typing for the focused text field, one frame each.
+    ScriptedInput& Type(std::string text);
+    ScriptedInput& Edit(EditKey key);
 
     void Read(RawInput& into, float deltaTime) override;
     // Every step has happened.
@@ -38,7 +41,8 @@ public:
     double Clock() const { return clock_; }
 
 private:
-    enum class Kind { Axis, Button, TapButton, Key, TapKey, TouchDown, TouchMove, TouchUp, Mouse, MouseButton, Wheel };
+    enum class Kind { Axis, Button, TapButton, Key, TapKey, TouchDown, TouchMove, TouchUp, Mouse, MouseButton, Wheel,
+                      TypeText, EditKey };
     struct Step {
         double time;
         Kind kind;

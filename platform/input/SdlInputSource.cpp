@@ -63,6 +63,21 @@ std::optional<PadButton> FromPadButton(uint8_t b) {
     }
 }
 
+// Keys that edit the focused text field's text.
+std::optional<EditKey> EditKeyFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return EditKey::Backspace;
+        case SDLK_DELETE: return EditKey::Delete;
+        case SDLK_LEFT: return EditKey::Left;
+        case SDLK_RIGHT: return EditKey::Right;
+        case SDLK_HOME: return EditKey::Home;
+        case SDLK_END: return EditKey::End;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return EditKey::Return;
+        case SDLK_ESCAPE: return EditKey::Escape;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 SdlInputSource::SdlInputSource(int windowWidth, int windowHeight) : width_(windowWidth), height_(windowHeight) {}
@@ -84,8 +99,15 @@ int SdlInputSource::LoadMappings(const std::string& path) {
 
 void SdlInputSource::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_TEXTINPUT:
+            state_.typed.push_back({e.text.text, std::nullopt});
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // While the window takes text, editing keys go to the text as well
+            // (held ones repeat, as a held Backspace should).
+            if (e.type == SDL_KEYDOWN && SDL_IsTextInputActive())
+                if (auto edit = EditKeyFor(e.key.keysym.sym)) state_.typed.push_back({"", edit});
             auto key = FromScancode(e.key.keysym.scancode);
             if (!key) break;
             size_t i = static_cast<size_t>(*key);
@@ -182,7 +204,9 @@ void SdlInputSource::Read(RawInput& into, float) {
         into.touches.push_back({static_cast<int>(f.id), f.position, f.position - f.last});
         f.last = f.position;
     }
+    into.typed.insert(into.typed.end(), state_.typed.begin(), state_.typed.end());
     // What happened since the last frame has been reported.
+    state_.typed.clear();
     state_.keysPressed.reset();
     state_.mouseDelta = vec2(0);
     state_.wheel = 0;

@@ -4,7 +4,9 @@
 // HandleEvent; the source keeps the state and reports it at the start of
 // each frame. Game controllers are opened as SDL announces them (the front
 // end initialises SDL's game-controller subsystem); LoadMappings adds a
-// mapping database file to the ones SDL knows.
+// mapping database file to the ones SDL knows. While SDL takes text input
+// (the front end turns it on while a text field has the focus) typed text
+// and the editing keys are reported as RawInput::typed.
 
 #include <string>
 #include <vector>

@@ -35,31 +35,33 @@ void NavAgent::SetDestination(vec3 destination) {
     destination_ = destination;
     hasDestination_ = true;
     if (world_) world_->RequestPath(this);
-    else pathPending_ = true;  // planned once the agent is switched on
+    else pendingOutside_ = true;  // planned once the agent is switched on
 }
 
 void NavAgent::ResetPath() {
     hasDestination_ = false;
-    hasPath_ = false;
-    pathPending_ = false;
-    pathIncomplete_ = false;
-    remaining_ = 0;
+    pendingOutside_ = false;
+    if (world_) world_->ForgetPath(this);
 }
 
 bool NavAgent::Warp(vec3 position) {
     ResetPath();
-    moveDir_ = vec3(0);
-    velocity_ = vec3(0);
     if (!world_) {
         GetTransform().SetPosition(position);
         return false;
     }
-    return world_->Place(this, position);
+    return world_->WarpAgent(this, position);
 }
 
+bool NavAgent::PathPending() const { return world_ ? world_->MotionOf(this).pathPending : pendingOutside_; }
+bool NavAgent::HasPath() const { return world_ && world_->MotionOf(this).hasPath; }
+bool NavAgent::IsOnNavMesh() const { return world_ && world_->MotionOf(this).placed; }
+vec3 NavAgent::Velocity() const { return world_ ? world_->MotionOf(this).velocity : vec3(0); }
+vec3 NavAgent::SteeringTarget() const { return world_ ? world_->RouteOf(this).pathEnd : pathEndOutside_; }
+
 float NavAgent::RemainingDistance() const {
-    if (pathPending_) return std::numeric_limits<float>::infinity();
-    return hasPath_ ? remaining_ : 0.0f;
+    if (PathPending()) return std::numeric_limits<float>::infinity();
+    return HasPath() ? world_->MotionOf(this).remaining : 0.0f;
 }
 
 }  // namespace wp

@@ -5,6 +5,19 @@
 
 namespace wp {
 
+float NavHeightfield::HeightAt(float x, float z) const {
+    if (resolution < 2 || heights.size() < size_t(resolution) * size_t(resolution)) return origin.y;
+    const float last = float(resolution - 1);
+    float fx = std::clamp((x - origin.x) / sizeX * last, 0.0f, last);
+    float fz = std::clamp((z - origin.z) / sizeZ * last, 0.0f, last);
+    int ix = std::min(int(fx), resolution - 2), iz = std::min(int(fz), resolution - 2);
+    float tx = fx - float(ix), tz = fz - float(iz);
+    float h00 = Height(ix, iz), h10 = Height(ix + 1, iz), h01 = Height(ix, iz + 1), h11 = Height(ix + 1, iz + 1);
+    // The same split as the triangles the mesh is built from.
+    float h = tx >= tz ? h00 + (h10 - h00) * tx + (h11 - h10) * tz : h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+    return origin.y + h;
+}
+
 void NavBuildInput::Bounds(vec3& min, vec3& max) const {
     float lo = 0, hi = 0;
     if (!ground.heights.empty()) {
@@ -36,7 +49,7 @@ struct Hasher {
 
 uint64_t NavInputHash(const NavBuildInput& input, const NavSettings& s) {
     Hasher h;
-    const uint32_t formatVersion = 1;  // bump when the build itself changes
+    const uint32_t formatVersion = 2;  // bump when the build itself changes
     h.Value(formatVersion);
     h.Value(s.agentRadius), h.Value(s.agentHeight), h.Value(s.agentClimb), h.Value(s.agentMaxSlope);
     h.Value(s.cellSize), h.Value(s.cellHeight), h.Value(s.tileCells);

@@ -22,6 +22,8 @@ struct NavHeightfield {
     std::vector<float> heights;  // resolution * resolution, row by row along z
 
     float Height(int ix, int iz) const { return heights[size_t(iz) * size_t(resolution) + size_t(ix)]; }
+    // The world height of the surface over (x, z), held to the grid's edges; origin.y without ground.
+    float HeightAt(float x, float z) const;
 };
 
 // An oriented box: centre, half extents along its own axes, rotation.

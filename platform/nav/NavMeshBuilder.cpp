@@ -12,6 +12,8 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include "platform/nav/NavDetailMesh.h"
+
 namespace wp {
 
 NavMeshData::NavMeshData(NavMeshData&& other) noexcept { *this = std::move(other); }
@@ -310,6 +312,8 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
         return false;
     }
     for (int i = 0; i < t.pmesh->npolys; ++i) t.pmesh->flags[i] = t.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    NavDetailMesh detail;
+    if (!FollowGround(*t.pmesh, *t.dmesh, input.ground, cfg.detailSampleMaxError, detail, error)) return false;
 
     dtNavMeshCreateParams p{};
     p.verts = t.pmesh->verts;
@@ -319,11 +323,11 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
     p.polyFlags = t.pmesh->flags;
     p.polyCount = t.pmesh->npolys;
     p.nvp = t.pmesh->nvp;
-    p.detailMeshes = t.dmesh->meshes;
-    p.detailVerts = t.dmesh->verts;
-    p.detailVertsCount = t.dmesh->nverts;
-    p.detailTris = t.dmesh->tris;
-    p.detailTriCount = t.dmesh->ntris;
+    p.detailMeshes = detail.meshes.data();
+    p.detailVerts = detail.verts.data();
+    p.detailVertsCount = int(detail.verts.size() / 3);
+    p.detailTris = detail.tris.data();
+    p.detailTriCount = int(detail.tris.size() / 4);
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
     p.walkableClimb = s.agentClimb;

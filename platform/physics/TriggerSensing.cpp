@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -19,11 +20,14 @@
 namespace wp {
 namespace {
 
-// Beyond this a coordinate would not fit a cell index: such colliders are "wide".
-constexpr float kFarthest = 1e8f;
-
 // How many slots ahead Update asks for colliders and objects.
 constexpr uint32_t kAhead = 8;
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// A pair whose two sides have less than this left of their gap between them
+// is tested again rather than given a smaller budget (world units).
+constexpr double kRetestBelow = 0.1;
+
 
 // The memory Refresh and Update read of a collider and its object (the
 // collider's fields; the object's transform stamp and layer, in its second half).
@@ -42,8 +46,6 @@ const SceneObject* Owner(const Collider& c) {
     const RigidBody* body = c.AttachedRigidBody();
     return body ? body->Object() : c.Object();
 }
-
-uint64_t PairKey(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
 
 // Exact compare that treats NaN as never equal (an always-changing key).
 bool Same(vec4 a, vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
@@ -110,10 +112,16 @@ uint32_t TriggerSensing::Add(Collider& c) {
     const uint32_t slot = slots_.Acquire();
     if (slot == proxies_.size()) {
         proxies_.emplace_back();
+        shapes_.emplace_back();
         hot_.emplace_back();
         fat_.emplace_back();
-        motion_.emplace_back();
-        odometer_.emplace_back();
+        flags_.push_back(0);
+        odometer_.push_back(0);
+        due_.push_back(kNever);
+        pairsOf_.emplace_back();
+        places_.emplace_back();
+        seen_.push_back(0);
+        mark_.push_back(0);
         ident_.emplace_back();
     }
     Proxy& p = proxies_[slot];
@@ -123,23 +131,26 @@ uint32_t TriggerSensing::Add(Collider& c) {
     p.layer = p.object->Layer();
     p.trigger = c.isTrigger;
     p.stamp = 0;  // stamps start at 1: read it now
-    ident_[slot] = {p.object, Owner(c), p.generation};
-    motion_[slot] = Motion{};
+    ident_[slot] = {p.object, Owner(c), -1};
+    flags_[slot] = kDisplaced;
+    due_[slot] = kNever;
     Refresh(slot);
     return slot;
 }
 
 void TriggerSensing::Remove(uint32_t slot) {
     if (slot >= proxies_.size() || !proxies_[slot].collider) return;
-    // Its pairs stay in the list until the next Update, which drops them
-    // silently: their generation no longer matches.
+    while (!pairsOf_[slot].empty()) Drop(slot, pairsOf_[slot].size() - 1, true);
+    hot_[slot].layer = 255;  // out of every grid
+    Regrid(slot);
     Proxy& p = proxies_[slot];
     p.collider = nullptr;
     p.object = nullptr;
     ++p.generation;
-    ident_[slot] = {nullptr, nullptr, p.generation};
+    ident_[slot] = {};
+    flags_[slot] = 0;
+    due_[slot] = kNever;
     slots_.Release(slot);
-    removed_ = true;
 }
 
 bool TriggerSensing::Refresh(uint32_t slot) {
@@ -147,52 +158,60 @@ bool TriggerSensing::Refresh(uint32_t slot) {
     const uint64_t stamp = p.object->transform.ChangeStamp();
     const vec4 size = p.collider->SizeKey();
     if (stamp == p.stamp && Same(size, p.size) && Same(p.collider->center, p.center)) return false;
-    p.shape = p.collider->WorldShape();
+    shapes_[slot] = p.collider->WorldShape();
     p.stamp = stamp;
     p.size = size;
     p.center = p.collider->center;
-    motion_[slot].moved = true;
+    flags_[slot] |= kMoved;
     return true;
 }
 
 const ColliderWorldShape& TriggerSensing::Shape(uint32_t slot) {
     Refresh(slot);
-    return proxies_[slot].shape;
+    return shapes_[slot];
 }
 
 bool TriggerSensing::Overlapping(uint32_t a, uint32_t b) const {
-    if (a >= proxies_.size() || b >= proxies_.size()) return false;
-    for (uint64_t key : {PairKey(a, b), PairKey(b, a)}) {
-        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                                   [](const Pair& p, uint64_t k) { return p.key < k; });
-        if (it == pairs_.end() || it->key != key) continue;
-        const bool aFirst = key == PairKey(a, b);
-        return Live(a, aFirst ? it->genA : it->genB) && Live(b, aFirst ? it->genB : it->genA);
-    }
+    if (a >= proxies_.size() || b >= proxies_.size() || !proxies_[a].collider || !proxies_[b].collider) return false;
+    for (const Link& l : pairsOf_[a])
+        if (l.other == b) return l.overlapping;
     return false;
 }
+
+size_t TriggerSensing::BytesPerSlot() {
+    return sizeof(Proxy) + sizeof(ColliderWorldShape) + sizeof(Entry) + sizeof(FatBox) + sizeof(uint8_t) + 2 * sizeof(double) +
+           sizeof(std::vector<Link>) + sizeof(SensingGrid::Place) + 2 * sizeof(uint32_t) + sizeof(Ident) +
+           sizeof(SensingGrid::Member);
+}
+
+size_t TriggerSensing::BytesPerCandidate() { return 2 * sizeof(Link); }
 
 // ---- the step ----
 
 void TriggerSensing::Update() {
     events_.clear();
-    next_.clear();
     displaced_.clear();
+    walk_.clear();
     work_ = {};
-    for (int k = 0; k < kGrids; ++k) {
-        wide_[k].clear();
-        grids_[k].members.clear();
-        grids_[k].reach = 0;
-        grids_[k].layers = 0;
-    }
 
-    // Other layer rules: every candidate may be wrong.
-    if (CollisionMatrix::Version() != matrixVersion_) {
+    // Other cells or other layer rules: everyone is placed and searched afresh.
+    const float cell = cellSize > 0.01f ? cellSize : 0.01f;  // (NaN too)
+    const bool relaid = cell != gridCell_;
+    if (relaid) {
+        gridCell_ = cell;
+        for (auto& kind : grids_)
+            for (SensingGrid& g : kind) g.Reset(cell);
+        present_[0] = present_[1] = 0;
+        std::fill(places_.begin(), places_.end(), SensingGrid::Place{});
+        for (Ident& id : ident_) id.grid = -1;
+    }
+    if (relaid || CollisionMatrix::Version() != matrixVersion_) {
         matrixVersion_ = CollisionMatrix::Version();
-        for (Motion& m : motion_) m.displaced = true;
+        for (uint32_t slot = 0; slot < proxies_.size(); ++slot)
+            if (proxies_[slot].collider) flags_[slot] |= kDisplaced;
     }
 
-    // 1. Shapes that changed; who is searched again; grid members and wide colliders.
+    // 1. Shapes that changed; who is searched again, who walks its pairs.
     for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
         // Colliders and their objects lie scattered over the heap and each is
         // read here once per step: asking for them a few slots ahead lets the
@@ -201,73 +220,22 @@ void TriggerSensing::Update() {
         if (proxies_[slot].collider) Classify(slot);
     }
 
-    // 2. New candidates for the displaced, from grids of everyone's fat boxes.
-    found_.clear();
-    const bool renew = !displaced_.empty() || removed_;
-    if (renew) {
-        for (Grid& g : grids_) Build(g);
-        for (uint32_t d : displaced_) Search(d);
-        work_.searched = uint32_t(displaced_.size());
-        auto byKey = [](const Candidate& x, const Candidate& y) { return x.key < y.key; };
-        std::sort(found_.begin(), found_.end(), byKey);
-        found_.erase(std::unique(found_.begin(), found_.end(),
-                                 [](const Candidate& x, const Candidate& y) { return x.key == y.key; }),
-                     found_.end());
-        removed_ = false;
+    // 2. The displaced: their fat boxes into the grids first, so that every
+    // search sees everyone where they are now; then the searches.
+    for (uint32_t d : displaced_) Regrid(d);
+    for (uint32_t d : displaced_) Search(d);
+    work_.searched = uint32_t(displaced_.size());
+
+    // 3. Those that used up a budget. Their lists lie scattered over the heap:
+    // asked for a few ahead, so the reads overlap.
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        if (i + 4 < walk_.size()) __builtin_prefetch(pairsOf_[walk_[i + 4]].data());
+        Walk(walk_[i]);
     }
 
-    // 3. In one pass, in key order: the kept candidates (those of displaced or
-    // departed colliders go) merged with the new; exact tests where something
-    // may have changed; the overlaps.
-    merged_.clear();
-    auto visit = [&](Candidate c) {
-        const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
-        const double moved = odometer_[a] + odometer_[b];
-        // Negated so a NaN drift is always tested.
-        if (c.fresh || ((motion_[a].moved || motion_[b].moved) && !(moved - c.moved < double(c.slack)))) {
-            c.overlapping = Exact(a, b, c.slack);
-            c.moved = moved;
-            c.fresh = false;
-            ++work_.tested;
-        }
-        if (c.overlapping) next_.push_back({c.key, ident_[a].generation, ident_[b].generation});
-        merged_.push_back(c);
-    };
-    size_t f = 0;
-    for (const Candidate& c : cands_) {
-        while (f < found_.size() && found_[f].key < c.key) visit(found_[f++]);
-        if (renew) {
-            const uint32_t a = uint32_t(c.key >> 32), b = uint32_t(c.key);
-            // A slot taken by another collider since is displaced too.
-            if (motion_[a].displaced || motion_[b].displaced || !proxies_[a].collider || !proxies_[b].collider)
-                continue;
-        }
-        visit(c);
-    }
-    while (f < found_.size()) visit(found_[f++]);
-    cands_.swap(merged_);
-    for (uint32_t d : displaced_) motion_[d].displaced = false;
-    for (Motion& m : motion_) m.moved = false;
-
-    // 4. Changes against the last step.
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < next_.size()) {
-        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
-            const Pair& old = pairs_[i++];
-            uint32_t a = uint32_t(old.key >> 32), b = uint32_t(old.key);
-            if (Live(a, old.genA) && Live(b, old.genB)) AddEvent(a, b, false);
-        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
-            const Pair& now = next_[j++];
-            AddEvent(uint32_t(now.key >> 32), uint32_t(now.key), true);
-        } else {
-            const Pair& old = pairs_[i++];
-            const Pair& now = next_[j++];
-            if (old.genA == now.genA && old.genB == now.genB) continue;  // still overlapping
-            // A slot reused by another collider: the old overlap went without an event.
-            AddEvent(uint32_t(now.key >> 32), uint32_t(now.key), true);
-        }
-    }
-    pairs_.swap(next_);
+    for (uint32_t d : displaced_) flags_[d] &= uint8_t(~(kDisplaced | kUnbounded));
+    for (uint32_t s : walk_) flags_[s] &= uint8_t(~kUnbounded);
+    pairCount_ = overlaps_;
 
     std::sort(events_.begin(), events_.end(), [&](const Event& x, const Event& y) {
         uint64_t xa = proxies_[x.a].order, ya = proxies_[y.a].order;
@@ -278,142 +246,206 @@ void TriggerSensing::Update() {
 
 void TriggerSensing::Classify(uint32_t slot) {
     Proxy& p = proxies_[slot];
-    Motion& m = motion_[slot];
+    uint8_t& f = flags_[slot];
     Refresh(slot);
+    const bool moved = f & kMoved;
+    f &= uint8_t(~kMoved);
     const int layer = p.object->Layer();
     const bool trigger = p.collider->isTrigger;
     if (layer != p.layer || trigger != p.trigger) {  // other partners, other grid
-        m.displaced = true;
+        f |= kDisplaced;
         ident_[slot].root = Owner(*p.collider);
     }
     p.layer = layer;
     p.trigger = trigger;
     Entry& e = hot_[slot];
-    if (m.moved || m.displaced) {
+    if (moved || (f & kDisplaced)) {
         const Entry was = e;
-        Pack(p, slot, e);
-        odometer_[slot] += Drift(was, e);
+        Pack(p, shapes_[slot], e);
+        const float drift = Drift(was, e);
+        if (drift <= std::numeric_limits<float>::max()) odometer_[slot] += double(drift);
+        else f |= kUnbounded;  // a box, or NaN
     }
-    Fat& f = fat_[slot];
+    FatBox& box = fat_[slot];
     const vec3 lo = e.boundsMin, hi = e.boundsMax;
     // Negated so NaN bounds always count as out of the box.
-    if (m.moved && !(lo.x >= f.lo.x && lo.y >= f.lo.y && lo.z >= f.lo.z && hi.x <= f.hi.x && hi.y <= f.hi.y &&
-                     hi.z <= f.hi.z))
-        m.displaced = true;
-    m.still = m.moved ? 0 : uint16_t(std::min<int>(m.still + 1, kRestSteps));
-    const float grow = std::max(margin, 0.0f);
-    if (m.displaced) {
-        f = Fat{lo - vec3(grow), hi + vec3(grow), e.bit, slot};
+    if (moved && !(lo.x >= box.lo.x && lo.y >= box.lo.y && lo.z >= box.lo.z && hi.x <= box.hi.x &&
+                   hi.y <= box.hi.y && hi.z <= box.hi.z))
+        f |= kDisplaced;
+    if (f & kDisplaced) {
+        const float grow = margin > 0 ? margin : 0.0f;  // (NaN: none)
+        box = FatBox{lo - vec3(grow), hi + vec3(grow)};
         displaced_.push_back(slot);
-        odometer_[slot] = 0;  // every pair it has from now on is fresh
+    } else if (moved && ((f & kUnbounded) || odometer_[slot] >= due_[slot])) {
+        walk_.push_back(slot);
     }
-    const int kind = trigger ? kTriggers : m.still >= kRestSteps ? kResting : kMoving;
-    const float half = std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z) * 0.5f;
-    const float midX = (f.lo.x + f.hi.x) * 0.5f, midZ = (f.lo.z + f.hi.z) * 0.5f;
-    // Negated so NaN boxes count as wide (and then overlap nothing).
-    if (!(half <= 2 * std::max(cellSize, 0.01f) && std::fabs(midX) < kFarthest && std::fabs(midZ) < kFarthest)) {
-        wide_[kind].push_back(f);
-        return;
-    }
-    Grid& g = grids_[kind];
-    g.members.push_back(slot);
-    g.reach = std::max(g.reach, half);
-    g.layers |= e.bit;
 }
 
-void TriggerSensing::Build(Grid& g) {
-    g.entries.resize(g.members.size());
-    g.boxes.resize(g.members.size());
-    if (g.members.empty()) {
-        g.width = g.depth = 0;
-        return;
+void TriggerSensing::Regrid(uint32_t slot) {
+    Ident& id = ident_[slot];
+    if (id.grid >= 0) {
+        const int kind = id.grid / Layers::kCount, layer = id.grid % Layers::kCount;
+        SensingGrid& g = grids_[kind][layer];
+        g.Erase(slot, places_);
+        if (g.Size() == 0) present_[kind] &= ~Layers::Bit(layer);
+        id.grid = -1;
     }
-    float x0 = kFarthest, z0 = kFarthest, x1 = -kFarthest, z1 = -kFarthest;
-    for (uint32_t s : g.members) {
-        const Fat& f = fat_[s];
-        const float mx = (f.lo.x + f.hi.x) * 0.5f, mz = (f.lo.z + f.hi.z) * 0.5f;
-        x0 = std::min(x0, mx), x1 = std::max(x1, mx), z0 = std::min(z0, mz), z1 = std::max(z1, mz);
-    }
-    // Cells of at least cellSize, widened so there are at most about four per member.
-    const float area = (x1 - x0) * (z1 - z0);
-    g.cell = std::max({cellSize, 0.01f, std::sqrt(area / (4.0f * float(g.members.size())))});
-    const float inv = 1.0f / g.cell;
-    g.originX = x0;
-    g.originZ = z0;
-    g.width = int32_t((x1 - x0) * inv) + 1;
-    g.depth = int32_t((z1 - z0) * inv) + 1;
-    // Counting sort by cell; start[c + 1] counts first, then becomes the cursor.
-    g.start.assign(size_t(g.width) * g.depth + 1, 0);
-    auto cellOf = [&](uint32_t s) {
-        const Fat& f = fat_[s];
-        int32_t cx = std::min(int32_t(((f.lo.x + f.hi.x) * 0.5f - x0) * inv), g.width - 1);
-        int32_t cz = std::min(int32_t(((f.lo.z + f.hi.z) * 0.5f - z0) * inv), g.depth - 1);
-        return uint32_t(cz) * uint32_t(g.width) + uint32_t(cx);
-    };
-    cellTmp_.resize(g.members.size());
-    for (size_t i = 0; i < g.members.size(); ++i) {
-        cellTmp_[i] = cellOf(g.members[i]);
-        ++g.start[cellTmp_[i] + 1];
-    }
-    for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
-    tmpCursor_.assign(g.start.begin(), g.start.end() - 1);
-    for (size_t i = 0; i < g.members.size(); ++i) {
-        const Fat& f = fat_[g.members[i]];
-        const uint32_t at = tmpCursor_[cellTmp_[i]]++;
-        g.entries[at] = f;
-        g.boxes[at] = vec4(f.lo.x, f.lo.z, f.hi.x, f.hi.z);
-    }
+    const Entry& e = hot_[slot];
+    const FatBox& f = fat_[slot];
+    // NaN boxes overlap nothing.
+    if (e.layer >= Layers::kCount || std::isnan(f.lo.x + f.lo.y + f.lo.z + f.hi.x + f.hi.y + f.hi.z)) return;
+    const int kind = e.trigger ? 0 : 1;
+    grids_[kind][e.layer].Insert(slot, f.lo, f.hi, places_);
+    present_[kind] |= Layers::Bit(e.layer);
+    id.grid = int8_t(kind * Layers::kCount + e.layer);
 }
 
 void TriggerSensing::Search(uint32_t d) {
-    const Fat& me = fat_[d];
-    const vec3 lo = me.lo, hi = me.hi;
-    if (std::isnan(lo.x + lo.z + hi.x + hi.z)) return;  // overlaps nothing
-    const bool trigger = proxies_[d].trigger;
-    const LayerMask touch = CollisionMatrix::TouchMask(hot_[d].layer);
-    // A trigger pairs with everyone, a solid only with triggers.
-    for (int kind : {kTriggers, kMoving, kResting}) {
-        if (!trigger && kind != kTriggers) break;
-        const Grid& g = grids_[kind];
-        if (g.width > 0 && (touch & g.layers) != 0) {
-            const float inv = 1.0f / g.cell;
-            auto index = [&](float v, float origin, int32_t count) {
-                return int32_t(std::floor(std::clamp((v - origin) * inv, -1.0f, float(count))));
-            };
-            const int32_t cx0 = std::max(index(lo.x - g.reach, g.originX, g.width), 0);
-            const int32_t cx1 = std::min(index(hi.x + g.reach, g.originX, g.width), g.width - 1);
-            const int32_t cz0 = std::max(index(lo.z - g.reach, g.originZ, g.depth), 0);
-            const int32_t cz1 = std::min(index(hi.z + g.reach, g.originZ, g.depth), g.depth - 1);
-            for (int32_t cz = cz0; cz <= cz1; ++cz) {
-                const size_t row = size_t(cz) * size_t(g.width);
-                const uint32_t e0 = g.start[row + size_t(cx0)], e1 = g.start[row + size_t(cx1) + 1];
-                for (uint32_t e = e0; e < e1; ++e) {
-                    const vec4& box = g.boxes[e];  // x/z first, on the compact copy
-                    if (lo.x > box.z || box.x > hi.x || lo.z > box.w || box.y > hi.z) continue;
-                    Consider(d, me, g.entries[e], trigger, touch);
-                }
-            }
-        }
-        for (const Fat& e : wide_[kind]) Consider(d, me, e, trigger, touch);
+    if (++search_ == 0) {  // the numbers came round: forget the old ones
+        std::fill(seen_.begin(), seen_.end(), 0);
+        search_ = 1;
     }
+    // Kept partners are marked (their link's index, plus one) until found again.
+    std::vector<Link>& mine = pairsOf_[d];
+    for (size_t i = 0; i < mine.size(); ++i) mark_[mine[i].other] = uint32_t(i + 1);
+    const Entry& me = hot_[d];
+    if (ident_[d].grid >= 0) {
+        const FatBox& box = fat_[d];
+        // A trigger pairs with everyone, a solid only with triggers; only the
+        // layers it touches are read.
+        for (int kind = 0; kind < (me.trigger ? 2 : 1); ++kind) {
+            for (LayerMask layers = CollisionMatrix::TouchMask(me.layer) & present_[kind]; layers; layers &= layers - 1)
+                grids_[kind][std::countr_zero(layers)].Query(box.lo, box.hi, [&](uint32_t e) { Consider(d, e); });
+        }
+    }
+    // Kept pairs not found again are no longer candidates: their overlaps end.
+    for (size_t i = 0; i < mine.size();) {
+        uint32_t& mark = mark_[mine[i].other];
+        if (!mark) {
+            ++i;
+            continue;
+        }
+        mark = 0;
+        Drop(d, i, false);  // (the last one moves into i)
+    }
+    Settle(d);
 }
 
-void TriggerSensing::Consider(uint32_t d, const Fat& me, const Fat& e, bool meTrigger, LayerMask touch) {
-    if ((touch & e.bit) == 0 || e.slot == d) return;
-    if (me.lo.x > e.hi.x || e.lo.x > me.hi.x || me.lo.z > e.hi.z || e.lo.z > me.hi.z || me.lo.y > e.hi.y ||
-        e.lo.y > me.hi.y)
-        return;
-    if (!meTrigger && !proxies_[e.slot].trigger) return;
-    // The lower slot first, whichever is the trigger: a collider switched
-    // between trigger and solid keeps its pairs (and sends no events) while
-    // they still overlap. Two displaced colliders find each other twice; the
-    // copy goes after the sort.
-    const uint32_t t = std::min(d, e.slot), o = std::max(d, e.slot);
+void TriggerSensing::Consider(uint32_t d, uint32_t e) {
+    if (e == d || seen_[e] == search_) return;  // (a bucket shared by two cells gives copies)
+    seen_[e] = search_;
+    const uint32_t t = std::min(d, e), o = std::max(d, e);
     const Ident& it = ident_[t];
-    const Ident& io = ident_[o];  // (their generations are read when an overlap is listed)
+    const Ident& io = ident_[o];
     if (it.object == io.object) return;  // colliders on the same object never pair
     if (it.root == io.root && CollisionMatrix::ApartFromOwnRoot(hot_[t].layer, hot_[o].layer)) return;
-    found_.push_back({PairKey(t, o), 0.0, 0.0f, false, true});
+    if (uint32_t& kept = mark_[e]) {
+        Link& mine = pairsOf_[d][kept - 1];
+        kept = 0;  // found again
+        Check(d, mine);
+        return;
+    }
+    NewPair(d, e);
+}
+
+void TriggerSensing::NewPair(uint32_t d, uint32_t e) {
+    const uint32_t atD = uint32_t(pairsOf_[d].size()), atE = uint32_t(pairsOf_[e].size());
+    pairsOf_[d].push_back({odometer_[d], 0.0f, e, atE, false});
+    pairsOf_[e].push_back({odometer_[e], 0.0f, d, atD, false});
+    ++liveCands_;
+    Test(d, pairsOf_[d].back(), pairsOf_[e].back());
+}
+
+void TriggerSensing::Unlink(uint32_t slot, size_t index) {
+    std::vector<Link>& list = pairsOf_[slot];
+    if (index + 1 != list.size()) {
+        list[index] = list.back();
+        Partner(list[index]).back = uint32_t(index);
+    }
+    list.pop_back();
+}
+
+void TriggerSensing::Drop(uint32_t slot, size_t index, bool silently) {
+    const Link mine = pairsOf_[slot][index];
+    if (mine.overlapping) {
+        --overlaps_;
+        if (!silently) AddEvent(slot, mine.other, false);
+    }
+    // The other side's first: its index is still good.
+    Unlink(mine.other, mine.back);
+    Unlink(slot, index);
+    --liveCands_;
+}
+
+void TriggerSensing::Walk(uint32_t slot) {
+    ++work_.walked;
+    const double od = odometer_[slot];
+    const bool all = flags_[slot] & kUnbounded;
+    std::vector<Link>& mine = pairsOf_[slot];
+    // First the pairs it must look at, asking for the other sides' links
+    // (each in another list) all at once; then the looks.
+    passed_.clear();
+    for (uint32_t i = 0; i < mine.size(); ++i)
+        if (all || od >= mine[i].Due()) {
+            passed_.push_back(i);
+            __builtin_prefetch(&Partner(mine[i]));
+        }
+    for (uint32_t i : passed_) Check(slot, mine[i]);
+    Settle(slot);
+}
+
+// The pair may have changed only once its two sides together moved the gap
+// it had: until then it gets what is left, split between them. Each side
+// looks only at pairs whose budget it passed itself; the other side does the
+// same for its own.
+void TriggerSensing::Check(uint32_t slot, Link& mine) {
+    const uint32_t other = mine.other;
+    Link& theirs = Partner(mine);
+    ++work_.checked;
+    if (((flags_[slot] | flags_[other]) & kUnbounded) == 0) {
+        const double om = odometer_[slot], ot = odometer_[other];
+        const double dm = mine.Due(), dt = theirs.Due();
+        if (om < dm && ot < dt) return;
+        const double left = (dm - om) + (dt - ot);
+        if (left > kRetestBelow) {
+            Share(slot, mine, theirs, left);
+            return;
+        }
+    }
+    Test(slot, mine, theirs);
+}
+
+void TriggerSensing::Test(uint32_t slot, Link& mine, Link& theirs) {
+    const uint32_t other = mine.other;
+    float slack = 0;
+    const bool now = Exact(std::min(slot, other), std::max(slot, other), slack);
+    ++work_.tested;
+    Share(slot, mine, theirs, slack > 0 ? double(slack) : 0.0);  // (NaN: none)
+    if (now == mine.overlapping) return;
+    mine.overlapping = theirs.overlapping = now;
+    if (now) ++overlaps_;
+    else --overlaps_;
+    AddEvent(slot, other, now);
+}
+
+// A side that stood still since the last share gets next to nothing, so a
+// creature walking past one at rest uses up the gap alone, in one go.
+void TriggerSensing::Share(uint32_t slot, Link& mine, Link& theirs, double amount) {
+    constexpr double kEven = 1e-3;  // world units: two sides at rest share evenly
+    const double om = odometer_[slot], ot = odometer_[mine.other];
+    const double usedMine = std::max(om - mine.base, 0.0) + kEven, usedTheirs = std::max(ot - theirs.base, 0.0) + kEven;
+    mine.base = om;
+    theirs.base = ot;
+    mine.share = float(amount * usedMine / (usedMine + usedTheirs));
+    theirs.share = std::max(float(amount) - mine.share, 0.0f);
+    due_[slot] = std::min(due_[slot], mine.Due());
+    due_[mine.other] = std::min(due_[mine.other], theirs.Due());
+}
+
+void TriggerSensing::Settle(uint32_t slot) {
+    double due = kNever;
+    for (const Link& l : pairsOf_[slot]) due = std::min(due, l.Due());
+    due_[slot] = due;
 }
 
 // How far any point of the shape may have moved from `was` to `now`: round
@@ -428,7 +460,7 @@ float TriggerSensing::Drift(const Entry& was, const Entry& now) {
 // The exact test on the packed shapes. `slack` gets how far the two may move
 // together before the answer can change: the gap between them (at least the
 // gap between their bounds) or how deep they overlap; 0 where unknown.
-bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) {
+bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) const {
     const Entry& me = hot_[a];
     const Entry& e = hot_[b];
     const vec3& lo = me.boundsMin;
@@ -455,15 +487,12 @@ bool TriggerSensing::Exact(uint32_t a, uint32_t b, float& slack) {
         keep(std::fabs(std::sqrt(d2) - r));
         return d2 <= r * r;
     }
-    return Overlap(proxies_[a].shape, proxies_[b].shape);
+    return Overlap(shapes_[a], shapes_[b]);
 }
 
-void TriggerSensing::Pack(const Proxy& p, uint32_t slot, Entry& e) {
-    const ColliderWorldShape& sh = p.shape;
+void TriggerSensing::Pack(const Proxy& p, const ColliderWorldShape& sh, Entry& e) {
     e.boundsMin = sh.boundsMin;
     e.boundsMax = sh.boundsMax;
-    e.bit = Layers::Bit(p.layer);
-    e.slot = slot;
     // The same values Overlap reads: a sphere's centre, a capsule's segment.
     const bool sphere = sh.kind == ColliderShape::Sphere;
     e.a = sphere ? sh.center : sh.segmentA;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputSource.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Selectable.h"
 
@@ -18,8 +19,6 @@ namespace wp {
 
 class Text;
 class Graphic;
-
-enum class EditKey { Backspace, Delete, Left, Right, Home, End, Return, Escape };
 
 class InputField : public Selectable {
     WP_COMPONENT(InputField)

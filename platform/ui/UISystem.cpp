@@ -76,7 +76,10 @@ void UISystem::RemoveCanvas(Canvas* c) {
 void UISystem::Forget(Component* c) {
     for (auto& [id, p] : pointers_)
         if (p.handler == c) p.handler = nullptr;
-    if (focus_ == c) focus_ = nullptr;
+    if (focus_ == c) {
+        focus_ = nullptr;
+        CaptureKeyboard();
+    }
     for (HitEntry& h : hits_)
         if (h.graphic == c) h.graphic = nullptr;
     // Quads may point at its picture: the renderer must not read them any more.
@@ -87,6 +90,7 @@ void UISystem::SetFocus(InputField* field) {
     if (focus_ == field) return;
     InputField* old = focus_;
     focus_ = field;
+    CaptureKeyboard();
     if (old) old->EndEdit();
     clock_ = 0;  // the caret shows at once
 }
@@ -138,8 +142,23 @@ void UISystem::ReadInputPointers() {
     }
 }
 
+void UISystem::CaptureKeyboard() {
+    if (Input* input = scene_.FindSystem<Input>()) input->SetKeyboardCaptured(focus_ != nullptr);
+}
+
+// The frame's typing, in the order it came; a Return ends editing and the rest goes nowhere.
+void UISystem::ReadInputTyping() {
+    Input* input = scene_.FindSystem<Input>();
+    if (!input || !readTypingFromInput) return;
+    for (const Typing& t : input->Typed()) {
+        if (t.key) KeyPress(*t.key);
+        else TextInput(t.text);
+    }
+}
+
 void UISystem::OnFrameStart(Scene&) {
     ReadInputPointers();
+    ReadInputTyping();
     auto hooks = frameStartHooks_;
     for (auto& [id, fn] : hooks) fn();
 }
@@ -150,6 +169,7 @@ void UISystem::OnLateFrame(Scene&) { Layout(); }
 void UISystem::OnSceneLoaded(Scene&, int) {
     pointers_.clear();
     focus_ = nullptr;
+    CaptureKeyboard();
     hits_.clear();
     layoutStale_ = true;
 }

@@ -38,6 +38,10 @@ public:
     // into pointer events (turn off for a host that calls PointerDown/Move/Up itself).
     bool readMouseFromInput = true;
     bool readTouchesFromInput = true;
+    // And hands the frame's typing (Input::Typed) to the focused text field.
+    // While a field has the focus the Input's keyboard is captured: the keys
+    // type, they do not play (Input::SetKeyboardCaptured).
+    bool readTypingFromInput = true;
 
     void SetScreenSize(vec2 pixels);
     vec2 ScreenSize() const { return screen_; }
@@ -58,7 +62,7 @@ public:
     // topmost graphic there or above it); nullptr over no widget.
     Component* HandlerAt(vec2 position);
 
-    // Keyboard, for the focused input field.
+    // Keyboard, for the focused input field (the frame's typing from Input arrives here too).
     void TextInput(std::string_view utf8);
     void KeyPress(EditKey key);
     bool WantsTextInput() const { return focus_ != nullptr; }
@@ -107,6 +111,8 @@ private:
 
     void EnsureLayout();
     void ReadInputPointers();
+    void ReadInputTyping();
+    void CaptureKeyboard();
     void Walk(SceneObject* object, const Rect& parentRect, const mat3& parentToScreen, WalkState& state);
     PointerHandler* HandlerFor(Graphic* g, Component** asComponent);
 

@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     wp::Scene scene(options.seed);
     game::ProfileOf(scene).SeedFirstRun();  // a fresh profile, as the game's start-up gives it
     app::InputRecorder recorder;
-    recorder.useControlsFile = false;  // the default controls, whatever this machine's file says
     std::string error;
     if (!recorder.Open(argv[1], options, error) || !app::OpenStartScene(scene, options, error)) {
         std::fprintf(stderr, "make_fight_replay: %s\n", error.c_str());

@@ -140,6 +140,14 @@ TEST(Replay, BadFilesAreOneLineNamingTheFileAndLine) {
          ": line 2: axes[0]: must be from -10000 to 10000"},
         {kHeader + R"({"dt": 0.02, "screen": [640, 480], "mouseButtons": 255})" "\n",
          ": line 2: mouseButtons: only the 3 mouse buttons' bits may be set"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "typed": [["text", ")" + std::string(5000, 'a') + "\"]]}\n",
+         ": line 2: typed[0]: a text of at most 4096 bytes"},
+        {kHeader + R"({"dt": 0.02, "screen": [640, 480], "typed": [)" + [] {
+             std::string keys;
+             for (int i = 0; i < 65; ++i) keys += std::string(i ? "," : "") + R"(["key", "Backspace"])";
+             return keys;
+         }() + "]}\n",
+         ": line 2: typed: at most 64 in one frame"},
         // Host lines.
         {kHeader + R"({"host": [["AD", "CallBack"]]})" "\n" + kFrame,
          ": line 2: host[0]: must be [object, method, value]"},

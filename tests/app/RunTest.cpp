@@ -293,4 +293,43 @@ TEST(Executable, ReplaysOnAProfileFileAndRefusalsInOneLine) {
     }
 }
 
+// The game playing itself names the lions by typing; its recording holds the
+// typing and the controls it played with (its own, whatever the player's
+// controls file rebinds), so the replay ends on the recorded world.
+TEST(Executable, AnAutoplayRecordingHoldsTheTypedNameAndTheControlsPlayedAndReplaysToItsWorld) {
+    TempDir tmp;
+    fs::create_directories(tmp.path / "config" / "wildpaw");
+    WriteText(tmp / "config/wildpaw/controls.json",
+              R"({"buttons": {"Attack": {"keys": ["E"]}, "Jump": {"keys": ["J"], "pad": ["b"]}}})");
+    const std::string env = "XDG_CONFIG_HOME=" + tmp / "config";
+    const std::string replay = tmp / "autoplay.replay";
+    Result recorded = Wildpaw({"--headless", "--autoplay", "--seconds", "16", "--seed", "3", "--host", "none",
+                               "--content", WILDPAW_CONTENT, "--record", replay},
+                              ".", env);
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+    const std::string named = After(recorded.output, "companions named \"");
+    const std::string name = named.substr(0, named.find('"'));
+    ASSERT_FALSE(name.empty()) << recorded.output;
+    const std::string text = ReadText(replay);
+    EXPECT_NE(text.find("[\"text\",\"" + name + "\"],[\"key\",\"Return\"]"), std::string::npos) << "the typing";
+    EXPECT_NE(text.find("\"controls\":null"), std::string::npos) << "the autoplayer's own controls, the defaults";
+
+    Result replayed = Wildpaw({"--headless", "--replay", replay, "--content", WILDPAW_CONTENT}, ".", env);
+    ASSERT_EQ(replayed.code, 0) << replayed.output;
+    EXPECT_EQ(After(replayed.output, "world hash "), After(recorded.output, "world hash "));
+
+    // A run on the player's controls carries them, and replays without the file.
+    const std::string own = tmp / "own.replay";
+    Result rebound = Wildpaw({"--headless", "--frames", "5", "--content", WILDPAW_TEST_CONTENT, "--scene", "small",
+                              "--profile", tmp / "p.db", "--host", "none", "--record", own},
+                             ".", env);
+    ASSERT_EQ(rebound.code, 0) << rebound.output;
+    std::string header = ReadText(own).substr(0, ReadText(own).find('\n'));
+    EXPECT_NE(header.find(R"(\"Attack\":{\"keys\":[\"E\"])"), std::string::npos) << header;
+    Result elsewhere = Wildpaw({"--headless", "--replay", own, "--content", WILDPAW_TEST_CONTENT}, ".",
+                               "XDG_CONFIG_HOME=" + tmp / "nowhere");
+    ASSERT_EQ(elsewhere.code, 0) << elsewhere.output;
+    EXPECT_EQ(After(elsewhere.output, "world hash "), After(rebound.output, "world hash "));
+}
+
 }  // namespace

@@ -78,9 +78,10 @@ const std::vector<Kind> kKinds = {
      "Predator", {"Herbivore", "Companion"}, "#e3674f"},
 };
 
-// The player's two lions. Their health and bite are the progression's to set;
-// these are a fresh profile's.
-const Kind kCompanion = {"Companion", "models/lion.json", kPredator, "Companion", "EtcilBig", 1, 100, 10, 2.0f, 8.5f,
+// The player's two lions, maneless and paler so they are not taken for wild
+// ones. Their health and bite are the progression's to set; these are a fresh
+// profile's.
+const Kind kCompanion = {"Companion", "models/lioness.json", kPredator, "Companion", "EtcilBig", 1, 100, 10, 2.0f, 8.5f,
                          30, 1.0f, 2.4f, 20, "Companion", {"Herbivore", "Predator"}, ""};
 
 struct Sounds {

@@ -47,17 +47,19 @@ void Row(Controls& c, const std::string& key, const std::string& english, float 
     c.children.push_back(Label(key, english, Rect(20, y - 4, 150, 34), 22, "MiddleLeft", "#F2C14EFF"));
 }
 
+// `span` columns wide: the two shadow choices take two each, as "Désactivées" needs.
 void Choice(Controls& c, const std::string& key, const std::string& english, int column, float y, const char* op, int arg,
-            Json& poses) {
+            Json& poses, int span = 1) {
     const std::string name = "Choice " + key;
     const float x = kFirstButton + kButtonStep * float(column);
+    const float width = kButtonWidth + kButtonStep * float(span - 1);
     c.texts.push_back({key, english, kPage + "/" + name + "/" + key + ":Text"});
     Json click = CallInt(kFrontEnd, op, arg);
     c.children.push_back({{"name", name},
-                          {"components", Json::array({Rect(x, y, kButtonWidth, 40),
+                          {"components", Json::array({Rect(x, y, width, 40),
                                                       {{"$type", "Image"}, {"picture", "pictures/ui/wide_button.png"}},
                                                       {{"$type", "Button"}, {"onClick", Json::array({click})}}})},
-                          {"children", Json::array({Label(key, english, Rect(kTickSize, 0, kButtonWidth - kTickSize - 4, 40),
+                          {"children", Json::array({Label(key, english, Rect(kTickSize, 0, width - kTickSize - 4, 40),
                                                           18, "MiddleCenter", "#2B1A05FF")})}});
     poses.push_back({x + 2, y - 8});
 }
@@ -70,8 +72,8 @@ Controls GraphicsControls() {
     for (int i = 0; i < 4; ++i)
         Choice(c, levels[size_t(i)].first, levels[size_t(i)].second, i, kGraphicsRow, "ChangeResolution", i, c.poses);
     Row(c, "settings.shadows", "Shadows", kShadowRow);
-    Choice(c, "settings.on", "On", 0, kShadowRow, "ChangeLight", 1, c.lightPoses);
-    Choice(c, "settings.off", "Off", 1, kShadowRow, "ChangeLight", 0, c.lightPoses);
+    Choice(c, "settings.on", "On", 0, kShadowRow, "ChangeLight", 1, c.lightPoses, 2);
+    Choice(c, "settings.off", "Off", 2, kShadowRow, "ChangeLight", 0, c.lightPoses, 2);
     for (const char* tick : {"Resolution Tick", "Shadow Tick"})
         c.children.push_back({{"name", tick},
                               {"components", Json::array({Rect(0, 0, kTickSize, kTickSize),
@@ -142,9 +144,20 @@ bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& e
                      {"poses", controls.poses},
                      {"tickLight", kPage + "/Shadow Tick:UIRect"},
                      {"lightPoses", controls.lightPoses}};
+    // The companions' name at one press, from the names of the language in use.
+    Json choices = Json::array();
+    for (const std::vector<std::string>& names : table.nameChoices) choices.push_back({{"names", names}});
+    if (table.nameChoices[0].empty()) {
+        error = file + ": /nameChoices: the game scene draws companion names from it; add it";
+        return false;
+    }
+    Json randomName = {{"$type", "RandomName"},
+                       {"field", kPage + "/Name Field:InputField"},
+                       {"choices", choices},
+                       {"onPicked", Json::array({CallValue("/GameController", "SetName")})}};
     scene["objects"].push_back({{"name", "Front End"},
                                 {"components", Json::array({{{"$type", "Localizer"}, {"game", true}, {"objects", objects}},
-                                                            settings})}});
+                                                            settings, randomName})}});
     return true;
 }
 

@@ -75,11 +75,12 @@ const Fixed kFixed[] = {
     {"skill.3", "Bite x1.2//level 40"},
     {"skill.4", "Health x8//level 50"},
     {"settings.volume", "Volume"},
-    {"settings.reward", "Watch a video: +10000 experience"},
+    {"upgrade.reward", "Watch a video: +10000 experience"},
     {"settings.name", "Your lions' name"},
     {"settings.namePlaceholder", "Type a name"},
+    {"settings.randomName", "Random name"},
+    {"settings.nameHint", "N: type a name   D-pad →: random name"},
     {"settings.menu", "Main menu"},
-    {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward"},
 };
 
 std::string English(const char* key) {
@@ -111,6 +112,7 @@ const std::string kPanel = kHud + "/Sliding Panel";
 const std::string kPage0 = kPanel + "/Page 0";
 const std::string kPage2 = kPanel + "/Page 2";
 const std::string kGc = "/GameController";
+const std::string kFrontEnd = "/Front End";  // the front end's generator puts the name drawer there
 const char* kGold = "#F2C14EFF";
 const char* kFrameTint = "#FFFFFFF0";
 
@@ -185,9 +187,9 @@ Json StatRow(int i) {
                 Json::array({
                     FixedText(i == 0 ? "upgrade.vitality" : "upgrade.strength", At({0, 1}, {0, 1}, {0, 0}, {200, 30}),
                               22, "MiddleLeft", kGold),
-                    FixedText(i == 0 ? "upgrade.health" : "upgrade.bite", At({0, 0}, {0, 0}, {0, 4}, {90, 30}), 18,
+                    FixedText(i == 0 ? "upgrade.health" : "upgrade.bite", At({0, 0}, {0, 0}, {0, 4}, {104, 30}), 18,
                               "MiddleLeft"),
-                    Node("Value", At({0, 0}, {0, 0}, {90, 4}, {110, 30}), Json::array({TextOf("", 22, "MiddleLeft")})),
+                    Node("Value", At({0, 0}, {0, 0}, {108, 4}, {100, 30}), Json::array({TextOf("", 22, "MiddleLeft")})),
                     Slider("Slider", At({0, 0.5f}, {0, 0.5f}, {210, -4}, {300, 22}), 50, true, false, nullptr,
                            row + "/Slider"),
                     Node("Plus", At({1, 0.5f}, {1, 0.5f}, {-10, 0}, {64, 64}),
@@ -204,24 +206,35 @@ Json Skills() {
         slots.push_back(Node("Skill " + std::to_string(i), At({0, 0}, {0, 0}, {124.0f * float(i), 0}, {116, 84}),
                              Json::array({Picture("pictures/ui/frame.png", "#FFFFFFB0")}),
                              Json::array({FixedText(key.c_str(), Fill(4), 16, "MiddleCenter"),
-                                          // In the corner, so the step it stands for stays readable.
-                                          Node("Lock", At({1, 1}, {0.5f, 0.5f}, {-12, -12}, {36, 36}),
+                                          // Astride the top edge, so the step it stands for stays readable.
+                                          Node("Lock", At({1, 1}, {0.5f, 0.5f}, {-14, 0}, {30, 30}),
                                                Json::array({Picture("pictures/ui/lock.png")}))})));
     }
     return Node("Skills", At({0, 0}, {0, 0}, {20, 16}, {620, 84}), Json::array(), slots);
 }
 
+// The advert's experience belongs with the upgrades it pays for.
+Json RewardButton() {
+    Json reward = {{"$type", "Button"}, {"onClick", Json::array({Call(kGc, "ADReward")})}};
+    return Node("Reward Button", At({0.5f, 1}, {0.5f, 1}, {0, -262}, {560, 52}),
+                Json::array({Picture("pictures/ui/wide_button.png", "#FFFFFFFF", true), reward}),
+                Json::array({Node("Icon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {40, 40}),
+                                  Json::array({Picture("pictures/ui/video.png")})),
+                             FixedText("upgrade.reward", Fill(4), 20, "MiddleCenter", "#2B1A05FF")}));
+}
+
 Json UpgradesPage() {
     return Node("Page 0", Fill(0, 76), Json::array(),
                 Json::array({
-                    FixedText("upgrade.level", At({0, 1}, {0, 1}, {20, -8}, {90, 34}), 24, "MiddleLeft", kGold),
-                    Node("Level", At({0, 1}, {0, 1}, {112, -8}, {90, 34}), Json::array({TextOf("1", 26, "MiddleLeft")})),
+                    FixedText("upgrade.level", At({0, 1}, {0, 1}, {20, -8}, {130, 34}), 24, "MiddleLeft", kGold),
+                    Node("Level", At({0, 1}, {0, 1}, {156, -8}, {90, 34}), Json::array({TextOf("1", 26, "MiddleLeft")})),
                     Node("Experience", At({1, 1}, {1, 1}, {-20, -8}, {300, 34}),
                          Json::array({TextOf("0/255", 22, "MiddleRight", "#8EE05AFF")})),
                     StatRow(0),
                     StatRow(1),
-                    Node("Points", At({0, 1}, {0, 1}, {20, -230}, {400, 32}),
+                    Node("Points", At({0, 1}, {0, 1}, {20, -224}, {400, 32}),
                          Json::array({TextOf("", 22, "MiddleLeft", kGold)})),
+                    RewardButton(),
                     Skills(),
                 }));
 }
@@ -232,9 +245,12 @@ Json MapPage() {
                        Json::array({Hidden(MinimapDisplay(At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400})))})));
 }
 
+// Volume, the companions' name (typed, or drawn at random for a player
+// without a keyboard) and the way back to the menu; the graphics rows join
+// from the front end's generator.
 Json SettingsPage() {
-    Json reward = {{"$type", "Button"}, {"onClick", Json::array({Call(kGc, "ADReward")})}};
     Json menu = {{"$type", "Button"}, {"onClick", Json::array({CallInt(kGc, "GoScene", 0)})}};
+    Json random = {{"$type", "Button"}, {"onClick", Json::array({Call(kFrontEnd, "Pick")})}};
     std::string field = kPage2 + "/Name Field";
     Json input = {{"$type", "InputField"}, {"characterLimit", 16}, {"textComponent", field + "/Text:Text"},
                   {"placeholder", field + "/settings.namePlaceholder:Text"},
@@ -245,18 +261,17 @@ Json SettingsPage() {
             FixedText("settings.volume", At({0, 1}, {0, 1}, {20, -14}, {160, 34}), 22, "MiddleLeft", kGold),
             Slider("Volume Slider", At({0, 1}, {0, 1}, {190, -20}, {400, 24}), 1, false, true,
                    CallValue(kGc, "SetSound"), kPage2 + "/Volume Slider"),
-            Node("Reward Button", At({0.5f, 1}, {0.5f, 1}, {0, -72}, {560, 64}),
-                 Json::array({Picture("pictures/ui/wide_button.png", "#FFFFFFFF", true), reward}),
-                 Json::array({Node("Icon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {44, 44}),
-                                   Json::array({Picture("pictures/ui/video.png")})),
-                              FixedText("settings.reward", Fill(4), 22, "MiddleCenter", "#2B1A05FF")})),
-            FixedText("settings.name", At({0, 1}, {0, 1}, {20, -160}, {300, 34}), 22, "MiddleLeft", kGold),
-            Node("Companion Name", At({1, 1}, {1, 1}, {-20, -160}, {280, 34}),
+            FixedText("settings.name", At({0, 1}, {0, 1}, {20, -66}, {300, 34}), 22, "MiddleLeft", kGold),
+            Node("Companion Name", At({1, 1}, {1, 1}, {-20, -66}, {300, 34}),
                  Json::array({TextOf("", 22, "MiddleRight")})),
-            Node("Name Field", At({0.5f, 1}, {0.5f, 1}, {0, -204}, {560, 52}),
+            Node("Name Field", At({0, 1}, {0, 1}, {20, -104}, {400, 52}),
                  Json::array({Picture("", "#000000A0", true), input}),
                  Json::array({Node("Text", Fill(10), Json::array({TextOf("", 24, "MiddleLeft")})),
                               FixedText("settings.namePlaceholder", Fill(10), 24, "MiddleLeft", "#FFFFFF70")})),
+            Node("Random Name", At({1, 1}, {1, 1}, {-20, -104}, {220, 52}),
+                 Json::array({Picture("pictures/ui/wide_button.png", "#FFFFFFFF", true), random}),
+                 Json::array({FixedText("settings.randomName", Fill(4), 20, "MiddleCenter", "#2B1A05FF")})),
+            FixedText("settings.nameHint", At({0, 1}, {0, 1}, {20, -160}, {640, 26}), 18, "MiddleLeft", "#FFFFFFC0"),
             Node("Menu Button", At({0.5f, 0}, {0.5f, 0}, {0, 20}, {300, 60}),
                  Json::array({Picture("pictures/ui/wide_button.png", "#FFFFFFFF", true), menu}),
                  Json::array({FixedText("settings.menu", Fill(4), 22, "MiddleCenter", "#2B1A05FF")})),
@@ -270,7 +285,8 @@ Json Tabs() {
         Json button = {{"$type", "Button"}, {"onClick", Json::array({CallInt(kGc, "OpenPanel", i)})}};
         Json tab = Node("Tab " + std::to_string(i), At({0, 1}, {0, 1}, {16.0f + 204.0f * float(i), -12}, {196, 56}),
                         Json::array({Picture("pictures/ui/tab.png", "#FFFFFFFF", true), button}),
-                        Json::array({FixedText(keys[i], Fill(4), 22, "MiddleCenter", "#2B1A05FF")}));
+                        // Small enough for the longest name, "Verbesserungen", on a narrowed tab.
+                        Json::array({FixedText(keys[i], Fill(4), 19, "MiddleCenter", "#2B1A05FF")}));
         // The page shown first is drawn at full size, the others narrowed.
         if (i != 0) tab["scale"] = {0.9, 1, 1};
         tabs.push_back(tab);
@@ -289,14 +305,6 @@ Json SlidingPanel() {
     return Hidden(Node("Sliding Panel", At({0, 0.5f}, {0, 0.5f}, {-720, -20}, {680, 500}),
                        Json::array({Picture("pictures/ui/frame.png", "#FFFFFFF5", true), tween}),
                        Json::array({Tabs(), closeButton, UpgradesPage(), MapPage(), SettingsPage()})));
-}
-
-Json StartHint() {
-    Json countdown = Node("Countdown", At({1, 0.5f}, {1, 0.5f}, {-10, 0}, {60, 40}),
-                          Json::array({TextOf("12", 22, "MiddleRight", kGold),
-                                       {{"$type", "Countdown"}, {"start", 12}, {"plus", ""}}}));
-    return Node("Start Hint", At({0.5f, 0}, {0.5f, 0}, {0, 250}, {840, 48}), Json::array({Plain("#000000A0")}),
-                Json::array({FixedText("hint.keys", Fill(10), 20, "MiddleLeft"), countdown}));
 }
 
 }  // namespace
@@ -323,7 +331,6 @@ Json InterfaceCanvas() {
     children.push_back(PanelButton());
     children.push_back(QuestPanel());
     children.push_back(Banner());
-    children.push_back(StartHint());
     children.push_back(SlidingPanel());
     // Above the touch controls (10): its buttons take a press before the touch pad under them.
     return {{"name", "HUD"},
@@ -411,8 +418,9 @@ Json ProgressionComponents(const QuestContent& q) {
         key("Upgrade 2", {{"click", stat + "1/Plus:Button"}}),
         key("Volume Down", {{"slider", kPage2 + "/Volume Slider:Slider"}, {"step", -0.1}}),
         key("Volume Up", {{"slider", kPage2 + "/Volume Slider:Slider"}, {"step", 0.1}}),
-        key("Reward", {{"click", kPage2 + "/Reward Button:Button"}}),
+        key("Reward", {{"click", kPage0 + "/Reward Button:Button"}}),
         key("Name", {{"focus", kPage2 + "/Name Field:InputField"}}),
+        key("Random Name", {{"click", kPage2 + "/Random Name:Button"}}),
         key("Confirm", {{"click", "/Touch Controls/Death Panel/Restart:Button"}}),
         key("Back", {{"click", "/Touch Controls/Death Panel/Menu:Button"}}),
     });

@@ -32,12 +32,17 @@ Json Vec(wp::vec3 v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)});
 // One kind of prop strewn over a disc.
 struct Strewn {
     const char* group;
-    const char* mesh;
+    const char* mesh;  // a prop mesh, or "acacia"
     wp::vec2 centre;
     float radius;
     int count;
     float minScale, maxScale;
+    float startClear = 14;  // metres round the player's start kept free of them
 };
+
+// The savanna's acacia is the broadleaf tree spread wide and pressed low, in
+// the dry season's olive.
+constexpr float kAcaciaWide = 1.5f, kAcaciaTall = 0.8f;
 
 // The landmarks. The forest's trees stand close enough that a path through
 // it winds; the stone hills are big boulders; the savanna is open grass with
@@ -57,11 +62,26 @@ const Strewn kStrewn[] = {
     {"Meadow", "bush", {20, -30}, 90, 50, 0.7f, 1.2f},
     {"Meadow", "tree", {20, -30}, 90, 14, 0.9f, 1.3f},
     {"Wide Land", "bush", {0, 0}, 620, 220, 0.7f, 1.3f},
+    // Last, so the groups above keep their places: flat-topped acacias over
+    // the savanna, and lone trees out in the open between the landmarks.
+    {"Savanna", "acacia", {300, 160}, 220, 60, 1.0f, 1.5f},
+    // The meadow round the start keeps only its own few small trees: a big
+    // crown beside the camera's line there would hide the animal at once.
+    {"Wide Land", "tree", {0, 0}, 620, 160, 0.8f, 1.4f, 90},
 };
 
 // What blocks: a trunk for the walkers and the navigation mesh, and the
 // crown for the camera (and a leaping animal), which the mesh ignores.
 Json Colliders(const std::string& mesh) {
+    if (mesh == "acacia") {
+        // Its scale is wide and low, and a ball grows with the widest side: the
+        // crown is a box, flattened with it, that the camera stays out of and
+        // the animals pass under.
+        return Json::array({{{"$type", "PropRenderer"}, {"mesh", "tree"}, {"color", {0.9, 0.85, 0.55, 1}}},
+                            {{"$type", "CapsuleCollider"}, {"center", Vec({0, 1.5f, 0})}, {"radius", 0.3},
+                             {"height", 3}, {"navObstacle", true}},
+                            {{"$type", "BoxCollider"}, {"center", Vec({0, 4.1f, 0})}, {"size", {2.8, 2.8, 2.8}}}});
+    }
     Json c = Json::array({{{"$type", "PropRenderer"}, {"mesh", mesh}}});
     if (mesh == "tree") {
         c.push_back({{"$type", "CapsuleCollider"}, {"center", Vec({0, 1.5f, 0})}, {"radius", 0.3}, {"height", 3},
@@ -132,15 +152,17 @@ std::vector<Json> LandmarkProps(const PropGround& ground, wp::vec2 start, wp::Ra
         for (int i = 0; i < s.count; ++i) {
             wp::vec2 at = s.centre + rnd.InsideUnitCircle() * s.radius;
             // The start stays clear, so the first view is of the animal and its companions.
-            if (glm::length(at - start) < 14 || !ground.good(at.x, at.y)) continue;
+            if (glm::length(at - start) < s.startClear || !ground.good(at.x, at.y)) continue;
             // A boulder on a slope would leave the navigation mesh a hole whose rim cuts into the hill.
             if (mesh == "rock" && ground.upright(at.x, at.y) < kFlatForRocks) continue;
             float scale = Round(rnd.Range(s.minScale, s.maxScale));
+            float wide = mesh == "acacia" ? Round(scale * kAcaciaWide) : scale;
+            float tall = mesh == "acacia" ? Round(scale * kAcaciaTall) : scale;
             group["children"].push_back({{"name", s.mesh},
                                          {"layer", "Obstacle"},
                                          {"position", Vec({at.x, ground.height(at.x, at.y) - 0.1f, at.y})},
                                          {"rotation", {0, Round(rnd.Range(0.0f, 360.0f), 1), 0}},
-                                         {"scale", {scale, scale, scale}},
+                                         {"scale", {wide, tall, wide}},
                                          {"components", Colliders(s.mesh)}});
         }
         groups.push_back(group);

@@ -70,12 +70,16 @@ private:
 };
 
 // A button: a coloured plate with a label, calling `onClick`.
+// `tickRoom` keeps the label right of a tick mark at the button's left.
 Json Button(Texts& t, const std::string& parentPath, const std::string& name, const std::string& textId, Json rect,
-            const char* color, Json onClick, int fontSize = 26) {
+            const char* color, Json onClick, int fontSize = 26, float tickRoom = 0) {
     const std::string path = parentPath + "/" + name;
+    Json label = Stretch();
+    label["sizeDelta"] = {-tickRoom, 0};
+    label["anchoredPosition"] = {tickRoom / 2, 0};
     return Obj(name,
                Json::array({rect, {{"$type", "Image"}, {"color", color}}, {{"$type", "Button"}, {"onClick", onClick}}}),
-               Json::array({t.Label(path, "Label", textId, Stretch(), fontSize, "MiddleCenter", "#1A140DFF")}));
+               Json::array({t.Label(path, "Label", textId, label, fontSize, "MiddleCenter", "#1A140DFF")}));
 }
 
 // The twelve flags in a 4 x 3 grid, each choosing its language.
@@ -99,6 +103,7 @@ Json LanguagePanel(Texts& t, const std::string& parent) {
 const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-70, -100}, {70, -100}, {-70, -146}, {70, -146}}};
 const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-70, -222}, {70, -222}}};
 constexpr float kTickLeft = 48;  // a tick sits left of its button's centre
+constexpr float kTickRoom = 26;  // and the label right of it (Activées, Désactivées)
 
 Json Tick(const char* name, std::array<float, 2> at) {
     return Obj(name, Json::array({Rect({0.5f, 1}, {at[0] - kTickLeft, at[1]}, {26, 26}),
@@ -125,12 +130,12 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
     for (int i = 0; i < 4; ++i)
         children.push_back(Button(t, path, std::string("Level ") + std::to_string(i), levels[i],
                                   Rect({0.5f, 1}, kLevelButtons[size_t(i)], {130, 40}), "#E8C27AFF",
-                                  Json::array({CallInt(path, "ChangeResolution", i)}), 20));
+                                  Json::array({CallInt(path, "ChangeResolution", i)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Shadows", "shadows", Rect({0.5f, 1}, {0, -186}, {300, 30}), 22));
     children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {130, 40}), "#E8C27AFF",
-                              Json::array({CallInt(path, "ChangeLight", 1)}), 20));
+                              Json::array({CallInt(path, "ChangeLight", 1)}), 18, kTickRoom));
     children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {130, 40}), "#E8C27AFF",
-                              Json::array({CallInt(path, "ChangeLight", 0)}), 20));
+                              Json::array({CallInt(path, "ChangeLight", 0)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Volume", "volume", Rect({0.5f, 1}, {0, -262}, {300, 30}), 22));
     children.push_back(Slider(path + "/Volume Slider", Rect({0.5f, 1}, {0, -298}, {240, 18}), "#E8C27AFF",
                               Json::array({{{"target", kMenu}, {"operation", "SetSound"}, {"argument", "EventValue"}}}), true, 1));
@@ -186,6 +191,28 @@ Json LoadingPanel(Texts& t, const std::string& parent) {
                               t.Label(path, "Tip", "tip", Rect({0.5f, 0.5f}, {0, -100}, {900, 80}), 24)}));
     o["active"] = false;
     return o;
+}
+
+// The menu on the keyboard and the controller, in rows as the screen shows
+// them; Play is selected first, so Return (or A) starts at once.
+Json MenuKeys() {
+    const std::string buttons = std::string(kCanvas) + "/Buttons";
+    const std::string language = buttons + "/Language Panel/Flag ";
+    const std::string settings = buttons + "/Settings Panel/";
+    Json rows = Json::array({Json::array({buttons + "/More:Button"})});
+    for (int r = 0; r < 3; ++r) {
+        Json flags = Json::array();
+        for (int i = 4 * r; i < 4 * r + 4; ++i) flags.push_back(language + kFlagCodes[i] + ":Button");
+        rows.push_back(flags);
+    }
+    rows.push_back({settings + "Level 0:Button", settings + "Level 1:Button"});
+    rows.push_back({settings + "Level 2:Button", settings + "Level 3:Button"});
+    rows.push_back({settings + "Shadows On:Button", settings + "Shadows Off:Button"});
+    rows.push_back({settings + "Volume Slider:Slider"});
+    rows.push_back({buttons + "/Play:Button"});
+    Json list = Json::array();
+    for (Json& r : rows) list.push_back({{"items", r}});
+    return {{"$type", "MenuKeys"}, {"rows", list}, {"row", int(rows.size()) - 1}};
 }
 
 Json Canvas(Texts& t) {
@@ -314,7 +341,7 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
                  {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"}};
     objects.push_back({{"name", "Menu"},
                        {"components", Json::array({menu, {{"$type", "Localizer"}, {"game", false}, {"objects", texts.Objects()}},
-                                                   {{"$type", "AudioSource"}}})}});
+                                                   {{"$type", "AudioSource"}}, MenuKeys()})}});
     objects.push_back(AmbientSound());
     // The ad component's first home; kept for the whole run, later copies remove themselves.
     objects.push_back({{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}}})}});

@@ -75,8 +75,29 @@ Json Overlay() {
             {"children", children}};
 }
 
+// The panel keys for the first seconds, with a countdown that hides it; a
+// key hint like the others, so a touch screen never shows it.
+const InterfaceText kStartHint = {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward", ""};
+
+Json StartHint() {
+    // A line above the others, in gold, clear of the sliding panel's bottom
+    // edge; the countdown at its end.
+    Json words = Covering();
+    words["sizeDelta"] = {-40, 0};
+    words["anchoredPosition"] = {-20, 0};
+    Json countdown = {{"name", "Countdown"},
+                      {"components", Json::array({Rect({1, 0.5f}, {-15, 0}, {30, 30}), Words("12", 20, "MiddleRight", "#F2C14EFF"),
+                                                  {{"$type", "Countdown"}, {"start", 12}, {"plus", ""}}})}};
+    return {{"name", "Start Hint"},
+            {"components", Json::array({Rect({1, 0}, {-470, 74}, {900, 30})})},
+            {"children", Json::array({{{"name", kStartHint.key},
+                                       {"components", Json::array({words, Words(kStartHint.english, 20, "MiddleRight",
+                                                                                "#F2C14EFF")})}},
+                                      countdown})}};
+}
+
 Json KeyHints() {
-    Json children = Json::array();
+    Json children = Json::array({StartHint()});
     float y = 44;
     for (const InterfaceText& h : kHints) {
         children.push_back({{"name", h.key},
@@ -116,6 +137,7 @@ std::vector<InterfaceText> PauseTexts() {
     for (const PauseButton& b : kButtons)
         texts.push_back({b.key, b.english, kOverlay + "/" + b.name + "/" + b.key + ":Text"});
     for (const InterfaceText& h : kHints) texts.push_back({h.key, h.english, kPause + "/Key Hints/" + h.key + ":Text"});
+    texts.push_back({kStartHint.key, kStartHint.english, kPause + "/Key Hints/Start Hint/" + kStartHint.key + ":Text"});
     return texts;
 }
 

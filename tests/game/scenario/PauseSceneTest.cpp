@@ -169,6 +169,8 @@ TEST(TouchKitScene, TheTouchKitShowsOnlyOnATouchScreenAndTheKeyHintsOnlyOnTheDes
             EXPECT_EQ(w.Object(std::string("/Touch Controls/") + kit)->ActiveSelf(), touch) << kit;
         EXPECT_TRUE(w.Object("/Touch Controls/Health Bar")->ActiveSelf()) << "the bar is for everyone";
         EXPECT_EQ(w.Object("/Pause/Key Hints")->ActiveSelf(), !touch);
+        EXPECT_EQ(w.Object("/Pause/Key Hints/Start Hint")->ActiveInHierarchy(), !touch)
+            << "the panel keys at the start are keys too";
         // A finger on the screen mid-game brings the kit up.
         w.scene().GetSystem<wp::Screen>().SetTouchScreen(true);
         w.Step();

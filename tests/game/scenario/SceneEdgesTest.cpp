@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/creatures/Creature.h"
 #include "game/host/AD.h"
 #include "game/player/PlayerHealther.h"
 #include "platform/core/Log.h"
@@ -129,27 +130,89 @@ TEST(Landmarks, ThePlayerIsStoppedByDeepWaterTrunksAndBoulders) {
 
 // The creatures stand on the navigation mesh, so wherever they live the mesh
 // must follow the land closely: a mesh lying under a hump of the ground puts
-// a walker in the ground.
+// a walker in the ground. The whole land is walked every 1.5 units, and the
+// strips along the tile edges more finely: beside a trunk there the mesh's
+// polygons are long slivers, a metre or two wide.
 TEST(GameLand, TheNavigationMeshNeverLiesUnderTheGround) {
     GameWorld w;
     ASSERT_TRUE(w.Loaded()) << w.Error();
     auto* terrain = w.scene().FindComponent<wp::Terrain>();
     wp::NavWorld& nav = w.scene().GetSystem<wp::NavWorld>();
     ASSERT_TRUE(nav.EnsureMesh());
-    float worst = 0;
-    wp::vec2 worstAt{0};
-    int sampled = 0;
-    for (float x = -600; x <= 600; x += 1.5f) {
-        for (float z = -600; z <= 600; z += 1.5f) {
-            float ground = terrain->HeightAt(x, z);
-            wp::NavPoint p = nav.NearestPoint({x, ground, z}, 1.0f);
-            if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) continue;
-            ++sampled;
-            if (ground - p.point.y > worst) worst = ground - p.point.y, worstAt = {x, z};
+    struct Walked {
+        float worst = 0;
+        wp::vec2 at{0};
+        int sampled = 0;
+    };
+    auto probe = [&](Walked& r, float x, float z) {
+        float ground = terrain->HeightAt(x, z);
+        wp::NavPoint p = nav.NearestPoint({x, ground, z}, 1.0f);
+        if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) return;
+        ++r.sampled;
+        if (ground - p.point.y > r.worst) r.worst = ground - p.point.y, r.at = {x, z};
+    };
+    Walked land, edges;
+    for (float x = -600; x <= 600; x += 1.5f)
+        for (float z = -600; z <= 600; z += 1.5f) probe(land, x, z);
+    EXPECT_GT(land.sampled, 100000);
+    EXPECT_LT(land.worst, 0.35f) << "the mesh lies " << land.worst << " under the ground at " << land.at.x << ", "
+                                 << land.at.y;
+    // Along each tile edge (every 64 units from the land's corner), within 2 units of it.
+    for (float edge = 64 - kEdge; edge < kEdge; edge += 64) {
+        for (float across = -2; across <= 2; across += 0.25f) {
+            for (float along = -600; along <= 600; along += 0.5f) {
+                probe(edges, edge + across, along);
+                probe(edges, along, edge + across);
+            }
         }
     }
-    EXPECT_GT(sampled, 100000);
-    EXPECT_LT(worst, 0.5f) << "the mesh lies " << worst << " under the ground at " << worstAt.x << ", " << worstAt.y;
+    EXPECT_GT(edges.sampled, 1000000);
+    EXPECT_LT(edges.worst, 0.35f) << "the mesh lies " << edges.worst << " under the ground at " << edges.at.x << ", "
+                                  << edges.at.y;
+}
+
+// Meat-eaters chasing the player back and forth on a hillside of the savanna,
+// along a stretch of tile edge among its acacias, stand on the land frame by
+// frame: their height is the mesh's, and the mesh follows the land.
+TEST(GameLand, ChasersStayOnTheGroundOverTheHills) {
+    Walk walk;
+    ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+    GameWorld& w = walk.w;
+    wp::Terrain* terrain = walk.terrain;
+    const float edgeX = 256;  // a tile edge: 14 tiles of 64 from the land's corner
+    const wp::vec3 ends[] = {{edgeX + 0.45f, 0, 168}, {edgeX + 0.45f, 0, 182}};
+    walk.player->transform.SetPosition({ends[0].x, terrain->HeightAt(ends[0].x, ends[0].z) + 0.5f, ends[0].z});
+    w.Step();
+    std::vector<game::Creature*> chasers;
+    for (game::Creature* c : w.All<game::Creature>())
+        if (c->type == game::Creature::Type::Hostile && chasers.size() < 8) chasers.push_back(c);
+    ASSERT_EQ(chasers.size(), 8u);
+    for (size_t i = 0; i < chasers.size(); ++i) {
+        float a = float(i) * 0.785f;
+        wp::vec2 at{ends[0].x + 10 * std::cos(a), ends[0].z + 10 * std::sin(a)};
+        chasers[i]->Object()->SetActive(true);
+        chasers[i]->GetTransform().SetPosition({at.x, terrain->HeightAt(at.x, at.y), at.y});
+    }
+    PlayerDriver& driver = PlayerDriver::Attach(w.scene());
+    int leg = 1;
+    driver.GoTo(ends[leg]);
+    float worst = 0;
+    int chasing = 0;
+    wp::vec3 worstAt{0};
+    for (int i = 0; i < 90 * 50; ++i) {
+        w.Step();
+        if (driver.Arrived()) driver.GoTo(ends[leg ^= 1]);
+        for (game::Creature* c : chasers) {
+            if (!c->Object()->ActiveInHierarchy() || c->dead) continue;
+            if (c->state != game::Creature::State::Chase && c->state != game::Creature::State::Attack) continue;
+            ++chasing;
+            wp::vec3 p = c->GetTransform().Position();
+            float below = terrain->HeightAt(p.x, p.z) - p.y;
+            if (below > worst) worst = below, worstAt = p;
+        }
+    }
+    EXPECT_GT(chasing, 2000);
+    EXPECT_LT(worst, 0.35f) << "a chaser " << worst << " under the ground at " << worstAt.x << ", " << worstAt.z;
 }
 
 TEST(SceneAD, ThePeriodicAdvertisementRunsAndTheDeathPanelFindsTheScenesAD) {

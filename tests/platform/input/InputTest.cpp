@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <SDL2/SDL.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInputSource.h"
 
@@ -160,6 +163,58 @@ TEST_F(InputFixture, ZoomButtonsPinchWhileHeld) {
     EXPECT_FLOAT_EQ(spread(), -600 * 0.02f) << "zoom-out closes them";
 }
 
+// While a text field has the keyboard, keys type and play nothing, and a key
+// held when typing ends stays silent until it is let go; the controller plays on.
+struct PadSource : InputSource {
+    uint32_t pressed = 0;
+    void Read(RawInput& into, float) override {
+        into.padButtons |= pressed;
+        into.padPressed |= pressed;
+        pressed = 0;
+    }
+};
+
+TEST_F(InputFixture, ACapturedKeyboardPlaysNothingUntilItsKeysAreLetGo) {
+    auto& pad = input.AddSource<PadSource>();
+    script.At(0).Key(Key::W, true);
+    Frame();
+    ASSERT_EQ(input.GetAxis("Vertical"), 1);
+    input.SetKeyboardCaptured(true);
+    script.At(0.02f).Tap(Key::Space);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 0) << "a key held when typing began";
+    EXPECT_FALSE(input.GetKey(Key::W));
+    EXPECT_FALSE(input.GetButtonDown("Jump")) << "a letter typed";
+    pad.pressed = 1u << int(PadButton::A);
+    Frame();
+    EXPECT_TRUE(input.GetButtonDown("Jump")) << "the controller goes on";
+
+    script.At(0.06f).Key(Key::Return, true);
+    Frame();
+    input.SetKeyboardCaptured(false);  // the Return ended typing
+    Frame();
+    EXPECT_FALSE(input.GetButtonDown("Confirm")) << "the Return that ended typing";
+    EXPECT_FALSE(input.GetButton("Confirm"));
+    EXPECT_EQ(input.GetAxis("Vertical"), 0) << "W is still held from typing";
+
+    script.At(0.1f).Key(Key::W, false).Key(Key::Return, false);
+    Frame();
+    script.At(0.12f).Key(Key::W, true).Tap(Key::Return);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 1) << "pressed anew";
+    EXPECT_TRUE(input.GetButtonDown("Confirm"));
+}
+
+TEST_F(InputFixture, TypingReachesTheFrameInOrder) {
+    script.At(0).Type("Le").Edit(EditKey::Backspace).Type("ó").Edit(EditKey::Return);
+    Frame();
+    const std::vector<Typing> want = {{"Le", std::nullopt}, {"", EditKey::Backspace}, {"ó", std::nullopt},
+                                      {"", EditKey::Return}};
+    EXPECT_EQ(input.Typed(), want);
+    Frame();
+    EXPECT_TRUE(input.Typed().empty()) << "typing is for one frame";
+}
+
 TEST(DesktopControls, DefaultsNameTheGameButtons) {
     InputBindings b = InputBindings::Defaults();
     EXPECT_EQ(b.buttons["Attack"].keys, std::vector<Key>{Key::F});
@@ -216,6 +271,67 @@ TEST(SdlInputSource, KeyboardPadAndFingersFeedTheBindings) {
     EXPECT_EQ(input.GetAxis("Horizontal"), 0);
 }
 
+TEST(SdlInputSource, TextAndEditingKeysAreTypedOnlyWhileTheWindowTakesText) {
+    Scene scene;
+    Input& input = scene.GetSystem<Input>();
+    auto& sdl = input.AddSource<SdlInputSource>();
+    auto backspace = [] {
+        SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        return e;
+    };
+    SDL_StopTextInput();
+    sdl.HandleEvent(backspace());
+    scene.Step(0.02f);
+    EXPECT_TRUE(input.Typed().empty()) << "no field to type into";
+    EXPECT_TRUE(input.GetKeyDown(Key::Backspace)) << "the key itself still counts";
+
+    SDL_StartTextInput();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "狮");
+    sdl.HandleEvent(text);
+    SDL_Event repeat = backspace();
+    repeat.key.repeat = 1;  // a held Backspace goes on deleting
+    sdl.HandleEvent(repeat);
+    scene.Step(0.02f);
+    SDL_StopTextInput();
+    const std::vector<Typing> want = {{"狮", std::nullopt}, {"", EditKey::Backspace}};
+    EXPECT_EQ(input.Typed(), want);
+}
+
+// A recording carries the bindings a run played with, which read back to the same ones.
+TEST(Controls, WrittenBindingsReadBackTheSame) {
+    InputBindings rebound = InputBindings::Defaults();
+    std::string error;
+    ASSERT_TRUE(ApplyControls(rebound, R"({"buttons": {"Attack": {"keys": ["E"], "mouse": ["middle"], "pad": []}},
+        "axes": {"Mouse X": {"mouse": "x", "whileMouseButton": null, "mouseScale": -0.3, "pad": "rightx",
+                             "padInvert": true, "padDeadZone": 0.2, "padPerSecond": 450}},
+        "wheelPinch": {"gap": 33, "step": 7, "buttonSpeed": 0}})",
+                              "controls.json", error))
+        << error;
+    for (const InputBindings& b : {InputBindings::Defaults(), rebound}) {
+        InputBindings back = InputBindings::Defaults();
+        ASSERT_TRUE(ApplyControls(back, WriteControls(b), "recorded", error)) << error;
+        EXPECT_EQ(WriteControls(back), WriteControls(b));
+    }
+    InputBindings back = InputBindings::Defaults();
+    ASSERT_TRUE(ApplyControls(back, WriteControls(rebound), "recorded", error)) << error;
+    EXPECT_EQ(back.buttons["Attack"].keys, std::vector<Key>{Key::E});
+    EXPECT_EQ(back.buttons["Attack"].mouse, std::vector<int>{2});
+    EXPECT_TRUE(back.buttons["Attack"].pad.empty());
+    const AxisBinding& look = back.axes["Mouse X"];
+    EXPECT_EQ(look.whileMouseButton, -1);
+    EXPECT_EQ(look.mouseScale, -0.3f);
+    EXPECT_TRUE(look.padInvert);
+    EXPECT_EQ(look.padDeadZone, 0.2f);
+    EXPECT_EQ(look.padPerSecond, 450);
+    EXPECT_EQ(back.wheelPinchGap, 33);
+    EXPECT_EQ(back.wheelPinchStep, 7);
+    EXPECT_EQ(back.zoomButtonSpeed, 0);
+    EXPECT_NE(WriteControls(rebound), WriteControls(InputBindings::Defaults()));
+}
+
 TEST(Controls, FileReplacesNamedBindingsOnly) {
     InputBindings b = InputBindings::Defaults();
     std::string error;
@@ -245,8 +361,8 @@ TEST(Controls, BadFilesAreRefusedWithFileAndField) {
               "input; expected string literal"},
         {R"({"buttons": {"Jump": {"keys": ["Spacebar"]}}})", "c.json: /buttons/Jump/keys/0: unknown key \"Spacebar\""},
         {R"({"buttons": {"Jmup": {"keys": ["J"]}}})",
-         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Attack, Back, Confirm, Jump, Menu Down, Menu Up, "
-         "Name, Next Page, Panel, Pause, Reward, Upgrade 1, Upgrade 2, Volume Down, Volume Up, Walk, Zoom In or Zoom Out)"},
+         "c.json: /buttons/Jmup: unknown button \"Jmup\" (expected Attack, Back, Confirm, Jump, Menu Down, Menu Left, Menu Right, "
+         "Menu Up, Name, Next Page, Panel, Pause, Random Name, Reward, Upgrade 1, Upgrade 2, Volume Down, Volume Up, Walk, Zoom In or Zoom Out)"},
         {R"({"axes": {"Horizontl": {}}})",
          "c.json: /axes/Horizontl: unknown axis \"Horizontl\" (expected Horizontal, Mouse X, Mouse Y or Vertical)"},
         {R"({"axes": {"Horizontal": {"pad": "leftz"}}})", "c.json: /axes/Horizontal/pad: unknown gamepad axis \"leftz\""},

@@ -34,6 +34,8 @@ RecordedFrame Busy() {
     in.axes.emplace_back("Vertical", 0.3f);
     in.buttons.emplace_back("Jump", true);
     in.buttonsPressed.push_back("Jump");
+    in.typed = {{"", EditKey::End}, {"", EditKey::Backspace}, {"Léo 狮子", std::nullopt}, {"Return", std::nullopt},
+                {"", EditKey::Return}};
     return f;
 }
 
@@ -63,6 +65,7 @@ TEST(InputRecording, AFrameReadsBackBitForBit) {
     EXPECT_EQ(a.axes, b.axes);
     EXPECT_EQ(a.buttons, b.buttons);
     EXPECT_EQ(a.buttonsPressed, b.buttonsPressed);
+    EXPECT_EQ(a.typed, b.typed) << "the text \"Return\" stays text";
 }
 
 TEST(InputRecording, AQuietFrameIsShort) {
@@ -90,6 +93,8 @@ TEST(InputRecording, BadLinesNameTheMember) {
         {R"({"dt": 0.02, "pad": [0, 0]})", "f: line 3: pad: must list the 6 gamepad axes"},
         {R"({"dt": 0.02, "buttons": [["Jump", 1]]})", "f: line 3: buttons[0]: must be [name, true or false]"},
         {R"({"dt": 0.02, "keyz": []})", "f: line 3: keyz: unknown member"},
+        {R"({"dt": 0.02, "typed": ["Leo"]})", R"(f: line 3: typed[0]: must be ["text", text] or ["key", editing key])"},
+        {R"({"dt": 0.02, "typed": [["key", "Tab"]]})", "f: line 3: typed[0]: unknown editing key 'Tab'"},
     };
     for (const Case& c : cases) {
         RecordedFrame f;
@@ -102,7 +107,7 @@ TEST(InputRecording, BadLinesNameTheMember) {
 // What a recorded run's input tap saw, played back, gives the same named values frame by frame.
 TEST(InputRecording, ReplayedRawInputGivesTheSameNamedValues) {
     std::vector<RecordedFrame> recorded;
-    std::vector<std::tuple<float, float, bool, bool, int>> seen, replayed;
+    std::vector<std::tuple<float, float, bool, bool, int, std::vector<Typing>>> seen, replayed;
     {
         Scene scene;
         Input& input = scene.GetSystem<Input>();
@@ -110,10 +115,11 @@ TEST(InputRecording, ReplayedRawInputGivesTheSameNamedValues) {
         auto& script = input.AddSource<ScriptedInput>();
         script.At(0).Key(Key::W, true).MouseMove({10, 10}).At(0.04f).MouseButton(1, true).MouseMove({30, 0});
         script.At(0.06f).Tap(Key::Space).Wheel(1).At(0.1f).Key(Key::W, false).TouchDown(1, {5, 5});
+        script.At(0.12f).Type("Nala").Edit(EditKey::Return);
         for (int i = 0; i < 8; ++i) {
             scene.Step(0.02f);
             seen.emplace_back(input.GetAxis("Vertical"), input.GetAxis("Mouse X"), input.GetButtonDown("Jump"),
-                              input.GetButton("Jump"), input.TouchCount());
+                              input.GetButton("Jump"), input.TouchCount(), input.Typed());
         }
     }
     Scene scene;
@@ -126,7 +132,7 @@ TEST(InputRecording, ReplayedRawInputGivesTheSameNamedValues) {
         replay.Set(back.input);
         scene.Step(back.realSeconds);
         replayed.emplace_back(input.GetAxis("Vertical"), input.GetAxis("Mouse X"), input.GetButtonDown("Jump"),
-                              input.GetButton("Jump"), input.TouchCount());
+                              input.GetButton("Jump"), input.TouchCount(), input.Typed());
     }
     EXPECT_EQ(replayed, seen);
 }

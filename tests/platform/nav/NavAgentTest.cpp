@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavCorridor.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
@@ -223,6 +224,97 @@ TEST_F(NavAgents, ACreepingTargetLetsALongSearchFinish) {
     EXPECT_LT(glm::distance(a->SteeringTarget(), target), 0.3f);
 }
 
+// Told to stop while its long search still runs: the search's path is dropped.
+TEST_F(NavAgents, ResetPathDropsASearchUnderWay) {
+    NavAgent* a = Spawn(Ground(10, 10));
+    scene_.Step(kFrame);
+    world_->pathIterationsPerFrame = 2;
+    a->SetDestination(Ground(20, 110));
+    scene_.Step(kFrame);
+    ASSERT_TRUE(a->PathPending());
+    a->ResetPath();
+    world_->pathIterationsPerFrame = 20000;
+    const vec3 at = a->GetTransform().Position();
+    for (int i = 0; i < 60; ++i) scene_.Step(kFrame);
+    EXPECT_FALSE(a->HasPath());
+    EXPECT_FALSE(a->PathPending());
+    EXPECT_LT(glm::distance(a->GetTransform().Position(), at), 0.01f);
+}
+
+// What the agents ask of the mesh: a chaser slides its path's end instead of
+// planning again, and agents standing (arrived, or told each frame to stop
+// where they stand) ask nothing more of it.
+TEST_F(NavAgents, ChasersAndStandersSpareTheMesh) {
+    NavAgent* chaser = Spawn(Ground(10, 30));
+    NavAgent* biter = Spawn(Ground(40, 80));
+    NavAgent* idler = Spawn(Ground(70, 20));
+    chaser->speed = 6;
+    idler->SetDestination(Ground(75, 20));
+    chaser->SetDestination(Ground(30, 30));
+    scene_.Step(kFrame);
+    const uint64_t plans = world_->Counters().searches;
+    for (int i = 1; i < 300; ++i) {
+        chaser->SetDestination(Ground(30, 30 + i * 0.05f));
+        biter->SetDestination(biter->GetTransform().Position());
+        scene_.Step(kFrame);
+    }
+    EXPECT_EQ(world_->Counters().searches, plans);
+    EXPECT_LT(glm::distance(chaser->SteeringTarget(), Ground(30, 30 + 299 * 0.05f)), 0.3f);
+    ASSERT_LT(idler->RemainingDistance(), 0.1f);
+
+    // The chaser stops too; from then on nobody walks, looks up corners or the nearest polygon.
+    chaser->SetDestination(chaser->GetTransform().Position());
+    scene_.Step(kFrame);
+    const NavCounters before = world_->Counters();
+    for (int i = 0; i < 60; ++i) {
+        biter->SetDestination(biter->GetTransform().Position());
+        scene_.Step(kFrame);
+    }
+    const NavCounters& after = world_->Counters();
+    EXPECT_EQ(after.surfaceMoves, before.surfaceMoves);
+    EXPECT_EQ(after.cornerLookups, before.cornerLookups);
+    EXPECT_EQ(after.nearestLookups, before.nearestLookups);
+    EXPECT_EQ(after.searches, before.searches);
+    EXPECT_EQ(after.standStills, before.standStills + 60);
+    for (NavAgent* a : {chaser, biter, idler}) EXPECT_EQ(a->Velocity(), vec3(0));
+}
+
+// Fields set just after adding the agent (as code that builds a world does)
+// count from its first frame, though it stands and is never called.
+TEST_F(NavAgents, ARadiusSetAfterAddingCountsForAStandingAgent) {
+    NavAgent* a = Spawn(Ground(60, 20));
+    NavAgent* b = Spawn(Ground(61.5f, 20));
+    b->radius = 2;
+    for (int i = 0; i < 120; ++i) scene_.Step(kFrame);
+    vec3 d = a->GetTransform().Position() - b->GetTransform().Position();
+    EXPECT_GT(glm::length(vec2(d.x, d.z)), 2.3f);
+}
+
+// Agents leave from the middle of the world's list while others walk: each
+// keeps its own path and arrives where it was sent.
+TEST_F(NavAgents, AgentsLeavingKeepTheOthersOnTheirWay) {
+    const vec3 homes[] = {Ground(10, 10), Ground(20, 40), Ground(70, 20), Ground(80, 80)};
+    const vec3 goals[] = {Ground(15, 30), Ground(30, 60), Ground(90, 30), Ground(60, 100)};
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 4; ++i) {
+        agents.push_back(Spawn(homes[i]));
+        agents.back()->speed = 6 + float(i);
+        agents.back()->SetDestination(goals[i]);
+    }
+    for (int i = 0; i < 20; ++i) scene_.Step(kFrame);
+    agents[0]->SetEnabled(false);  // the first slot: the last one takes its place
+    scene_.DestroyImmediate(agents[2]->Object());
+    EXPECT_EQ(world_->AgentCount(), 2);
+    for (int i = 0; i < 900; ++i) scene_.Step(kFrame);
+    for (int i : {1, 3}) {
+        vec3 p = agents[size_t(i)]->GetTransform().Position();
+        EXPECT_LT(glm::length(vec2(p.x - goals[i].x, p.z - goals[i].z)), 0.15f) << i;
+        EXPECT_LT(agents[size_t(i)]->RemainingDistance(), 0.1f) << i;
+    }
+    EXPECT_FALSE(agents[0]->HasPath());
+    EXPECT_EQ(agents[0]->Velocity(), vec3(0));
+}
+
 TEST_F(NavAgents, CrowdedAgentsKeepApart) {
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 8; ++i) {
@@ -235,6 +327,26 @@ TEST_F(NavAgents, CrowdedAgentsKeepApart) {
             vec3 d = agents[i]->GetTransform().Position() - agents[j]->GetTransform().Position();
             EXPECT_GT(glm::length(vec2(d.x, d.z)), 0.8f) << i << " and " << j;
         }
+}
+
+// A corridor's list grows with the paths it is given and cuts them at its most.
+TEST(NavCorridorList, HoldsPathsUpToItsMost) {
+    const struct {
+        int given, kept;
+    } cases[] = {{1, 1}, {17, 17}, {18, 18}, {600, 600}, {0, 600}, {1024, 1024}, {3000, 1024}};
+    NavCorridor c;
+    c.Init(1024);
+    c.Reset(7, vec3(1, 2, 3));
+    EXPECT_EQ(c.PathCount(), 1);
+    EXPECT_EQ(c.FirstPoly(), 7u);
+    for (const auto& k : cases) {
+        std::vector<dtPolyRef> path(size_t(k.given));
+        for (size_t i = 0; i < path.size(); ++i) path[i] = dtPolyRef(100 + i);
+        c.SetPath(vec3(4, 5, 6), path.data(), k.given);  // an empty path changes nothing
+        EXPECT_EQ(c.PathCount(), k.kept) << k.given;
+        EXPECT_EQ(c.FirstPoly(), 100u) << k.given;
+        EXPECT_EQ(c.LastPoly(), dtPolyRef(100 + k.kept - 1)) << k.given;
+    }
 }
 
 // The whole walk from a scene: terrain and settings found in it, the mesh built on first need.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 #include "platform/core/Scene.h"
@@ -122,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"InsideMovingWithinSendsNothingMore",
                  [](World& w) { w.Place(1); w.Step(); w.Place(-1); w.Step(); w.Place(0); w.Step(); }, kEnter}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Odd tuning (no cells, no margin, NaN, huge) may cost speed, never answers.
+TEST(Triggers, AnyTuningKeepsTheAnswers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float cell, margin;
+    } tunings[] = {{0, 0}, {-5, -1}, {nan, nan}, {1e9f, 1e9f}, {0.5f, 40}};
+    for (auto [cell, margin] : tunings) {
+        World w;
+        w.scene.GetSystem<PhysicsWorld>().Sensing().cellSize = cell;
+        w.scene.GetSystem<PhysicsWorld>().Sensing().margin = margin;
+        w.Step();
+        w.Place(1);
+        w.Step();
+        w.Place(2.4f);
+        w.Step();
+        w.Place(10);
+        w.Step();
+        EXPECT_EQ(w.log, kEnterLeave) << "cell " << cell << ", margin " << margin;
+    }
+}
 
 TEST(Triggers, ChildColliderReportsToItsOwnObjectOnly) {
     World w;
@@ -364,6 +387,10 @@ struct Motion {
     float step;         // largest move along x and z per step, world units
     float movingShare;  // share of the colliders that move in a step
     int changeEvery;    // every this many steps one collider jumps, switches off or on, changes layer or size
+    // Every this many steps one collider goes and a switched-off one comes back
+    // in the same step, so the newcomer takes the slot of one that may be overlapping.
+    int swapEvery = 0;
+    int recellAt = -1;  // the step at which the grid's cells change size
 };
 void PrintTo(const Motion& m, std::ostream* os) { *os << m.name; }
 
@@ -422,12 +449,23 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
         for (Collider* c : colliders) c->Object()->GetComponent<Partners>()->now.erase(off);
         off->Object()->GetComponent<Partners>()->now.clear();
     };
-    size_t entered = 0, apart = 0;
+    size_t entered = 0, apart = 0, swapped = 0;
     for (int step = 0; step < 120; ++step) {
         for (SceneObject* o : roots)
             if (scene.random.Range(0.0f, 1.0f) < m.movingShare)
                 o->transform.SetPosition(o->transform.Position() +
                                          vec3(scene.random.Range(-m.step, m.step), 0, scene.random.Range(-m.step, m.step)));
+        if (step == m.recellAt) world.Sensing().cellSize = 7;
+        if (m.swapEvery > 0 && step % m.swapEvery == 0) {
+            Collider* on = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
+            auto off = std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return !c->Enabled(); });
+            if (on->Enabled() && off != colliders.end()) {
+                forget(on);
+                on->SetEnabled(false);
+                (*off)->SetEnabled(true);
+                ++swapped;
+            }
+        }
         if (m.changeEvery > 0 && step % m.changeEvery == 0) {
             Collider* c = colliders[size_t(scene.random.Range(0, int(colliders.size())))];
             switch (step / m.changeEvery % 5) {
@@ -472,13 +510,72 @@ TEST_P(SensingFollowsBruteForce, EveryStep) {
     }
     EXPECT_GT(entered, 0u);
     EXPECT_GT(apart, 0u);  // the own-root rule was put to the test
+    if (m.swapEvery > 0) EXPECT_GT(swapped, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, SensingFollowsBruteForce,
     ::testing::Values(Motion{"CreepingWithinTheMargin", 0.05f, 0.5f, 0}, Motion{"WalkingPastTheMargin", 0.4f, 0.8f, 0},
-                      Motion{"MostlyRestingWithChanges", 0.1f, 0.1f, 3}, Motion{"EverythingAtOnce", 1.5f, 1.0f, 1}),
+                      Motion{"MostlyRestingWithChanges", 0.1f, 0.1f, 3}, Motion{"EverythingAtOnce", 1.5f, 1.0f, 1},
+                      // Budgets shared out over many tiny moves, most colliders still.
+                      Motion{"InchingTowardsEdges", 0.01f, 0.3f, 0},
+                      Motion{"SlotsChangeHandsWhileOverlapping", 0.3f, 0.5f, 4, 2, 60}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace wp
+
+namespace wp {
+namespace {
+
+// The sensing's work follows what changed: a world at rest costs no search and
+// no test; a body creeping deep inside a sphere is not tested again until it
+// may have reached the edge; props on a layer the sensors do not touch are
+// never candidates. The answers stay exact meanwhile.
+TEST(Triggers, WorkFollowsWhatChanged) {
+    Scene scene;
+    TriggerSensing& sensing = scene.GetSystem<PhysicsWorld>().Sensing();
+    auto add = [&](const char* name, int layer, vec3 at, float radius, bool trigger) {
+        SceneObject* o = scene.CreateObject(name);
+        o->SetLayer(layer);
+        o->transform.SetPosition(at);
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = radius;
+        s->isTrigger = trigger;
+        return o;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 8) * 30, z = float(i / 8) * 30;
+        add("Sensor", kSensor, {x, 0, z}, 10, true);
+        add("Prop", test::kObstacleLayer, {x + 3, 0, z}, 1, false);  // inside, but never sensed
+    }
+    SceneObject* creeper = add("Creeper", kCreature, {0, 0, 0}, 0.5f, false);  // 9.5 deep in the first sensor
+    StepFrames(scene, 3);
+    EXPECT_EQ(sensing.PairCount(), 1u);
+    EXPECT_EQ(sensing.CandidateCount(), 1u);  // the props never pair
+
+    // At rest: nothing searched, walked or tested.
+    scene.Step(0.02f);
+    EXPECT_EQ(sensing.LastWork().searched, 0u);
+    EXPECT_EQ(sensing.LastWork().walked, 0u);
+    EXPECT_EQ(sensing.LastWork().tested, 0u);
+
+    // Creeping 0.05 a step towards the edge 9.5 away: searched again as it
+    // leaves its fat box (every 2 units), tested only as it nears the edge,
+    // and out on the step it crosses it.
+    uint32_t tested = 0, searched = 0;
+    int leftAt = -1;
+    for (int step = 1; step <= 220 && leftAt < 0; ++step) {
+        creeper->transform.SetPosition({0.05f * float(step), 0, 0});
+        scene.Step(0.02f);
+        tested += sensing.LastWork().tested;
+        searched += sensing.LastWork().searched;
+        if (sensing.PairCount() == 0) leftAt = step;
+    }
+    EXPECT_EQ(leftAt, 211);  // 10.55 > 10 + 0.5; 10.5 still touches
+    EXPECT_LE(searched, 6u);
+    EXPECT_LE(tested, 10u);  // not once a step (211)
+}
 
 }  // namespace
 }  // namespace wp

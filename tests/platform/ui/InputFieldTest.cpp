@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -101,6 +105,39 @@ TEST(UIInputField, LimitsControlCharactersAndBrokenUtf8) {
     f.field->SetText("Nala");
     EXPECT_EQ(f.changes, (std::vector<std::string>{"Nala"}));
     EXPECT_EQ(f.field->CaretPosition(), 4u);
+}
+
+// The window's typing comes through the scene's input at the frame start; the
+// keyboard is the field's exactly while it has the focus, however it loses it.
+TEST(UIInputField, TypingFromTheInputGoesToTheFocusedFieldWhichHoldsTheKeyboard) {
+    FieldScene f;
+    Input& input = f.scene.GetSystem<Input>();
+    auto& keys = input.AddSource<ScriptedInput>();
+    f.Tap({400, 300});
+    ASSERT_TRUE(input.KeyboardCaptured());
+    keys.At(0).Type("Kia").Edit(EditKey::Backspace).Type("ra").Edit(EditKey::Return).Type("lost");
+    f.Frame();
+    EXPECT_EQ(f.field->text, "Kira") << "after the Return nothing is focused";
+    EXPECT_EQ(f.ends, (std::vector<std::string>{"Kira"}));
+    EXPECT_FALSE(input.KeyboardCaptured());
+
+    struct Loss {
+        const char* how;
+        std::function<void()> lose;
+    };
+    const Loss losses[] = {
+        {"a press elsewhere", [&] { f.Tap({50, 50}); }},
+        {"the field hidden", [&] { f.fieldObject->SetActive(false); }},
+        {"a scene load", [&] { f.ui.OnSceneLoaded(f.scene, 0); }},
+    };
+    for (const Loss& l : losses) {
+        f.fieldObject->SetActive(true);
+        f.Frame();
+        f.Tap({400, 300});
+        ASSERT_TRUE(input.KeyboardCaptured()) << l.how;
+        l.lose();
+        EXPECT_FALSE(input.KeyboardCaptured()) << l.how;
+    }
 }
 
 TEST(UIInputField, NotInteractableIsNotFocused) {
