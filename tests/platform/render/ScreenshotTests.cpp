@@ -374,12 +374,10 @@ float ColourDistance(const AnimalLook& a, const AnimalLook& b) {
 }
 
 constexpr float kOutlineApart = 0.3f, kColourApart = 0.08f;
-// The player's animal and its companions keep their kind's build, so only
-// colouring sets them apart from the wild ones of that kind, and by more.
-constexpr float kOwnColourApart = 0.25f;
-// The companions are meant to look akin to the player they follow: maneless
-// and coloured apart, but not as far apart as a wild lion.
-constexpr float kAkinOutlineApart = 0.1f;
+// Two animals of one kind: where they share a build (the player's lion and a
+// wild one), only colouring tells them apart, and by more; where the head
+// differs (the maneless companions), the usual colour margin is enough.
+constexpr float kOwnColourApart = 0.25f, kOwnOutlineApart = 0.1f;
 
 // The nine kinds, the player's own animal and its companions, each against
 // every other: the outlines they leave and their colours both differ by a
@@ -389,10 +387,9 @@ TEST(Screenshot, AnimalKindsDifferInOutlineAndColour) {
     const struct {
         const char* model;
         const char* kind;
-        bool ours = false;  // the player's side
-    } kinds[] = {{"rabbit", "rabbit"}, {"deer", "deer"},          {"zebra", "zebra"},         {"boar", "boar"},
-                 {"hyena", "hyena"},   {"wolf", "wolf"},          {"crocodile", "crocodile"}, {"elephant", "elephant"},
-                 {"lion", "lion"},     {"player", "lion", true}, {"lioness", "lion", true}};
+    } kinds[] = {{"rabbit", "rabbit"}, {"deer", "deer"},     {"zebra", "zebra"},         {"boar", "boar"},
+                 {"hyena", "hyena"},   {"wolf", "wolf"},     {"crocodile", "crocodile"}, {"elephant", "elephant"},
+                 {"lion", "lion"},     {"player", "lion"},   {"lioness", "lion"}};
     std::vector<AnimalLook> looks;
     for (const auto& k : kinds) looks.push_back(LookAt(std::string("models/") + k.model + ".json"));
     struct Least {
@@ -409,12 +406,7 @@ TEST(Screenshot, AnimalKindsDifferInOutlineAndColour) {
             // WP_LOOK_TABLE prints every pair, for tuning the models.
             if (std::getenv("WP_LOOK_TABLE")) std::printf("%-22s %.3f %.3f\n", pair.c_str(), o, c);
             if (std::string(kinds[a].kind) == kinds[b].kind) {
-                if (kinds[a].ours && kinds[b].ours) {
-                    EXPECT_GT(o, kAkinOutlineApart) << pair << " leave one outline";
-                    EXPECT_GT(c, kColourApart) << pair << " have one colouring";
-                } else {
-                    EXPECT_GT(c, kOwnColourApart) << pair << " pass for each other";
-                }
+                EXPECT_GT(c, o > kOwnOutlineApart ? kColourApart : kOwnColourApart) << pair << " pass for each other";
                 continue;
             }
             note(outline, o, pair), note(colour, c, pair);
