@@ -191,6 +191,7 @@ private:
     Shown shown_;
     PoolFigure bars_, splats_, numbersPool_, markers_;
     double memoryAtSettle_ = 0, memoryMostAfter_ = 0, memoryFirst_ = 0;
+    double loadPeak_ = 0;  // most resident memory while the menu loaded the game
     double settleAt_ = 0;
 };
 
@@ -560,6 +561,13 @@ void Autoplayer::AfterFrame(wp::Scene& scene) {
 void Autoplayer::Minute(wp::Scene& scene) {
     double t = scene.time.gameTime;
     if (memoryFirst_ == 0) memoryFirst_ = ResidentMegabytes();
+    // While the menu loads the game, the menu and the new scene's plan are both
+    // in memory for a second: the same peak at every visit, not growth. A
+    // minute that ends then is read once the load is done; the peak is shown apart.
+    if (const game::MainMenu* menu = menu_.Get(); menu && menu->loadingPanel && menu->loadingPanel->ActiveInHierarchy()) {
+        loadPeak_ = std::max(loadPeak_, ResidentMegabytes());
+        return;
+    }
     if (t + 1e-9 < (minutes_ + 1) * kMinute) return;
     ++minutes_;
     double memory = ResidentMegabytes();
@@ -584,11 +592,11 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
     std::printf("autoplay: %.1f s of game time in %.1f s (%.1f game seconds a wall second): level %d, experience %g, "
                 "quest %d, kills %d, deaths %d, %d visits to the menu and %d to the game, companions named \"%s\"; "
                 "pools at most bars %zu, splats %zu, numbers %zu, markers %zu; memory %.1f MB at the start, %.1f MB "
-                "after %.0f s, %.1f MB at most since; %d error lines\n",
+                "after %.0f s, %.1f MB at most since (%.1f MB at most while the menu loaded the game); %d error lines\n",
                 game, wall, wall > 0 ? game / wall : 0.0, shown_.level, std::floor(double(shown_.experience)),
                 shown_.quest, kills_, deathsCount_, menuVisits_, gameVisits_, name_.c_str(), bars_.largest,
                 splats_.largest, numbersPool_.largest, markers_.largest, memoryFirst_, memoryAtSettle_, settleAt_,
-                memoryMostAfter_, errors_);
+                memoryMostAfter_, loadPeak_, errors_);
     std::printf("wildpaw: world hash %s\n", wp::HashText(wp::WorldHash(scene)).c_str());
     if (!o_.soak) return true;
     char text[512];

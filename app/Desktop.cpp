@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "app/FreedMemory.h"
 #include "app/Options.h"
 #include "app/WindowSettings.h"
 #include "platform/audio/AudioSystem.h"
@@ -463,6 +464,7 @@ void SettleHeadless(Options& o) {
 }
 
 int RunDesktop(Scene& scene, const Options& options, std::span<RunObserver* const> observers) {
+    GiveBackFreedMemoryAfterLoads(scene);
     DesktopRun run(scene, options, observers);
     return run.Run();
 }

@@ -13,6 +13,7 @@
 #include "app/Autoplay.h"
 #include "app/ContentFolder.h"
 #include "app/Desktop.h"
+#include "app/FreedMemory.h"
 #include "app/GameContent.h"
 #include "app/HostSetup.h"
 #include "app/Options.h"
@@ -64,6 +65,7 @@ int Fail(const std::string& message, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::UseOneMallocArena();
     std::string error;
     auto options = app::ParseOptions(argc, argv, error);
     if (!options) return Fail(error + " (wildpaw --help lists the options)", 2);

@@ -18,15 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameContent.h"
-#include "app/HostSetup.h"
-#include "app/Options.h"
 #include "app/Project.h"
-#include "app/RegisterEngine.h"
+#include "bench/frontend/HeadlessGame.h"
 #include "game/frontend/MainMenu.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavWorld.h"
 
@@ -80,16 +75,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-    wp::Log::AddSink([](const wp::LogLine& line) {
-        if (line.level == wp::LogLevel::Error) std::fprintf(stderr, "error: %s\n", line.text.c_str());
-    });
-    wp::AudioSystem::SetDefaultOutput(wp::AudioOutputMode::None);
-    app::RegisterEngine();
-    app::RegisterGame();
-    app::Options options;
-    options.host = "none";
-    app::SetUpGame(options);
-    wp::Assets::SetContentRoot(WP_GAME_CONTENT);
+    benchfrontend::SetUpHeadlessGame();
 
     std::printf("%-4s %-6s %12s %18s %12s\n", "run", "cache", "menu ms", "start->game ms", "load frames");
     for (int r = 0; r < runs; ++r) {

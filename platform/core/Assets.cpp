@@ -11,7 +11,11 @@ namespace {
 struct Registry {
     std::string root = "content";
     std::map<std::string, AssetLoader, std::less<>> loaders;
-    std::map<std::string, std::weak_ptr<const void>> cache;  // kind + '\n' + path
+    // kind + '\n' + path. Held for the whole run: a scene load finds the
+    // assets the last one used instead of reading them again, so going back
+    // and forth between scenes neither re-reads files nor scatters the heap
+    // with their freed copies. Bounded by the files content names.
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> cache;
     Assets::RecordReader recordReader;
 };
 
@@ -22,7 +26,11 @@ Registry& Reg() {
 
 }  // namespace
 
-void Assets::SetContentRoot(std::string root) { Reg().root = std::move(root); }
+void Assets::SetContentRoot(std::string root) {
+    // The cache is keyed by content path: another root's files are other assets.
+    if (root != Reg().root) Reg().cache.clear();
+    Reg().root = std::move(root);
+}
 const std::string& Assets::ContentRoot() { return Reg().root; }
 void Assets::RegisterLoader(std::string kind, AssetLoader loader) { Reg().loaders[std::move(kind)] = std::move(loader); }
 bool Assets::HasLoader(std::string_view kind) { return Reg().loaders.count(kind) > 0; }
@@ -74,10 +82,8 @@ bool Assets::Load(std::string_view kind, const std::string& path, AssetRef& out,
     std::string key = std::string(kind) + '\n' + path;
     // Looked up without inserting: a path that fails to load leaves nothing behind.
     if (auto it = r.cache.find(key); it != r.cache.end()) {
-        if (auto cached = it->second.lock()) {
-            out.data = cached;
-            return true;
-        }
+        out.data = it->second;
+        return true;
     }
     std::shared_ptr<const void> data;
     // A loader that throws (out of memory on a huge file) fails this asset, not the program.

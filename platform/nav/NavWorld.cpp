@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include <DetourCommon.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -157,14 +158,21 @@ void NavWorld::SaveCached(uint64_t key, const NavMeshData& data) {
 
 NavBuildReport NavWorld::BuildFromScene() {
     NavBuildInput input;
-    std::string error;
-    if (!GatherNavInput(scene_, input, settings, cachePath, error)) {
+    std::string error, sceneCache;
+    if (!GatherNavInput(scene_, input, settings, sceneCache, error)) {
         Log::Debug("nav: no navigation mesh (" + error + ")");
         buildTried_ = true;
         lastBuild_ = {};
         return lastBuild_;
     }
-    return Build(input);
+    // A scene's own cache file holds that scene's mesh only: the system lives
+    // on across loads, and a later scene that names none (the menu after the
+    // game) would find the file stale and write its own mesh over it.
+    if (sceneCache.empty()) return Build(input);
+    std::string codeCache = std::exchange(cachePath, sceneCache);
+    NavBuildReport report = Build(input);
+    cachePath = std::move(codeCache);
+    return report;
 }
 
 bool NavWorld::EnsureMesh() {

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kLanguageTags[kLanguageCount] = {"en", "es", "ru", "pt", "ja", "zh-Hans",
                                                          "hi", "de", "ko", "tr", "fr", "it"};
-// Shaped strings kept before the cache starts over (numbers in texts change often).
-constexpr size_t kShapeCacheLimit = 4096;
 constexpr int kMaxPixelSize = 256;
 
 // Face of Noto Sans CJK Regular.ttc to use for a language.
@@ -56,7 +54,14 @@ struct FontLibrary::Impl {
     FT_Library ft = nullptr;
     std::vector<Face> faces;
     std::map<std::pair<std::string, int>, int> faceByFile;  // -1: could not be opened (logged once)
-    std::unordered_map<std::string, ShapedText> shapeCache;
+    // Shaped strings in generations. Numbers in texts change often
+    // (experience, health, damage), so every string shaped once would pile
+    // up for as long as the game runs. Instead a full generation becomes the
+    // previous one and the one before it is dropped; a string found in the
+    // previous generation moves up. Texts on screen stay shaped and the memory
+    // held levels off within minutes.
+    std::unordered_map<std::string, ShapedText> shapeCache;          // this generation
+    std::unordered_map<std::string, ShapedText> shapeCachePrevious;  // the one before
     std::unordered_map<uint64_t, AtlasGlyph> glyphCache;
     uint64_t atlasGeneration = 0;
     hb_buffer_t* buffer = nullptr;
@@ -129,11 +134,14 @@ std::vector<FontSource> FontLibrary::DefaultChain() {
 void FontLibrary::SetChain(std::vector<FontSource> chain) {
     chain_ = std::move(chain);
     impl_->shapeCache.clear();
+    impl_->shapeCachePrevious.clear();
     // Faces stay loaded (their numbers stay valid for glyphs in the atlas);
     // forgetting failed opens lets a corrected path be tried again.
     std::erase_if(impl_->faceByFile, [](const auto& e) { return e.second < 0; });
     impl_->loggedNoFonts = false;
 }
+
+size_t FontLibrary::ShapedTextCount() const { return impl_->shapeCache.size() + impl_->shapeCachePrevious.size(); }
 
 int FontLibrary::LoadedFaceCount() const { return static_cast<int>(impl_->faces.size()); }
 
@@ -167,7 +175,12 @@ const ShapedText& FontLibrary::Shape(std::string_view text, int language, const 
     key.append(text);
     auto& cache = impl_->shapeCache;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (cache.size() >= kShapeCacheLimit) cache.clear();
+    if (cache.size() >= kShapeGeneration) {
+        impl_->shapeCachePrevious.clear();
+        impl_->shapeCachePrevious.swap(cache);
+    }
+    // Moved as a node, so a reference handed out before stays valid.
+    if (auto node = impl_->shapeCachePrevious.extract(key)) return cache.insert(std::move(node)).position->second;
 
     std::vector<int> chainFaces = ChainFaces(language, font);
 
@@ -232,6 +245,7 @@ const ShapedText& FontLibrary::Shape(std::string_view text, int language, const 
         }
         start = end;
     }
+    out.glyphs.shrink_to_fit();
     return cache.emplace(std::move(key), std::move(out)).first->second;
 }
 

@@ -104,9 +104,12 @@ public:
 
     // One paragraph (no line breaks) shaped in `language` (-1: the library's),
     // with `font`'s faces first when one is given. The reference stays valid
-    // until the cache is trimmed at the next call that adds an entry; copy
+    // until the cache drops it, after hundreds of other new strings; copy
     // what you keep.
     const ShapedText& Shape(std::string_view text, int language = -1, const Font* font = nullptr);
+    // Strings the cache keeps shaped: at most two generations of this many.
+    static constexpr size_t kShapeGeneration = 512;
+    size_t ShapedTextCount() const;
 
     // Rasterises (or finds) a glyph at `pixelSize` pixels per em.
     const AtlasGlyph& Glyph(int face, uint32_t glyph, int pixelSize);
@@ -126,7 +129,10 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<FontSource> chain_;
     int language_ = 0;
-    GlyphAtlas atlas_;
+    // Made at the size a session of the game fills within its first minutes
+    // (a few sizes of the glyphs of a language or two), so it does not grow
+    // in steps, each a larger copy, while the game is played.
+    GlyphAtlas atlas_{1024, 1024};
 };
 
 }  // namespace wp

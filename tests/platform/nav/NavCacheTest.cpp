@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "NavTestWorld.h"
 #include "../prefs/OrdinaryUser.h"
@@ -183,6 +184,50 @@ TEST_F(NavCache, ASceneFileNamesItsCacheInsideTheContentFolder) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.navcache"));
     EXPECT_FALSE(std::filesystem::exists(path_));
+    Assets::SetContentRoot(savedRoot);
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The navigation system lives on across scene loads: a scene that names no
+// cache file (the menu) must neither read nor overwrite the file the scene
+// before it named (the game's), which would then be rebuilt at every visit.
+TEST_F(NavCache, ASceneWithoutACacheFileLeavesTheLastScenesFileAlone) {
+    const std::string savedRoot = Assets::ContentRoot();
+    Assets::SetContentRoot(dir_.string());
+    Scene scene;
+    auto land = [&scene](int index, float height, const char* cacheFile) {
+        scene.RegisterScene(index, [height, cacheFile] {
+            return std::make_unique<FunctionSceneJob>([height, cacheFile](Scene& s) {
+                SceneObject* ground = s.CreateObject("Ground");
+                ground->AddComponent<Terrain>()->Generate(17, [height](float, float) { return height; });
+                ground->AddComponent<NavSurface>()->cacheFile = cacheFile;
+            });
+        });
+    };
+    land(0, 0.0f, "game.navcache");
+    land(1, 2.0f, "");
+    NavWorld& world = scene.GetSystem<NavWorld>();
+    world.buildThreads = 1;
+    const std::filesystem::path file = dir_ / "game.navcache";
+    ASSERT_TRUE(scene.LoadSceneNow(0));
+    EXPECT_FALSE(world.BuildFromScene().fromCache);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto written = std::filesystem::last_write_time(file);
+    const std::string gameCache = ReadAll(file);
+    {
+        LogCapture log;
+        ASSERT_TRUE(scene.LoadSceneNow(1));
+        EXPECT_TRUE(world.BuildFromScene().ok);
+        EXPECT_FALSE(log.Contains("stale")) << "the menu's mesh was checked against the game's file";
+    }
+    EXPECT_EQ(ReadAll(file), gameCache);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    ASSERT_TRUE(scene.LoadSceneNow(0));
+    EXPECT_TRUE(world.BuildFromScene().fromCache);
     Assets::SetContentRoot(savedRoot);
 }
 

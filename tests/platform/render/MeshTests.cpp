@@ -142,5 +142,25 @@ TEST(FrameStats, PercentilesByNearestRank) {
     EXPECT_EQ(s.Max(), 20);
 }
 
+// Two hours of frames keep no list of every frame: past the exact ones the
+// times go into bins, and the figures stay right to within a bin.
+TEST(FrameStats, LongRunsStayWithinABin) {
+    FrameStats s;
+    const size_t n = 3 * FrameStats::kExactSamples + 7;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float ms = 1.0f + float(i % 1000) * 0.01f;  // 1.00 to 10.99 ms, evenly
+        s.Add(ms);
+        sum += ms;
+    }
+    s.Add(250);  // one long stall
+    EXPECT_EQ(s.Count(), n + 1);
+    EXPECT_EQ(s.Max(), 250);
+    EXPECT_NEAR(s.Mean(), (sum + 250) / double(n + 1), 1e-3);
+    for (auto [p, exact] : {std::pair{50.0f, 5.99f}, {95.0f, 10.49f}, {0.0f, 1.0f}})
+        EXPECT_NEAR(s.Percentile(p), exact, exact * 0.011f) << p;
+    EXPECT_EQ(s.Percentile(100), 250);
+}
+
 }  // namespace
 }  // namespace wp

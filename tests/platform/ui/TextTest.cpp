@@ -126,6 +126,23 @@ TEST(UIText, MissingFontIsLoggedOnceAndTheChainGoesOn) {
     EXPECT_TRUE(none.Contains("no font of the chain"));
 }
 
+// Texts whose numbers change all the time (experience, health) must not pile
+// up for as long as the game runs, while a text kept on screen keeps its shape.
+TEST(UIText, ShapeCacheLevelsOffAndKeepsTextsInUse) {
+    FontLibrary fonts;
+    const ShapedText* shown = &fonts.Shape("Level 3");
+    size_t most = 0;
+    for (int i = 0; i < 10 * int(FontLibrary::kShapeGeneration); ++i) {
+        fonts.Shape(std::to_string(i) + " / 20655");
+        if (i % 50 == 0) {
+            ASSERT_EQ(&fonts.Shape("Level 3"), shown) << "shaped again after " << i << " others";
+        }
+        most = std::max(most, fonts.ShapedTextCount());
+    }
+    EXPECT_LE(most, 2 * FontLibrary::kShapeGeneration + 1);
+    EXPECT_EQ(fonts.Shape("Level 3").glyphs.size(), 7u);
+}
+
 TEST(UIText, CharactersNoFontHasAreCounted) {
     // A private-use code point: no face draws it.
     const ShapedText& s = FontLibrary::Instance().Shape("a\xEE\x80\x80" "b", 0);
