@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/core/SceneSystem.h"
 
@@ -19,13 +21,19 @@ public:
     // where its navigation mesh is read and the file's buffers are let go.
     void OnSceneLoaded(wp::Scene&, int) override { trims_ = 2; }
     void OnFrameEnd(wp::Scene&) override {
+        // And now and then while a scene plays: what its fights and texts
+        // freed stays resident otherwise, a megabyte over an hour.
+        if (++sinceTrim_ >= kPlayingTrimFrames) trims_ = std::max(trims_, 1);
         if (trims_ == 0) return;
         --trims_;
+        sinceTrim_ = 0;
         malloc_trim(0);
     }
 
 private:
+    static constexpr int kPlayingTrimFrames = 3600;  // a minute at 60 frames a second
     int trims_ = 0;
+    int sinceTrim_ = 0;
 };
 
 }  // namespace

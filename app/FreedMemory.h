@@ -6,8 +6,9 @@
 // the kept objects, the assets). Left alone, every load leaves resident
 // memory a little higher. GiveBackFreedMemoryAfterLoads hands whole free
 // pages back to the system at the end of each load and of the new scene's
-// first frame, so resident memory follows what the scene in play holds. It
-// changes no state of the game.
+// first frame, and once a minute of frames while a scene plays, so resident
+// memory follows what the scene in play holds. It changes no state of the
+// game.
 
 namespace wp {
 class Scene;
