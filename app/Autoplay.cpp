@@ -47,6 +47,17 @@ using wp::Key;
 using wp::vec3;
 
 constexpr float kMinute = 60;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 constexpr float kKeyPause = 0.25f;     // seconds between two key presses of a panel errand
 constexpr float kBitePause = 0.35f;    // seconds between bites
 constexpr float kLowHealth = 0.3f;     // share of health below which it runs off
@@ -622,7 +633,10 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
             fail(text);
         }
     }
-    if (memoryAtSettle_ > 0 && memoryMostAfter_ > memoryAtSettle_ * (1 + kSoakMemoryGrowth)) {
+    if (kSanitizedBuild) {
+        // The address sanitizer keeps freed blocks in quarantine, so resident memory says nothing of ours.
+        std::printf("wildpaw: resident memory not checked in a sanitized build\n");
+    } else if (memoryAtSettle_ > 0 && memoryMostAfter_ > memoryAtSettle_ * (1 + kSoakMemoryGrowth)) {
         std::snprintf(text, sizeof text, "resident memory grew by %.1f %% after %.0f s of game time (%.1f MB to %.1f MB)",
                       (memoryMostAfter_ / memoryAtSettle_ - 1) * 100, settleAt_, memoryAtSettle_, memoryMostAfter_);
         fail(text);
