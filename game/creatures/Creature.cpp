@@ -29,6 +29,11 @@ namespace {
 
 // How far along the body from its middle the feet stand, as a share of its length.
 constexpr float kFeetAlong = 0.4f;
+// The model is laid on the land again once its creature has moved this far
+// (metres) or turned this far (the cosine of 4 degrees): the ground's tilt
+// changes little within a step, and most creatures move every frame. (So it
+// is laid before the agent's move of the frame; a frame later is no matter.)
+constexpr float kRestandDistance = 0.25f, kRestandTurn = 0.9976f;
 // The animator's "State" values (not the Creature.State values).
 constexpr int kAnimIdle = 0, kAnimWalk = 1, kAnimRun = 2, kAnimDeathA = 3, kAnimAttack = 5;
 // Below this the agent counts as arrived.
@@ -75,7 +80,7 @@ void Creature::Describe(wp::TypeBuilder<Creature>& t) {
     t.Op("ReSpawn", &Creature::ReSpawn);
     t.Op("Walk", &Creature::Walk);
     t.Op("Idle", &Creature::Idle);
-    t.NoState();
+    t.State("stoodAt", &Creature::stoodAt_).State("stoodAhead", &Creature::stoodAhead_);
 }
 
 // ---- creation and enabling -------------------------------------------------
@@ -174,6 +179,7 @@ void Creature::SetNewRandomTarget() {
 // ---- the update ------------------------------------------------------------
 
 void Creature::OnFrame() {
+    StandOnGround();
     if (attacking || dead) return;
     float dt = GetScene().time.frameTime;
     if (type == Type::Companion && player && Leash()) return;
@@ -211,10 +217,6 @@ void Creature::OnFrame() {
     }
 }
 
-void Creature::OnLateFrame() {
-    StandOnGround();
-}
-
 // The model is tilted to the plane through the ground under its four feet
 // (ahead, behind, left and right of its middle) and set on that plane, which
 // also takes up what the mesh's height strays from the land. A body lying
@@ -229,6 +231,12 @@ void Creature::StandOnGround() {
     ahead.y = 0;
     if (glm::length(ahead) < 1e-4f) return;
     ahead = glm::normalize(ahead);
+    stoodStamp_ = root.ChangeStamp();
+    const vec3 moved = p - stoodAt_;
+    if (glm::dot(moved, moved) < kRestandDistance * kRestandDistance &&
+        glm::dot(ahead, stoodAhead_) > kRestandTurn)
+        return;
+    stoodAt_ = p, stoodAhead_ = ahead;
     const vec3 side(ahead.z, 0, -ahead.x);
     const float along = capsule ? std::max(capsule->height * kFeetAlong, 0.1f) : 0.5f;
     const float across = capsule ? std::max(capsule->radius, 0.1f) : 0.3f;
@@ -245,7 +253,6 @@ void Creature::StandOnGround() {
     wp::Transform& model = anim->Object()->transform;
     model.SetLocalRotation(tilt);
     model.SetLocalPosition(root.InverseTransformDirection(vec3(0, lift, 0)));
-    stoodStamp_ = root.ChangeStamp();
 }
 
 bool Creature::LostTarget() {

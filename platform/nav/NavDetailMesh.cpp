@@ -360,25 +360,66 @@ struct Deepest {
     int corner = 0;
 };
 
+// A polygon's ground samples, kept by the triangle each lies in with each
+// triangle's furthest-off sample, so a point added re-places only the samples
+// of the triangles it changed.
+struct SampleSet {
+    std::vector<Sample> all;
+    std::vector<std::vector<int>> inTri;
+    std::vector<int> worstIn;  // per triangle: its furthest-off sample, or -1
+    std::vector<int> pending;  // samples to place
+
+    // Every sample unplaced, for a new triangulation.
+    void Reset() {
+        inTri.clear();
+        worstIn.clear();
+        pending.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i].done = false, all[i].tri = -1, pending.push_back(int(i));
+    }
+};
+
 // Re-places the samples whose triangle changed, then finds the deepest point.
-Deepest Worst(const Patch& patch, std::vector<Sample>& samples, const NavHeightfield& ground) {
-    Deepest best;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        Sample& s = samples[i];
+Deepest Worst(const Patch& patch, SampleSet& set, const NavHeightfield& ground) {
+    const size_t n = patch.tris.size();
+    set.inTri.resize(n);
+    set.worstIn.resize(n, -1);
+    for (size_t t = 0; t < n; ++t)
+        if (patch.changed[t]) {
+            set.pending.insert(set.pending.end(), set.inTri[t].begin(), set.inTri[t].end());
+            set.inTri[t].clear();
+        }
+    for (int i : set.pending) {
+        Sample& s = set.all[size_t(i)];
         if (s.done) continue;
-        if (s.tri < 0 || patch.changed[size_t(s.tri)]) {
-            // A point in a changed triangle is now in one of the changed ones.
-            s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner, s.tri >= 0);
-            if (s.tri < 0) s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner);
-            if (s.tri < 0) {
-                s.done = true;  // on no triangle (a rounding at the outline): nothing to lay there
-                continue;
+        // A point in a changed triangle is now in one of the changed ones.
+        s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner, s.tri >= 0);
+        if (s.tri < 0) s.tri = patch.Locate(s.p, s.meshY, s.inside, s.corner);
+        if (s.tri < 0) {
+            s.done = true;  // on no triangle (a rounding at the outline): nothing to lay there
+            continue;
+        }
+        set.inTri[size_t(s.tri)].push_back(i);
+    }
+    set.pending.clear();
+    Deepest best;
+    for (size_t t = 0; t < n; ++t) {
+        int& w = set.worstIn[t];
+        if (patch.changed[t] || (w >= 0 && set.all[size_t(w)].done)) {
+            w = -1;
+            float most = -1;
+            for (int i : set.inTri[t]) {
+                const Sample& s = set.all[size_t(i)];
+                const float d = std::abs(s.p.y - s.meshY);
+                if (!s.done && d > most) most = d, w = i;
             }
         }
-        float d = std::abs(s.p.y - s.meshY);
-        if (d > best.depth) best = {d, int(i), s.tri, s.p, s.inside, s.corner};
+        if (w < 0) continue;
+        const Sample& s = set.all[size_t(w)];
+        const float d = std::abs(s.p.y - s.meshY);
+        if (d > best.depth) best = {d, w, s.tri, s.p, s.inside, s.corner};
     }
-    for (size_t t = 0; t < patch.tris.size(); ++t) {
+    for (size_t t = 0; t < n; ++t) {
         const vec3 &a = patch.verts[size_t(patch.tris[t][0])], &b = patch.verts[size_t(patch.tris[t][1])],
                    &c = patch.verts[size_t(patch.tris[t][2])];
         if (Orient(a, b, c) <= 1e-6) continue;
@@ -393,7 +434,7 @@ Deepest Worst(const Patch& patch, std::vector<Sample>& samples, const NavHeightf
 // The outline is split too, where the ground bends away under a straight
 // piece of it: the polygon sharing that edge finds the same points (both walk
 // it the same way), so the two still meet while neither runs out of budget.
-void Refine(Patch& patch, std::vector<Sample>& samples, std::vector<Rim>& rims, const NavHeightfield& ground,
+void Refine(Patch& patch, SampleSet& samples, std::vector<Rim>& rims, const NavHeightfield& ground,
             float maxError, float step) {
     patch.changed.assign(patch.tris.size(), true);
     patch.MakeDelaunay();
@@ -422,7 +463,7 @@ void Refine(Patch& patch, std::vector<Sample>& samples, std::vector<Rim>& rims, 
             continue;
         }
         if (worst.tri < 0 || worst.depth <= maxError) return;
-        if (worst.sample >= 0) samples[size_t(worst.sample)].done = true;
+        if (worst.sample >= 0) samples.all[size_t(worst.sample)].done = true;
         if (!patch.Insert(worst.tri, worst.p, worst.inside, worst.corner) && worst.sample < 0) return;
     }
 }
@@ -495,7 +536,9 @@ bool FollowGround(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const NavHei
             area += Orient(vec3(0), outline[b], outline[a]);
         if (area < 0) std::reverse(outline.begin(), outline.end());
 
-        std::vector<Sample> samples = nv >= 3 ? GroundSamples(outline, ground, pm.cs) : std::vector<Sample>{};
+        SampleSet samples;
+        if (nv >= 3) samples.all = GroundSamples(outline, ground, pm.cs);
+        samples.Reset();
         const float step = pm.cs * kEdgeStep;
         std::vector<Rim> rims = nv >= 3 ? Rims(patch, ground, step) : std::vector<Rim>{};
         patch.changed.assign(patch.tris.size(), true);
@@ -504,7 +547,7 @@ bool FollowGround(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const NavHei
             std::any_of(rims.begin(), rims.end(), [&](const Rim& r) { return r.off > maxError; });
         const bool refine = bent || (worst.tri >= 0 && worst.depth > maxError);
         if (refine) {
-            for (Sample& s : samples) s.done = false, s.tri = -1;
+            samples.Reset();
             if (patch.KeepOutline(nv)) rims = Rims(patch, ground, step);
             Refine(patch, samples, rims, ground, maxError, step);
             ++out.refined;
