@@ -31,7 +31,7 @@ NavSettings GameSettings() {
     s.tileCells = 64;
     s.agentRadius = 0.5f;
     s.agentMaxSlope = 40;
-    s.detailSampleDistance = 2;
+    s.detailSampleDistance = 4;
     s.detailSampleMaxError = 0.25f;
     return s;
 }
