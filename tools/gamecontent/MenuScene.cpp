@@ -6,6 +6,7 @@
 
 #include "game/frontend/Localizer.h"
 #include "game/frontend/TextTable.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
@@ -199,7 +200,10 @@ Json MenuKeys() {
     const std::string buttons = std::string(kCanvas) + "/Buttons";
     const std::string language = buttons + "/Language Panel/Flag ";
     const std::string settings = buttons + "/Settings Panel/";
+    const std::string service = std::string(kCanvas) + "/Service Panel/";
     Json rows = Json::array({Json::array({buttons + "/More:Button"})});
+    // The sliding panel's buttons, reachable only while it is open (and each only while the host offers it).
+    for (const char* b : {"More Games", "Policy", "Zhuxiao", "Gift"}) rows.push_back({service + b + ":Button"});
     for (int r = 0; r < 3; ++r) {
         Json flags = Json::array();
         for (int i = 4 * r; i < 4 * r + 4; ++i) flags.push_back(language + kFlagCodes[i] + ":Button");
@@ -338,10 +342,13 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
                  {"playerNames", table.companionNames},
                  {"startSound", "sounds/interface/start.wav"},
                  {"apkbtns", canvas + "/Buttons"},
-                 {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"}};
+                 {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"},
+                 {"coveredPanel", canvas + "/Buttons/Settings Panel"}};
+    Json host;
+    if (!HostLocalizerComponent(contentRoot, host, error)) return false;
     objects.push_back({{"name", "Menu"},
                        {"components", Json::array({menu, {{"$type", "Localizer"}, {"game", false}, {"objects", texts.Objects()}},
-                                                   {{"$type", "AudioSource"}}, MenuKeys()})}});
+                                                   {{"$type", "AudioSource"}}, MenuKeys(), host})}});
     objects.push_back(AmbientSound());
     // The ad component's first home; kept for the whole run, later copies remove themselves.
     objects.push_back({{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}}})}});
