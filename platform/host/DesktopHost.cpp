@@ -78,7 +78,7 @@ void DesktopHost::ShowVideo() {
 void DesktopHost::ShowSceneAnswer() {
     if (!scene_ || Showing()) return;
     const HostTexts& texts = Texts();
-    VideoStandIn::ShowMessage(*scene_, texts.sceneAdTitle, texts.sceneAdMessage, texts);
+    VideoStandIn::ShowMessage(*scene_, kMessageSeconds, texts.sceneAdTitle, texts.sceneAdMessage, texts);
 }
 
 const HostTexts& DesktopHost::Texts() const {

@@ -41,7 +41,7 @@ Text* AddLabel(Scene& scene, SceneObject* parent, const char* name, std::string 
 void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
     t.Field("seconds", &VideoStandIn::seconds, Between(0, 3600, "seconds"));
     t.Field("remaining", &VideoStandIn::remaining, Between(0, 3600, "seconds"));
-    t.Field("waitsForClose", &VideoStandIn::waitsForClose);
+    t.Field("message", &VideoStandIn::message);
     t.Op("Close", &VideoStandIn::Close);
     t.State("done", &VideoStandIn::done_).State("countdownFormat", &VideoStandIn::countdownFormat_);
     t.State("reward", [](const VideoStandIn& v) { return v.reward.object + "." + v.reward.method + "(" + v.reward.value + ")"; });
@@ -90,16 +90,16 @@ VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward
     return standIn;
 }
 
-VideoStandIn* VideoStandIn::ShowMessage(Scene& scene, const std::string& title, const std::string& message,
+VideoStandIn* VideoStandIn::ShowMessage(Scene& scene, float seconds, const std::string& title, const std::string& line,
                                         const HostTexts& texts) {
-    VideoStandIn* standIn = Build(scene, title, message, 20, texts);
-    standIn->waitsForClose = true;
-    standIn->seconds = standIn->remaining = 0;
+    VideoStandIn* standIn = Build(scene, title, line, 20, texts);
+    standIn->message = true;
+    standIn->seconds = standIn->remaining = seconds;
     return standIn;
 }
 
 void VideoStandIn::Refresh() {
-    if (!countdown_ || waitsForClose) return;
+    if (!countdown_ || message) return;
     int left = static_cast<int>(std::ceil(std::max(remaining, 0.0f)));
     std::string shown = countdownFormat_;
     if (size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, std::to_string(left));
@@ -108,7 +108,7 @@ void VideoStandIn::Refresh() {
 }
 
 void VideoStandIn::OnFrame() {
-    if (done_ || waitsForClose) return;
+    if (done_) return;
     remaining -= GetScene().time.unscaledFrameTime;
     Refresh();
     if (remaining <= 0) End(true);
@@ -120,7 +120,7 @@ void VideoStandIn::Close() {
 
 void VideoStandIn::End(bool watched) {
     done_ = true;
-    if (watched && !waitsForClose) GetScene().GetSystem<HostBridge>().Send(reward);
+    if (watched && !message) GetScene().GetSystem<HostBridge>().Send(reward);
     GetScene().Destroy(Object());
 }
 

@@ -7,7 +7,9 @@
 // It counts real time: the game's time scale does not stretch it.
 //
 // The same panel without a countdown is the desktop's answer to an advert
-// it has nothing for: a title, a line and the close button, no reward.
+// it has nothing for: a title, a line and the close button, no reward. It
+// goes by itself after its seconds too, so a player without a mouse is
+// never left in front of it.
 // Its words come from the bridge (HostBridge::Texts), in the player's language.
 
 #include <memory>
@@ -25,15 +27,15 @@ class VideoStandIn : public Component {
 
     float seconds = 5;   // real seconds to watch
     float remaining = 5;
-    bool waitsForClose = false;  // a message: no countdown, no reward, there until closed
+    bool message = false;  // a message: its line instead of the countdown, and no reward
     HostMessage reward;  // sent when the countdown ran to the end; not a scene field
 
     static void Describe(TypeBuilder<VideoStandIn>& t);
 
     // Builds the panel as a root object of its own and starts the countdown.
     static VideoStandIn* Show(Scene& scene, float seconds, HostMessage reward, const HostTexts& texts = {});
-    // Builds the message panel: `title` over `message`, until closed.
-    static VideoStandIn* ShowMessage(Scene& scene, const std::string& title, const std::string& message,
+    // Builds the message panel: `title` over `line`, for `seconds` or until closed.
+    static VideoStandIn* ShowMessage(Scene& scene, float seconds, const std::string& title, const std::string& line,
                                      const HostTexts& texts = {});
 
     // The close button: ends it without the reward.

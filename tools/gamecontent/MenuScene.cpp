@@ -154,9 +154,13 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
                children);
 }
 
-// The publisher's services (their texts are the publisher's own, in Chinese
-// in every language) and the gift button, on a panel that slides in from the
-// right; it starts closed, off the screen.
+// The gift button and the publisher's services (their texts are the
+// publisher's own, in Chinese in every language), on a panel that slides in
+// from the right over the settings' place; it starts closed, off the screen.
+// The panel has no backdrop of its own: the host hides the services it does
+// not offer (on the desktop, without a settings file, all of them), and an
+// empty dark box under the gift would look broken. The gift comes first, so
+// it sits under the More button whatever the host offers.
 Json ServicePanel(Texts& t, const std::string& parent) {
     const std::string path = parent + "/Service Panel";
     auto service = [&](const char* name, const char* label, const char* component, float y) {
@@ -166,21 +170,21 @@ Json ServicePanel(Texts& t, const std::string& parent) {
                                                                      {"alignment", "MiddleCenter"}, {"color", "#0D141FFF"},
                                                                      {"raycastTarget", false}}}))}));
     };
+    Json mailLine = Obj("Line", Json::array({Stretch(), {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 18},
+                                                         {"alignment", "MiddleCenter"}, {"raycastTarget", false}}}));
     Json children = Json::array({
-        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -36}, {280, 36}),
-                                  {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 18}, {"alignment", "MiddleCenter"},
-                                   {"raycastTarget", false}},
-                                  {{"$type", "EmailManager"}, {"EmailNum", path + "/Email:Text"}}})),
-        service("More Games", "更多精彩", "MoreGameManager", -90),
-        service("Policy", "隐私政策", "PolicyManager", -146),
-        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -202),
-        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -266}, {240, 52}), "#F2B33DFF",
+        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -32}, {240, 52}), "#F2B33DFF",
                Json::array({Call(kMenu, "SceneAD")}), 24),
+        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -96}, {280, 36}), {{"$type", "Image"}, {"color", "#0D141CE6"},
+                                                                         {"raycastTarget", false}},
+                                  {{"$type", "EmailManager"}, {"EmailNum", path + "/Email/Line:Text"}}}),
+            Json::array({mailLine})),
+        service("More Games", "更多精彩", "MoreGameManager", -148),
+        service("Policy", "隐私政策", "PolicyManager", -204),
+        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -260),
     });
     Json tween = {{"$type", "HudTween"}, {"mainmenu", true}, {"closePos", {180, 0}}, {"openPos", {-170, 0}}};
-    return Obj("Service Panel",
-               Json::array({Rect({1, 0.5f}, {180, 0}, {300, 320}), {{"$type", "Image"}, {"color", "#0D141CE6"}}, tween}),
-               children);
+    return Obj("Service Panel", Json::array({Rect({1, 0.5f}, {180, 0}, {300, 320}), tween}), children);
 }
 
 Json LoadingPanel(Texts& t, const std::string& parent) {
@@ -203,7 +207,7 @@ Json MenuKeys() {
     const std::string service = std::string(kCanvas) + "/Service Panel/";
     Json rows = Json::array({Json::array({buttons + "/More:Button"})});
     // The sliding panel's buttons, reachable only while it is open (and each only while the host offers it).
-    for (const char* b : {"More Games", "Policy", "Zhuxiao", "Gift"}) rows.push_back({service + b + ":Button"});
+    for (const char* b : {"Gift", "More Games", "Policy", "Zhuxiao"}) rows.push_back({service + b + ":Button"});
     for (int r = 0; r < 3; ++r) {
         Json flags = Json::array();
         for (int i = 4 * r; i < 4 * r + 4; ++i) flags.push_back(language + kFlagCodes[i] + ":Button");

@@ -191,13 +191,19 @@ TEST(DesktopHost, ThePanelsShowTheTextsHandedToTheBridge) {
     EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "Geschenke kommen mit Werbung.");
     EXPECT_EQ(TextOf(s.scene, panel + "Close/Label"), "Schließen");
     s.bridge.Call("ShowVideoAD");  // one panel at a time
-    s.Frames(600);
-    EXPECT_NE(s.scene.Find("Video Stand-In"), nullptr) << "a message stays until it is closed";
+    s.Frames(60);
     EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Tagesgeschenk");
+    EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "Geschenke kommen mit Werbung.") << "no count over the line";
     s.host.StandIn()->Close();
     s.Frames(2);
     EXPECT_EQ(s.scene.Find("Video Stand-In"), nullptr);
-    EXPECT_EQ(s.ad->callbacks, 1) << "a message pays nothing";
+    // Left alone it goes by itself, so no key player is stuck in front of it.
+    s.bridge.Call("ShowSceneAD");
+    s.Frames(int(DesktopHost::kMessageSeconds * 60) - 10);
+    EXPECT_NE(s.scene.Find("Video Stand-In"), nullptr);
+    s.Frames(12);
+    EXPECT_EQ(s.scene.Find("Video Stand-In"), nullptr);
+    EXPECT_EQ(s.ad->callbacks, 1) << "a message pays nothing, closed or run out";
 
     // A countdown text without its place still shows the number.
     german.videoCountdown = "Sekunden";
