@@ -101,9 +101,11 @@ Json LanguagePanel(Texts& t, const std::string& parent) {
 }
 
 // The tick positions: levels 0 and 1 on the upper row, 2 and 3 below.
-const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-70, -100}, {70, -100}, {-70, -146}, {70, -146}}};
-const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-70, -222}, {70, -222}}};
-constexpr float kTickLeft = 48;  // a tick sits left of its button's centre
+// Wide enough for "Desactivadas" beside its tick on one line.
+const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-75, -100}, {75, -100}, {-75, -146}, {75, -146}}};
+const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-75, -222}, {75, -222}}};
+constexpr float kChoiceWidth = 146, kChoiceHeight = 40;
+constexpr float kTickLeft = 52;  // a tick sits left of its button's centre
 constexpr float kTickRoom = 26;  // and the label right of it (Activées, Désactivées)
 
 Json Tick(const char* name, std::array<float, 2> at) {
@@ -130,12 +132,12 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
     const char* levels[] = {"low", "medium", "high", "ultra"};
     for (int i = 0; i < 4; ++i)
         children.push_back(Button(t, path, std::string("Level ") + std::to_string(i), levels[i],
-                                  Rect({0.5f, 1}, kLevelButtons[size_t(i)], {130, 40}), "#E8C27AFF",
+                                  Rect({0.5f, 1}, kLevelButtons[size_t(i)], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                                   Json::array({CallInt(path, "ChangeResolution", i)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Shadows", "shadows", Rect({0.5f, 1}, {0, -186}, {300, 30}), 22));
-    children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {130, 40}), "#E8C27AFF",
+    children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                               Json::array({CallInt(path, "ChangeLight", 1)}), 18, kTickRoom));
-    children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {130, 40}), "#E8C27AFF",
+    children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                               Json::array({CallInt(path, "ChangeLight", 0)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Volume", "volume", Rect({0.5f, 1}, {0, -262}, {300, 30}), 22));
     children.push_back(Slider(path + "/Volume Slider", Rect({0.5f, 1}, {0, -298}, {240, 18}), "#E8C27AFF",
@@ -173,8 +175,8 @@ Json ServicePanel(Texts& t, const std::string& parent) {
     Json mailLine = Obj("Line", Json::array({Stretch(), {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 18},
                                                          {"alignment", "MiddleCenter"}, {"raycastTarget", false}}}));
     Json children = Json::array({
-        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -32}, {240, 52}), "#F2B33DFF",
-               Json::array({Call(kMenu, "SceneAD")}), 24),
+        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -32}, {280, 52}), "#F2B33DFF",
+               Json::array({Call(kMenu, "SceneAD")}), 22),
         Obj("Email", Json::array({Rect({0.5f, 1}, {0, -96}, {280, 36}), {{"$type", "Image"}, {"color", "#0D141CE6"},
                                                                          {"raycastTarget", false}},
                                   {{"$type", "EmailManager"}, {"EmailNum", path + "/Email/Line:Text"}}}),
