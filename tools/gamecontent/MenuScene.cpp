@@ -172,18 +172,19 @@ Json ServicePanel(Texts& t, const std::string& parent) {
                                                                      {"alignment", "MiddleCenter"}, {"color", "#0D141FFF"},
                                                                      {"raycastTarget", false}}}))}));
     };
-    Json mailLine = Obj("Line", Json::array({Stretch(), {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 18},
+    // Room for a long mail address on three lines.
+    Json mailLine = Obj("Line", Json::array({Stretch(), {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 15},
                                                          {"alignment", "MiddleCenter"}, {"raycastTarget", false}}}));
     Json children = Json::array({
         Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -32}, {280, 52}), "#F2B33DFF",
                Json::array({Call(kMenu, "SceneAD")}), 22),
-        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -96}, {280, 36}), {{"$type", "Image"}, {"color", "#0D141CE6"},
+        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -100}, {280, 70}), {{"$type", "Image"}, {"color", "#0D141CE6"},
                                                                          {"raycastTarget", false}},
                                   {{"$type", "EmailManager"}, {"EmailNum", path + "/Email/Line:Text"}}}),
             Json::array({mailLine})),
-        service("More Games", "更多精彩", "MoreGameManager", -148),
-        service("Policy", "隐私政策", "PolicyManager", -204),
-        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -260),
+        service("More Games", "更多精彩", "MoreGameManager", -162),
+        service("Policy", "隐私政策", "PolicyManager", -218),
+        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -274),
     });
     Json tween = {{"$type", "HudTween"}, {"mainmenu", true}, {"closePos", {180, 0}}, {"openPos", {-170, 0}}};
     return Obj("Service Panel", Json::array({Rect({1, 0.5f}, {180, 0}, {300, 320}), tween}), children);

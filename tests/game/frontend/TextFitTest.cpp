@@ -139,6 +139,11 @@ TEST(TextFit, TheMenuInEveryLanguage) {
         run.Menu().OpenHudTween();
         run.Step(30);
         Check(*run.scene, "the sliding panel", problems);
+        // With every service offered and a long mailbox name (the line wraps onto a second line).
+        wp::HostBridge& bridge = run.scene->GetSystem<wp::HostBridge>();
+        bridge.Send("Email", "setEmail", "customer.service.wildpaw.team");
+        run.Step();
+        Check(*run.scene, "the sliding panel with the mail line", problems);
         run.Menu().OpenHudTween();
         run.Step(30);
         const wp::HostTexts& texts = run.scene->GetSystem<wp::HostBridge>().Texts();
