@@ -47,8 +47,8 @@ void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
     t.State("reward", [](const VideoStandIn& v) { return v.reward.object + "." + v.reward.method + "(" + v.reward.value + ")"; });
 }
 
-VideoStandIn* VideoStandIn::Build(Scene& scene, const std::string& title, const std::string& middle, int middleSize,
-                                  const HostTexts& texts) {
+VideoStandIn* VideoStandIn::Build(Scene& scene, const std::string& title, const char* middleName,
+                                  const std::string& middle, int middleSize, const HostTexts& texts) {
     SceneObject* root = scene.CreateObject("Video Stand-In");
     scene.KeepAcrossLoads(root);
     auto* canvas = root->AddComponent<Canvas>();
@@ -65,7 +65,7 @@ VideoStandIn* VideoStandIn::Build(Scene& scene, const std::string& title, const 
     Place(panel, vec2(0.5f), vec2(0.5f), vec2(0), vec2(520, 240));
     panel->AddComponent<Image>()->color = Color{0.16f, 0.18f, 0.22f, 1};
     AddLabel(scene, panel, "Title", title, vec2(0, 78), vec2(500, 40), 22);
-    Text* count = AddLabel(scene, panel, "Countdown", middle, vec2(0, 12), vec2(500, 80), middleSize);
+    Text* count = AddLabel(scene, panel, middleName, middle, vec2(0, 12), vec2(500, 80), middleSize);
     count->wrap = true;
 
     SceneObject* close = scene.CreateObject("Close", panel);
@@ -83,7 +83,7 @@ VideoStandIn* VideoStandIn::Build(Scene& scene, const std::string& title, const 
 }
 
 VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward, const HostTexts& texts) {
-    VideoStandIn* standIn = Build(scene, texts.videoTitle, "", 40, texts);
+    VideoStandIn* standIn = Build(scene, texts.videoTitle, "Countdown", "", 40, texts);
     standIn->seconds = standIn->remaining = seconds;
     standIn->reward = std::move(reward);
     standIn->Refresh();
@@ -92,7 +92,7 @@ VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward
 
 VideoStandIn* VideoStandIn::ShowMessage(Scene& scene, float seconds, const std::string& title, const std::string& line,
                                         const HostTexts& texts) {
-    VideoStandIn* standIn = Build(scene, title, line, 20, texts);
+    VideoStandIn* standIn = Build(scene, title, "Line", line, 20, texts);
     standIn->message = true;
     standIn->seconds = standIn->remaining = seconds;
     return standIn;

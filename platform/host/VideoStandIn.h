@@ -46,8 +46,9 @@ protected:
     void OnFrame() override;
 
 private:
-    static VideoStandIn* Build(Scene& scene, const std::string& title, const std::string& middle, int middleSize,
-                               const HostTexts& texts);
+    // The panel with `title` over the text object `middleName` showing `middle`.
+    static VideoStandIn* Build(Scene& scene, const std::string& title, const char* middleName, const std::string& middle,
+                               int middleSize, const HostTexts& texts);
     void Refresh();
     void End(bool watched);
 

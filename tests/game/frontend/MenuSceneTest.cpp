@@ -186,7 +186,7 @@ TEST(MenuScene, TheDesktopHostAnswersTheGiftInTheMenusLanguage) {
     };
     EXPECT_EQ(text("Title"), run.At("/Menu Canvas/Service Panel/Gift/Label")->GetComponent<wp::Text>()->text)
         << "titled with the button's own word";
-    EXPECT_EQ(text("Countdown"), host->sceneAdMessage[2]);
+    EXPECT_EQ(text("Line"), host->sceneAdMessage[2]);
     EXPECT_EQ(text("Close/Label"), host->close[2]);
     EXPECT_NE(host->close[2], host->close[0]);
     run.Step(int(wp::DesktopHost::kMessageSeconds / GameWorld::kFrame) + 5);

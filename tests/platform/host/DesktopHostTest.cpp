@@ -188,12 +188,12 @@ TEST(DesktopHost, ThePanelsShowTheTextsHandedToTheBridge) {
     s.Frames(1);
     ASSERT_NE(s.host.StandIn(), nullptr) << "the press is answered";
     EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Tagesgeschenk");
-    EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "Geschenke kommen mit Werbung.");
+    EXPECT_EQ(TextOf(s.scene, panel + "Line"), "Geschenke kommen mit Werbung.");
     EXPECT_EQ(TextOf(s.scene, panel + "Close/Label"), "Schließen");
     s.bridge.Call("ShowVideoAD");  // one panel at a time
     s.Frames(60);
     EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Tagesgeschenk");
-    EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "Geschenke kommen mit Werbung.") << "no count over the line";
+    EXPECT_EQ(TextOf(s.scene, panel + "Line"), "Geschenke kommen mit Werbung.") << "no count over the line";
     s.host.StandIn()->Close();
     s.Frames(2);
     EXPECT_EQ(s.scene.Find("Video Stand-In"), nullptr);
