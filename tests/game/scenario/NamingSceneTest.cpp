@@ -24,6 +24,7 @@
 #include "platform/input/InputSource.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
+#include "platform/host/ScriptedHost.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -60,11 +61,12 @@ struct NamingGame {
     GameWorld w;
     Hands& hands;
 
-    explicit NamingGame(int language)
+    explicit NamingGame(int language, int points = 1)
         : w("scenes/game.json", 4,
-            [language](wp::Scene& s) {
+            [language, points](wp::Scene& s) {
                 game::ProfileOf(s).SeedFirstRun();
                 game::ProfileOf(s).Set(keys::Language, language);
+                game::ProfileOf(s).Set(keys::Upgrade, points);
             }),
           hands(w.scene().GetSystem<wp::Input>().AddSource<Hands>()) {
         EXPECT_TRUE(w.Loaded()) << w.Error();
@@ -204,6 +206,33 @@ TEST(NamingScene, TheFirstPageOffersTheVideoRewardAndTheSettingsPageTheVolume) {
     g.Tap(wp::Key::Tab);
     EXPECT_TRUE(g.Shown(kPanel + "/Page 2/Volume Slider"));
     EXPECT_EQ(g.w.Object(kPanel + "/Page 2/Reward Button"), nullptr);
+}
+
+// The start hint's words hold from the start: "U upgrades: 1 2 train, R
+// video reward   Tab next page". Pressed in the world the panel keys do
+// nothing, which is why the hint names U first.
+TEST(NamingScene, TheStartHintsKeysDoWhatItSays) {
+    NamingGame g(0, 2);
+    auto& host = g.w.scene().GetSystem<wp::HostBridge>().UseHost<wp::ScriptedHost>();
+    ASSERT_TRUE(g.Shown("/Pause/Key Hints/Start Hint"));
+    EXPECT_EQ(g.w.Get<wp::Text>("/Pause/Key Hints/Start Hint/hint.keys")->text,
+              "U upgrades: 1 2 train, R video reward   Tab next page");
+    auto profile = [&] { return game::ProfileOf(g.w.scene()); };
+    g.Tap(wp::Key::Num1);
+    g.Tap(wp::Key::R);
+    EXPECT_EQ(profile().Get(keys::Vitality), 0) << "not from the world";
+    EXPECT_EQ(host.CountOf("ShowVideoAD"), 0);
+    g.Tap(wp::Key::U);
+    g.w.Step(20);
+    EXPECT_TRUE(g.Shown(kPanel + "/Page 0")) << "U opens the upgrades";
+    g.Tap(wp::Key::Num1);
+    g.Tap(wp::Key::Num2);
+    EXPECT_EQ(profile().Get(keys::Vitality), 1);
+    EXPECT_EQ(profile().Get(keys::Strenght), 1);
+    g.Tap(wp::Key::R);
+    EXPECT_EQ(host.CountOf("ShowVideoAD"), 1);
+    g.Tap(wp::Key::Tab);
+    EXPECT_TRUE(g.Shown(kPanel + "/Page 1")) << "Tab the next page";
 }
 
 // The desktop's stand-in for the video speaks the game's language, and pays.
