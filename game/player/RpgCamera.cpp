@@ -63,6 +63,7 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("fadeShown", &RpgCamera::fadeShown, Between(0, 1, "share of the prop drawn"));
     t.Field("fadeTime", &RpgCamera::fadeTime, Between(0, 60, "seconds"));
     t.Field("fadeNear", &RpgCamera::fadeNear, Between(0, 1000, "units"));
+    t.Field("nearestInFront", &RpgCamera::nearestInFront, Between(0, 10000, "units"));
     t.Field("skylineLift", &RpgCamera::skylineLift, Between(0, 90, "degrees"));
     t.Field("skylineReach", &RpgCamera::skylineReach, Between(0, 10000, "units"));
     t.Field("skylineMargin", &RpgCamera::skylineMargin, Between(-90, 90, "degrees"));
@@ -164,6 +165,17 @@ void RpgCamera::OnFrame() {
 
 float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
     wp::LayerMask layers(collisionLayers);
+    if (layers == 0) return d;
+    // The land always stops the camera; a prop only where the camera still has room in front of
+    // it to show the animal. Nearer than that it stays behind the prop, which fades instead.
+    wp::LayerMask land = layers & wp::LayerMask(groundLayers);
+    float props = ShortOf(focal, back, layers & ~land);
+    if (props < nearestInFront) props = distance;
+    return std::max(std::min({d, props, ShortOf(focal, back, land)}), 0.0f);
+}
+
+float RpgCamera::ShortOf(wp::vec3 focal, wp::vec3 back, wp::LayerMask layers) {
+    float d = distance;
     if (layers == 0) return d;
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
     wp::vec3 end = focal - back * (distance + collisionBuffer);

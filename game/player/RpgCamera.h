@@ -17,7 +17,10 @@
 // It only moves its own object and the focal point; the player's controller
 // reads its heading. It never moves nearer than the focal point itself: an
 // obstacle closer than `collisionBuffer` leaves it at the focal point rather
-// than behind it. With a `collisionRadius` it sweeps a ball of that size along
+// than behind it. A prop (anything blocking not on `groundLayers`) so close
+// behind the animal that the camera would end nearer than `nearestInFront`
+// is not come in front of: from there the animal's head fills the screen.
+// The camera stays behind it and the prop fades. With a `collisionRadius` it sweeps a ball of that size along
 // the view line, so a trunk just beside the line also brings it in front.
 //
 // Facing a rise, it keeps the skyline in view: the land ahead (on
@@ -84,6 +87,7 @@ public:
     float fadeShown = 0.3f;       // share of a prop in the way still drawn; 1 never fades
     float fadeTime = 0.25f;       // seconds to fade down, and back
     float fadeNear = 2;           // a prop nearer the camera than this fades too, units
+    float nearestInFront = 0;     // a prop closer behind the focal point is stayed behind and faded, units; 0 never
     float skylineLift = 15;       // most degrees the pitch is eased to show the land's skyline; 0 never
     float skylineReach = 60;      // how far ahead of the focal point the land is looked at, units
     float skylineMargin = 4;      // degrees of sky kept over the land's skyline
@@ -105,6 +109,8 @@ private:
     float GetAxis(const std::string& name) const;
     // The distance `d` pulled in short of anything on `collisionLayers` behind the focal point.
     float BlockedDistance(wp::vec3 focal, wp::vec3 back, float d);
+    // How far back the camera fits short of anything on `layers` (the chosen distance when nothing).
+    float ShortOf(wp::vec3 focal, wp::vec3 back, wp::LayerMask layers);
     void FollowBehind(float dt, bool turnedByPlayer);
     // The lowest height the camera may take at `p`: `minPos`, or clear of the land below.
     float LowestHeight(wp::vec3 p);

@@ -163,6 +163,25 @@ TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
     EXPECT_FLOAT_EQ(trunk->shown, 1) << "whole again once the camera looks from the other side";
 }
 
+// A trunk right behind the animal, too close for the camera to fit in front
+// of it and still show more than the back of the animal's head: the camera
+// stays out at its distance behind the trunk, which fades while it is in the
+// way.
+TEST(GameSceneView, ATrunkRightBehindTheAnimalIsStayedBehindAndFades) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(1.0f, 0)) << s.w.Error();
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    s.player->transform.SetRotation(wp::Euler(0, yaw, 0));
+    s.camera->_angle = {yaw, s.camera->originRotation.y};
+    s.w.RunFor(2);
+    wp::vec3 eye = s.camera->GetTransform().Position();
+    float d = glm::distance(eye, s.camera->_focalPoint->transform.Position());
+    EXPECT_GT(d, s.camera->distance - 0.5f) << "not pulled in to the back of the head";
+    auto* trunk = s.tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_FLOAT_EQ(trunk->shown, s.camera->fadeShown);
+}
+
 // A trunk a step beside the lens, off every line to the animal: it would fill
 // much of the view, so it fades too, and is whole again once the animal has
 // walked on and the camera with it.
