@@ -103,28 +103,29 @@ Json StartHint() {
                                       countdown})}};
 }
 
-Json KeyHints() {
-    Json children = Json::array({StartHint()});
-    float y = 44;
-    for (const InterfaceText& h : kHints) {
+// Hint lines from `y` down, one 28 apart, after what `children` holds.
+template <size_t N>
+Json HintLines(Json children, const InterfaceText (&hints)[N], float y) {
+    for (const InterfaceText& h : hints) {
         children.push_back({{"name", h.key},
                             {"components", Json::array({Rect({1, 0}, {-470, y}, {900, 30}),
                                                         Words(h.english, 20, "MiddleRight", "#FFFFFFE0")})}});
         y -= 28;
     }
-    return {{"name", "Key Hints"}, {"components", Json::array({Covering()})}, {"children", children}};
+    return children;
+}
+
+Json KeyHints() {
+    return {{"name", "Key Hints"},
+            {"components", Json::array({Covering()})},
+            {"children", HintLines(Json::array({StartHint()}), kHints, 44)}};
 }
 
 Json PadHints() {
-    Json children = Json::array();
-    float y = 72;
-    for (const InterfaceText& h : kPadHints) {
-        children.push_back({{"name", h.key},
-                            {"components", Json::array({Rect({1, 0}, {-470, y}, {900, 30}),
-                                                        Words(h.english, 20, "MiddleRight", "#FFFFFFE0")})}});
-        y -= 28;
-    }
-    return {{"name", "Pad Hints"}, {"active", false}, {"components", Json::array({Covering()})}, {"children", children}};
+    return {{"name", "Pad Hints"},
+            {"active", false},
+            {"components", Json::array({Covering()})},
+            {"children", HintLines(Json::array(), kPadHints, 72)}};
 }
 
 }  // namespace
