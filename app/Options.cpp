@@ -74,6 +74,7 @@ bool SetSize(Options& o, std::string_view v, std::string& expected) {
         return false;
     o.width = int(w);
     o.height = int(h);
+    o.sizeGiven = true;
     return true;
 }
 

@@ -33,6 +33,7 @@ struct Options {
     std::string screenshotDir;  // into this folder (frame-000060.png, ...)
     int width = 1280;           // window size in pixels
     int height = 720;
+    bool sizeGiven = false;     // --size was given, even at the usual size: it wins over the stored window
     float renderScale = 0.85f;  // 3D view size relative to the window, 0.1-1
     bool shadows = true;        // the sun's shadows (each light's own mode applies too)
     bool fullscreen = false;    // borderless full screen on the desktop
