@@ -352,6 +352,8 @@ Json CameraObject() {
                                      // In front of a trunk, close to it, rather than past the animal's head.
                                      {"collisionBuffer", 0.3},
                                      {"groundLayers", Json::array({"Ground"})},
+                                     // A trunk right behind the animal is seen through, not come in front of.
+                                     {"nearestInFront", 2},
                                      {"minRange", 400},
                                      // A newcomer sees the whole animal, and may look much further out.
                                      {"distance", 9},
