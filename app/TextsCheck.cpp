@@ -1,5 +1,7 @@
 #include "app/TextsCheck.h"
 
+#include "app/TextsCheckFit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -408,6 +410,7 @@ int CheckGameTexts(const std::string& contentRoot, std::ostream& report) {
     const int contentTexts = walk.texts;
     walk.CodeTexts();
     PlayedScenes(contentRoot, names, walk.problems);
+    TextFitProblems(contentRoot, walk.problems);
 
     std::set<std::string> printed;
     int count = 0;

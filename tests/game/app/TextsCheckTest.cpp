@@ -210,3 +210,58 @@ TEST(TextsCheck, HindiChineseAndKoreanShapeInTheirOwnLanguages) {
 }
 
 }  // namespace
+
+// One button on a 1280 x 720 canvas matched by height, its text written by the
+// Localizer: "Play" in every language but `language`, which shows `text`.
+struct FitScene : TempContent {
+    FitScene(const std::string& rect, bool wrap, int language, const std::string& text, const std::string& quest = "") {
+        Write("project.json", R"({"scenes": ["menu"]})");
+        Write("names.json", R"({"creatures": [{"values": )" + Twelve(2, "Сундук с сокровищами и золотом") +
+                                "}], \"collects\": []}");
+        const std::string questManager =
+            quest.empty() ? "" : R"({"$type": "QuestManager", "questName": "/UI/Button:Text", "quests": [{"progressName": "Play"}]},)";
+        Write("scenes/menu.json", R"({"buildIndex": 0, "objects": [
+            {"name": "UI", "components": [{"$type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1},
+               {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+             "children": [{"name": "Button", "components": [)" + rect + R"(,
+               {"$type": "Text", "text": "Play", "fontSize": 26, "wrap": )" + (wrap ? "true" : "false") + R"(}]}]},
+            {"name": "Menu", "components": [)" + questManager + R"({"$type": "Localizer", "objects": [{"txt": "/UI/Button:Text",
+               "strings": )" + Twelve(language, text) + "}]}]}]}");
+    }
+};
+
+TEST(TextsCheck, ATextThatDoesNotFitItsFrameIsOneLine) {
+    const std::string button = R"({"$type": "UIRect", "sizeDelta": [260, 64]})";
+    const std::string tall = R"({"$type": "UIRect", "sizeDelta": [260, 200]})";
+    // 40 % of the canvas' width: 512 units on 1280 x 720, 384 on a 4:3 window.
+    const std::string stretched = R"({"$type": "UIRect", "anchorMin": [0.3, 0.5], "anchorMax": [0.7, 0.5], "sizeDelta": [0, 64]})";
+    struct {
+        const char* what;
+        std::string rect;
+        bool wrap;
+        int language;
+        std::string text, quest;
+        const char* expected;  // nullptr: it fits
+    } cases[] = {
+        {"wraps past its height", button, true, 2, "Ежедневный подарок за вход", "",
+         "\"Ежедневный подарок за вход\" in Russian takes 2 lines, its frame holds 1 on 1280 x 720"},
+        {"runs past the edge", button, false, 10, "Jouer encore une fois maintenant", "",
+         "\"Jouer encore une fois maintenant\" in French is "},
+        {"a word cut in two", tall, true, 7, "Donaudampfschifffahrtsgesellschaft", "", "in German is broken inside a word"},
+        {"Chinese wraps between characters", tall, true, 5, "开始游戏开始游戏开始游戏开始游戏开始游戏", "", nullptr},
+        {"two words on two lines", tall, true, 9, "Oyunu şimdi başlat ve avlan", "", nullptr},
+        {"too wide only for a 4:3 window", stretched, false, 11, "Gioca adesso con tutto il tuo branco", "",
+         "its frame 384 (it runs past the edge) on a 4:3 window"},
+        {"a quest name past the panel", button, false, -1, "", "quest",
+         "/text (the quest's name): \"Сундук с сокровищами и золотом\" in Russian is "},
+    };
+    for (const auto& c : cases) {
+        FitScene content(c.rect, c.wrap, c.language, c.text, c.quest);
+        int problems = 0;
+        std::string report = content.Check(problems);
+        EXPECT_EQ(problems, c.expected ? 1 : 0) << c.what << "\n" << report;
+        if (c.expected) {
+            EXPECT_NE(report.find(c.expected), std::string::npos) << c.what << "\n" << report;
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Whether every text a player reads fits its frame in every language, on the
+// game's own window (1280 x 720) and on the narrowest it lays out for (4:3):
+// each string a played scene's Localizer writes, each quest name in the
+// quest panel, the banner's and the upgrade points' texts from the code,
+// laid out with the engine's fonts in the frame the scene gives it. A text
+// that runs past its frame, wraps into more lines than its frame holds, or
+// breaks inside a word is one line naming the file, the text and the
+// language. Frames come from the scenes' anchored rectangles; world-space
+// texts (bars and numbers over creatures) are not looked at.
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+void TextFitProblems(const std::string& contentRoot, std::vector<std::string>& problems);
+
+}  // namespace app
