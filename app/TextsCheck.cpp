@@ -27,11 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = wp::json::Value;
 
-const char* const kLanguageNames[game::kLanguages] = {"English", "Spanish", "Russian", "Portuguese",
-                                                     "Japanese", "Chinese", "Hindi",   "German",
-                                                     "Korean",   "Turkish", "French",  "Italian"};
-
-constexpr uint16_t Lang(int i) { return uint16_t(1u << i); }
+constexpr uint16_t Lang(int i) {
+    return uint16_t(1u << i);
+}
 constexpr uint16_t kSpanish = Lang(1), kPortuguese = Lang(3), kGerman = Lang(7), kTurkish = Lang(9),
                    kFrench = Lang(10), kItalian = Lang(11);
 // Languages written in another script than English's: a Latin word in them is English left behind.
@@ -59,9 +57,15 @@ bool Shared(const std::string& english, int language) {
     return false;
 }
 
-bool IsLatin(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool HasLatin(std::string_view s) { return std::any_of(s.begin(), s.end(), IsLatin); }
+bool IsLatin(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool HasLatin(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), IsLatin);
+}
 
 // The first Latin word of two letters or more that is not a key's name, or "".
 std::string LatinWord(std::string_view s) {
@@ -73,7 +77,8 @@ std::string LatinWord(std::string_view s) {
         size_t end = i;
         while (end < s.size() && IsLatin(s[end])) ++end;
         const std::string_view word = s.substr(i, end - i);
-        if (word.size() >= 2 && std::find(std::begin(kKeyNames), std::end(kKeyNames), word) == std::end(kKeyNames))
+        if (word.size() >= 2 &&
+            std::find(std::begin(kKeyNames), std::end(kKeyNames), word) == std::end(kKeyNames))
             return std::string(word);
         i = end;
     }
@@ -152,7 +157,7 @@ public:
 
     // Entry `i` of a text against its English entry 0.
     void Translation(const std::string& english, const std::string& text, int i, const std::string& where) {
-        const std::string lang = kLanguageNames[i];
+        const std::string lang = LanguageName(i);
         if (text.empty()) {
             problems.push_back(where + ": the " + lang + " text is empty; the player would see nothing");
             return;
@@ -161,30 +166,35 @@ public:
         if (text == english && HasLatin(english) && !Shared(english, i))
             problems.push_back(where + ": \"" + text + "\" is English, not " + lang);
         else if ((kOtherScripts & Lang(i)) != 0 && !LatinWord(text).empty())
-            problems.push_back(where + ": \"" + text + "\" keeps the English word \"" + LatinWord(text) + "\" in " + lang);
+            problems.push_back(where + ": \"" + text + "\" keeps the English word \"" + LatinWord(text) +
+                               "\" in " + lang);
         const std::vector<std::string> want = Placeholders(english), got = Placeholders(text);
         if (want != got)
-            problems.push_back(where + ": \"" + text + "\" carries " + Joined(got) + " where English \"" + english +
-                               "\" carries " + Joined(want) + " (numbers, markup, slots and line breaks must match)");
+            problems.push_back(where + ": \"" + text + "\" carries " + Joined(got) + " where English \"" +
+                               english + "\" carries " + Joined(want) +
+                               " (numbers, markup, slots and line breaks must match)");
     }
 
     // A per-language array: twelve strings, entry i shown in language i.
     void Languages(const Json& v, const std::string& where, Kind kind = Kind::Text) {
         if (!v.is_array() || v.size() != game::kLanguages) {
-            problems.push_back(where + ": expected an array of " + std::to_string(game::kLanguages) + " strings, got " +
-                               wp::json::Describe(v));
+            problems.push_back(where + ": expected an array of " + std::to_string(game::kLanguages) +
+                               " strings, got " + wp::json::Describe(v));
             return;
         }
         const std::string english = v[0].is_string() ? v[0].get<std::string>() : "";
         for (size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_string()) {
-                problems.push_back(where + "/" + std::to_string(i) + ": expected a string, got " + wp::json::Describe(v[i]));
+                problems.push_back(where + "/" + std::to_string(i) + ": expected a string, got " +
+                                   wp::json::Describe(v[i]));
                 continue;
             }
             const std::string at = where + "/" + std::to_string(i);
             const std::string& text = v[i].get_ref<const std::string&>();
-            if (kind == Kind::Text) Translation(english, text, int(i), at);
-            else if (text.empty()) problems.push_back(at + ": the " + std::string(kLanguageNames[i]) + " name is empty");
+            if (kind == Kind::Text)
+                Translation(english, text, int(i), at);
+            else if (text.empty())
+                problems.push_back(at + ": the " + std::string(LanguageName(int(i))) + " name is empty");
             Shape(text, int(i), at);
         }
     }
@@ -203,7 +213,8 @@ public:
         if (!c.is_object()) return;
         const std::string type = c.value("$type", "");
         if (type == "Text" && c.contains("text") && c["text"].is_string()) {
-            int language = c.contains("language") && c["language"].is_number_integer() ? c["language"].get<int>() : -1;
+            int language =
+                c.contains("language") && c["language"].is_number_integer() ? c["language"].get<int>() : -1;
             Shape(c["text"].get<std::string>(), language, where + "/text");
         } else if (type == "Localizer" && c.contains("objects") && c["objects"].is_array()) {
             for (size_t i = 0; i < c["objects"].size(); ++i) {
@@ -254,8 +265,8 @@ std::set<std::string> NameKeys(const Json& names, const char* list) {
     std::set<std::string> keys;
     if (names.is_object() && names.contains(list) && names[list].is_array())
         for (const Json& rec : names[list])
-            if (rec.is_object() && rec.contains("values") && rec["values"].is_array() && !rec["values"].empty() &&
-                rec["values"][0].is_string())
+            if (rec.is_object() && rec.contains("values") && rec["values"].is_array() &&
+                !rec["values"].empty() && rec["values"][0].is_string())
                 keys.insert(rec["values"][0].get<std::string>());
     return keys;
 }
@@ -277,7 +288,8 @@ public:
         for (const auto& [path, text] : texts_)
             if (!written_.count(path) && HasLatin(text.text))
                 problems_.push_back(text.where + ": \"" + text.text +
-                                    "\" reads the same in every language: no Localizer of the scene writes " + path);
+                                    "\" reads the same in every language: no Localizer of the scene writes " +
+                                    path);
     }
 
 private:
@@ -304,7 +316,8 @@ private:
         if (!o.contains("overrides") || !o["overrides"].is_array()) return;
         for (size_t i = 0; i < o["overrides"].size(); ++i) {
             const Json& ov = o["overrides"][i];
-            if (!ov.is_object() || ov.value("$type", "") != "Text" || !ov.contains("text") || !ov["text"].is_string())
+            if (!ov.is_object() || ov.value("$type", "") != "Text" || !ov.contains("text") ||
+                !ov["text"].is_string())
                 continue;
             const std::string rel2 = ov.value("$object", "");
             const std::string at = path + (rel2.empty() ? "" : "/" + rel2) + ":Text";
@@ -328,7 +341,8 @@ private:
                 texts_[path + ":Text"] = {c["text"].get<std::string>(), at + "/text"};
             else if (type == "Localizer" && c.contains("objects") && c["objects"].is_array()) {
                 for (const Json& rec : c["objects"])
-                    if (rec.is_object() && rec.contains("txt") && rec["txt"].is_string()) written_.insert(rec["txt"]);
+                    if (rec.is_object() && rec.contains("txt") && rec["txt"].is_string())
+                        written_.insert(rec["txt"]);
             } else if (type == "QuestManager" && c.contains("quests") && c["quests"].is_array())
                 Quests(c["quests"], at + "/quests");
         }
@@ -340,8 +354,9 @@ private:
             if (!q.is_object() || !q.contains("progressName") || !q["progressName"].is_string()) continue;
             const std::string name = q["progressName"];
             if (!creatures_.count(name) && !collects_.count(name))
-                problems_.push_back(where + "/" + std::to_string(i) + "/progressName: quest name \"" + name + "\" is not in " +
-                                    root_.string() + "/names.json; the quest panel would show \"ERROR\"");
+                problems_.push_back(where + "/" + std::to_string(i) + "/progressName: quest name \"" + name +
+                                    "\" is not in " + root_.string() +
+                                    "/names.json; the quest panel would show \"ERROR\"");
         }
     }
 
@@ -354,17 +369,10 @@ private:
 };
 
 void PlayedScenes(const std::string& contentRoot, const Json& names, std::vector<std::string>& problems) {
-    // The project's scene list; its faults are the content check's to report.
-    Json project;
-    if (!Load(fs::path(contentRoot) / "project.json", project) || !project.is_object() || !project.contains("scenes") ||
-        !project["scenes"].is_array())
-        return;
-    for (const Json& name : project["scenes"]) {
-        if (!name.is_string()) continue;
-        const std::string rel = "scenes/" + name.get<std::string>() + ".json";
+    for (const std::string& rel : PlayedSceneFiles(contentRoot)) {
         Json doc;
-        if (!Load(fs::path(contentRoot) / rel, doc)) continue;
-        PlayedScene(contentRoot, contentRoot + "/" + rel, problems).Walk(doc, names);
+        if (Load(fs::path(contentRoot) / rel, doc))
+            PlayedScene(contentRoot, contentRoot + "/" + rel, problems).Walk(doc, names);
     }
 }
 
@@ -396,7 +404,7 @@ int CheckGameTexts(const std::string& contentRoot, std::ostream& report) {
                 for (size_t i = 0; i < names[list].size(); ++i)
                     if (names[list][i].is_object() && names[list][i].contains("values"))
                         walk.Languages(names[list][i]["values"], contentRoot + "/names.json: /" + list + "/" +
-                                                                   std::to_string(i) + "/values");
+                                                                     std::to_string(i) + "/values");
     for (const std::string& t : wp::scenefile::JsonFilesIn(root / "texts", false)) {
         Json doc;
         const std::string where = contentRoot + "/texts/" + t + ": ";

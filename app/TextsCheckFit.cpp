@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 using Json = wp::json::Value;
 using Strings = std::vector<std::string>;  // by language index
 
-const char* const kLanguageNames[game::kLanguages] = {"English", "Spanish", "Russian", "Portuguese",
-                                                     "Japanese", "Chinese", "Hindi",   "German",
-                                                     "Korean",   "Turkish", "French",  "Italian"};
-
 struct Screen {
     wp::vec2 size;
     const char* name;
@@ -39,15 +35,16 @@ bool Load(const fs::path& file, Json& doc) {
 }
 
 wp::vec2 Vec2(const Json& c, const char* key, wp::vec2 fallback) {
-    if (!c.contains(key) || !c[key].is_array() || c[key].size() != 2 || !c[key][0].is_number() || !c[key][1].is_number())
+    if (!c.contains(key) || !c[key].is_array() || c[key].size() != 2 || !c[key][0].is_number() ||
+        !c[key][1].is_number())
         return fallback;
     return {c[key][0].get<float>(), c[key][1].get<float>()};
 }
 
 // Han, kana, CJK punctuation and full-width forms: a line may break on either side, as the layout does.
 bool BreaksAround(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
 // The character that ends before byte `at` of `s`.
@@ -68,7 +65,8 @@ struct Node {
 
 class SceneFit {
 public:
-    SceneFit(const fs::path& root, std::string file, const std::map<std::string, Strings>& names, Strings& problems)
+    SceneFit(const fs::path& root, std::string file, const std::map<std::string, Strings>& names,
+             Strings& problems)
         : root_(root), file_(std::move(file)), names_(names), problems_(problems) {}
 
     void Walk(const Json& doc) {
@@ -102,7 +100,8 @@ private:
                 Object(o["children"][i], path, where + "/children/" + std::to_string(i));
     }
 
-    // The template's objects under the instance's path, then the instance's overrides of rectangles and texts.
+    // The template's objects under the instance's path, then the instance's overrides of rectangles and
+    // texts.
     void Template(const Json& o, const std::string& path) {
         const std::string rel = o["template"].get<std::string>() + ".json";
         Json t;
@@ -111,7 +110,8 @@ private:
         if (!o.contains("overrides") || !o["overrides"].is_array()) return;
         for (const Json& ov : o["overrides"]) {
             if (!ov.is_object()) continue;
-            const std::string at = path + (ov.value("$object", "").empty() ? "" : "/" + ov.value("$object", ""));
+            const std::string at =
+                path + (ov.value("$object", "").empty() ? "" : "/" + ov.value("$object", ""));
             const std::string type = ov.value("$type", "");
             Json* into = type == "UIRect" ? &nodes_[at].rect : type == "Text" ? &nodes_[at].text : nullptr;
             if (!into) continue;
@@ -125,15 +125,17 @@ private:
         if (!c.is_object()) return;
         const std::string type = c.value("$type", "");
         Node& n = nodes_[path];
-        if (type == "UIRect") n.rect = c;
-        else if (type == "Canvas") n.canvas = c;
+        if (type == "UIRect")
+            n.rect = c;
+        else if (type == "Canvas")
+            n.canvas = c;
         else if (type == "Text") {
             n.text = c;
             n.where = where;
         } else if (type == "Localizer" && c.contains("objects") && c["objects"].is_array()) {
             for (const Json& rec : c["objects"]) {
-                if (!rec.is_object() || !rec.contains("txt") || !rec["txt"].is_string() || !rec.contains("strings") ||
-                    !rec["strings"].is_array())
+                if (!rec.is_object() || !rec.contains("txt") || !rec["txt"].is_string() ||
+                    !rec.contains("strings") || !rec["strings"].is_array())
                     continue;
                 Strings& strings = localized_[rec["txt"].get<std::string>()];
                 strings.clear();
@@ -164,8 +166,9 @@ private:
                 const wp::vec2 parent = Size(n->second.parent);
                 const Json& r = n->second.rect;
                 if (parent.x >= 0)
-                    size = parent * (Vec2(r, "anchorMax", {0.5f, 0.5f}) - Vec2(r, "anchorMin", {0.5f, 0.5f})) +
-                           Vec2(r, "sizeDelta", {100, 100});
+                    size =
+                        parent * (Vec2(r, "anchorMax", {0.5f, 0.5f}) - Vec2(r, "anchorMin", {0.5f, 0.5f})) +
+                        Vec2(r, "sizeDelta", {100, 100});
             }
         }
         sizes_[path] = size;
@@ -185,24 +188,28 @@ private:
         style.lineSpacing = t.value("lineSpacing", 1.0f);
         style.language = language;
         const bool wrap = t.value("wrap", true);
-        const wp::RichText rich = t.value("richText", true) ? wp::ParseRichText(shown) : wp::RichText{shown, {}};
+        const wp::RichText rich =
+            t.value("richText", true) ? wp::ParseRichText(shown) : wp::RichText{shown, {}};
         const wp::TextLayout layout = wp::LayOutText(rich, style, wrap ? frame.x : 0);
         const std::string fault = Fault(layout, rich.plain, frame, wrap);
         // A text too wide for the game's own window is not said again for the narrower one.
         if (fault.empty() || !failed_.insert(txt + what + shown).second) return;
-        problems_.push_back((n->second.where.empty() ? file_ : n->second.where) + "/text" + what + ": \"" + shown +
-                            "\" in " + kLanguageNames[language] + " " + fault + " on " + screen_.name);
+        problems_.push_back((n->second.where.empty() ? file_ : n->second.where) + "/text" + what + ": \"" +
+                            shown + "\" in " + LanguageName(language) + " " + fault + " on " + screen_.name);
     }
 
-    static std::string Fault(const wp::TextLayout& layout, const std::string& plain, wp::vec2 frame, bool wrap) {
+    static std::string Fault(const wp::TextLayout& layout, const std::string& plain, wp::vec2 frame,
+                             bool wrap) {
         auto units = [](float v) { return std::to_string(int(std::lround(v))); };
         constexpr float kSlack = 0.5f;
         if (layout.width > frame.x + kSlack)
-            return "is " + units(layout.width) + " wide, its frame " + units(frame.x) + " (it runs past the edge)";
+            return "is " + units(layout.width) + " wide, its frame " + units(frame.x) +
+                   " (it runs past the edge)";
         if (!wrap || layout.lines.size() < 2) return "";
         const size_t holds = std::max<size_t>(1, size_t((frame.y + kSlack) / layout.lineHeight));
         if (layout.lines.size() > holds)
-            return "takes " + std::to_string(layout.lines.size()) + " lines, its frame holds " + std::to_string(holds);
+            return "takes " + std::to_string(layout.lines.size()) + " lines, its frame holds " +
+                   std::to_string(holds);
         for (size_t l = 1; l < layout.lines.size(); ++l) {
             const uint32_t at = layout.lines[l].byteBegin;
             if (at == 0 || at >= plain.size()) continue;
@@ -229,7 +236,8 @@ private:
                     headlines.language = i;
                     const std::string shown = it->second[size_t(i)];
                     Fit(name, shown, i, " (the quest's name)");
-                    Fit(banner, headlines.NewQuest() + "\n<color=#00ffffff>" + shown + "</color>", i, " (the banner)");
+                    Fit(banner, headlines.NewQuest() + "\n<color=#00ffffff>" + shown + "</color>", i,
+                        " (the banner)");
                 }
             }
         for (int i = 0; i < game::kLanguages; ++i) {
@@ -244,7 +252,7 @@ private:
     std::string file_;
     const std::map<std::string, Strings>& names_;
     Strings& problems_;
-    std::map<std::string, Node> nodes_;       // by path
+    std::map<std::string, Node> nodes_;         // by path
     std::map<std::string, Strings> localized_;  // by "/path:Text"
     Json quests_ = Json::object();
     std::string pointText_;
@@ -274,16 +282,29 @@ std::map<std::string, Strings> Names(const fs::path& root) {
 
 }  // namespace
 
+const char* LanguageName(int language) {
+    static const char* const names[game::kLanguages] = {"English",  "Spanish", "Russian", "Portuguese",
+                                                        "Japanese", "Chinese", "Hindi",   "German",
+                                                        "Korean",   "Turkish", "French",  "Italian"};
+    return language >= 0 && language < game::kLanguages ? names[language] : "an unknown language";
+}
+
+std::vector<std::string> PlayedSceneFiles(const std::string& contentRoot) {
+    // The project's faults are the content check's to report.
+    std::vector<std::string> files;
+    Json project;
+    if (!Load(fs::path(contentRoot) / "project.json", project) || !project.is_object() ||
+        !project.contains("scenes") || !project["scenes"].is_array())
+        return files;
+    for (const Json& scene : project["scenes"])
+        if (scene.is_string()) files.push_back("scenes/" + scene.get<std::string>() + ".json");
+    return files;
+}
+
 void TextFitProblems(const std::string& contentRoot, std::vector<std::string>& problems) {
     const fs::path root(contentRoot);
-    Json project;
-    if (!Load(root / "project.json", project) || !project.is_object() || !project.contains("scenes") ||
-        !project["scenes"].is_array())
-        return;
     const std::map<std::string, Strings> names = Names(root);
-    for (const Json& scene : project["scenes"]) {
-        if (!scene.is_string()) continue;
-        const std::string rel = "scenes/" + scene.get<std::string>() + ".json";
+    for (const std::string& rel : PlayedSceneFiles(contentRoot)) {
         Json doc;
         if (Load(root / rel, doc)) SceneFit(root, contentRoot + "/" + rel, names, problems).Walk(doc);
     }

@@ -16,4 +16,9 @@ namespace app {
 
 void TextFitProblems(const std::string& contentRoot, std::vector<std::string>& problems);
 
+// Shared by the texts checks: a language's English name by its index (0-11),
+// and the played scenes' files ("scenes/menu.json", ...) in the project's order.
+const char* LanguageName(int language);
+std::vector<std::string> PlayedSceneFiles(const std::string& contentRoot);
+
 }  // namespace app

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/TextsCheck.h"
 #include "platform/core/Json.h"
@@ -35,13 +35,14 @@ struct TempContent {
     }
 };
 
-const char* const kPlay[12] = {"Play", "Jugar", "Играть", "Jogar", "プレイ", "开始游戏",
-                               "खेलें", "Spielen", "게임 시작", "Oyna", "Jouer", "Gioca"};
+const char* const kPlay[12] = {"Play", "Jugar",   "Играть",    "Jogar", "プレイ", "开始游戏",
+                               "खेलें",   "Spielen", "게임 시작", "Oyna",  "Jouer",  "Gioca"};
 
 // "Play" in the twelve languages as a JSON array, entry `odd` replaced by `oddText`, `count` entries.
 std::string Twelve(int odd = -1, const std::string& oddText = "", int count = 12) {
     std::string s = "[";
-    for (int i = 0; i < count; ++i) s += std::string(i ? ", " : "") + "\"" + (i == odd ? oddText : kPlay[i]) + "\"";
+    for (int i = 0; i < count; ++i)
+        s += std::string(i ? ", " : "") + "\"" + (i == odd ? oddText : kPlay[i]) + "\"";
     return s + "]";
 }
 
@@ -84,13 +85,15 @@ TEST(TextsCheck, EachUndrawableCharacterOrShortArrayIsOneLine) {
         {"a Localizer string", "scenes/menu.json",
          R"({"buildIndex": 0, "objects": [{"name": "Menu", "components": [{"$type": "Localizer", "objects": [{"strings": )" +
              Twelve(6, "खेलें" + box) + "}]}]}]}",
-         "/objects/0/components/0/objects/0/strings/6: \"खेलें \xEE\x80\x80\" has characters no font can draw (U+E000)"},
+         "/objects/0/components/0/objects/0/strings/6: \"खेलें \xEE\x80\x80\" has characters no font can draw "
+         "(U+E000)"},
         {"the menu's names", "scenes/menu.json",
          R"({"buildIndex": 0, "objects": [{"name": "Menu", "components": [{"$type": "MainMenu", "playerNames": )" +
              Twelve(-1, "", 11) + "}]}]}",
          "/objects/0/components/0/playerNames: expected an array of 12 strings, got an array of 11"},
         {"a Text's own", "scenes/menu.json",
-         R"({"buildIndex": 0, "objects": [{"name": "T", "components": [{"$type": "Text", "text": "Play)" + box + "\"}]}]}",
+         R"({"buildIndex": 0, "objects": [{"name": "T", "components": [{"$type": "Text", "text": "Play)" +
+             box + "\"}]}]}",
          "/objects/0/components/0/text: \"Play \xEE\x80\x80\" has characters"},
         {"a texts table", "texts/menu.json", R"({"texts": {"play": )" + Twelve(2, "Играть" + box) + "}}",
          "texts/menu.json: /texts/play/2: \"Играть \xEE\x80\x80\" has characters no font can draw (U+E000)"},
@@ -103,11 +106,13 @@ TEST(TextsCheck, EachTranslationFaultIsOneLine) {
     auto table = [](const std::string& strings) { return R"({"texts": {"t": )" + strings + "}}"; };
     ExpectEach({
         {"an empty entry", "texts/game.json", table(Twelve(9, "")), "/texts/t/9: the Turkish text is empty"},
-        {"English left", "texts/game.json", table(Twelve(10, "Play")), "/texts/t/10: \"Play\" is English, not French"},
+        {"English left", "texts/game.json", table(Twelve(10, "Play")),
+         "/texts/t/10: \"Play\" is English, not French"},
         {"English word in Japanese", "texts/game.json", table(Twelve(4, "Play する")),
          "/texts/t/4: \"Play する\" keeps the English word \"Play\" in Japanese"},
         {"another number", "texts/game.json",
-         table(R"(["+100 gold", "+100 oro", "+100 золота", "+100 ouro", "+100 ゴールド", "+100 金币", "+100 सोना",
+         table(
+             R"(["+100 gold", "+100 oro", "+100 золота", "+100 ouro", "+100 ゴールド", "+100 金币", "+100 सोना",
              "+10 Gold", "+100 골드", "+100 altın", "+100 or", "+100 oro"])"),
          "/texts/t/7: \"+10 Gold\" carries 10 where English \"+100 gold\" carries 100"},
         {"a lost line break", "texts/game.json",
@@ -115,11 +120,13 @@ TEST(TextsCheck, EachTranslationFaultIsOneLine) {
              "लेवल//अप", "Stufe//auf", "레벨//업", "Seviye//atla", "Niveau supérieur", "Livello//su"])"),
          "/texts/t/10: \"Niveau supérieur\" carries none where English \"Level//up\" carries //"},
         {"markup dropped", "texts/game.json",
-         table(R"(["<b>Play</b>", "<b>Jugar</b>", "<b>Играть</b>", "<b>Jogar</b>", "<b>プレイ</b>", "<b>开始游戏</b>",
+         table(
+             R"(["<b>Play</b>", "<b>Jugar</b>", "<b>Играть</b>", "<b>Jogar</b>", "<b>プレイ</b>", "<b>开始游戏</b>",
              "<b>खेलें</b>", "<b>Spielen</b>", "<b>게임 시작</b>", "<b>Oyna</b>", "<b>Jouer</b>", "Gioca"])"),
          "/texts/t/11: \"Gioca\" carries none where English \"<b>Play</b>\" carries </b> <b>"},
         {"the shared word", "texts/game.json",
-         table(R"(["Volume", "Volumen", "Громкость", "Volume", "音量", "音量", "आवाज़", "Lautstärke", "음량", "Ses",
+         table(
+             R"(["Volume", "Volumen", "Громкость", "Volume", "音量", "音量", "आवाज़", "Lautstärke", "음량", "Ses",
              "Volume", "Volume"])"),
          nullptr},
         {"key names in Hindi", "texts/game.json",
@@ -139,7 +146,8 @@ TEST(TextsCheck, EachTranslationFaultIsOneLine) {
 struct PlayedScene : TempContent {
     PlayedScene(const std::string& localized, const std::string& questName = "Rabbit") {
         Write("project.json", R"({"scenes": ["menu"]})");
-        Write("names.json", R"({"creatures": [{"values": )" + Twelve() + R"(}, {"values": ["Rabbit", "Conejo", "Кролик",
+        Write("names.json",
+              R"({"creatures": [{"values": )" + Twelve() + R"(}, {"values": ["Rabbit", "Conejo", "Кролик",
             "Coelho", "ウサギ", "兔子", "खरगोश", "Hase", "토끼", "Tavşan", "Lapin", "Coniglio"]}], "collects": []})");
         Write("templates/Panel.json", R"({"name": "Panel", "children": [{"name": "Title",
             "components": [{"$type": "Text", "text": "You were killed"}]}]})");
@@ -148,12 +156,16 @@ struct PlayedScene : TempContent {
             {"name": "Death", "template": "templates/Panel"},
             {"name": "Heading", "components": [{"$type": "Text", "text": "Settings"}]},
             {"name": "Menu", "components": [
-              {"$type": "QuestManager", "quests": [{"progressName": ")" + questName + R"("}]},
-              {"$type": "Localizer", "objects": [)" + localized + "]}]}]}");
+              {"$type": "QuestManager", "quests": [{"progressName": ")" +
+                                      questName + R"("}]},
+              {"$type": "Localizer", "objects": [)" +
+                                      localized + "]}]}]}");
     }
 };
 
-std::string Written(const char* path) { return std::string(R"({"txt": ")") + path + R"(", "strings": )" + Twelve() + "}"; }
+std::string Written(const char* path) {
+    return std::string(R"({"txt": ")") + path + R"(", "strings": )" + Twelve() + "}";
+}
 
 TEST(TextsCheck, APlayedScenesTextThatNoLocalizerWritesIsOneLine) {
     const std::string both = Written("/Death/Title:Text") + ", " + Written("/Heading:Text");
@@ -163,10 +175,12 @@ TEST(TextsCheck, APlayedScenesTextThatNoLocalizerWritesIsOneLine) {
     } cases[] = {
         {both, "Rabbit", nullptr},
         {Written("/Death/Title:Text"), "Rabbit",
-         "/objects/2/components/0/text: \"Settings\" reads the same in every language: no Localizer of the scene writes "
+         "/objects/2/components/0/text: \"Settings\" reads the same in every language: no Localizer of the "
+         "scene writes "
          "/Heading:Text"},
         {Written("/Heading:Text"), "Rabbit",
-         "templates/Panel.json: /children/0/components/0/text: \"You were killed\" reads the same in every language"},
+         "templates/Panel.json: /children/0/components/0/text: \"You were killed\" reads the same in every "
+         "language"},
         {both, "Rabit", "/objects/3/components/0/quests/0/progressName: quest name \"Rabit\" is not in"},
     };
     for (const auto& c : cases) {
@@ -214,19 +228,27 @@ TEST(TextsCheck, HindiChineseAndKoreanShapeInTheirOwnLanguages) {
 // One button on a 1280 x 720 canvas matched by height, its text written by the
 // Localizer: "Play" in every language but `language`, which shows `text`.
 struct FitScene : TempContent {
-    FitScene(const std::string& rect, bool wrap, int language, const std::string& text, const std::string& quest = "") {
+    FitScene(const std::string& rect, bool wrap, int language, const std::string& text,
+             const std::string& quest = "") {
         Write("project.json", R"({"scenes": ["menu"]})");
         Write("names.json", R"({"creatures": [{"values": )" + Twelve(2, "Сундук с сокровищами и золотом") +
                                 "}], \"collects\": []}");
         const std::string questManager =
-            quest.empty() ? "" : R"({"$type": "QuestManager", "questName": "/UI/Button:Text", "quests": [{"progressName": "Play"}]},)";
+            quest.empty()
+                ? ""
+                : R"({"$type": "QuestManager", "questName": "/UI/Button:Text", "quests": [{"progressName": "Play"}]},)";
         Write("scenes/menu.json", R"({"buildIndex": 0, "objects": [
             {"name": "UI", "components": [{"$type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1},
                {"$type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
-             "children": [{"name": "Button", "components": [)" + rect + R"(,
-               {"$type": "Text", "text": "Play", "fontSize": 26, "wrap": )" + (wrap ? "true" : "false") + R"(}]}]},
-            {"name": "Menu", "components": [)" + questManager + R"({"$type": "Localizer", "objects": [{"txt": "/UI/Button:Text",
-               "strings": )" + Twelve(language, text) + "}]}]}]}");
+             "children": [{"name": "Button", "components": [)" +
+                                      rect + R"(,
+               {"$type": "Text", "text": "Play", "fontSize": 26, "wrap": )" +
+                                      (wrap ? "true" : "false") + R"(}]}]},
+            {"name": "Menu", "components": [)" +
+                                      questManager +
+                                      R"({"$type": "Localizer", "objects": [{"txt": "/UI/Button:Text",
+               "strings": )" + Twelve(language, text) +
+                                      "}]}]}]}");
     }
 };
 
@@ -234,7 +256,8 @@ TEST(TextsCheck, ATextThatDoesNotFitItsFrameIsOneLine) {
     const std::string button = R"({"$type": "UIRect", "sizeDelta": [260, 64]})";
     const std::string tall = R"({"$type": "UIRect", "sizeDelta": [260, 200]})";
     // 40 % of the canvas' width: 512 units on 1280 x 720, 384 on a 4:3 window.
-    const std::string stretched = R"({"$type": "UIRect", "anchorMin": [0.3, 0.5], "anchorMax": [0.7, 0.5], "sizeDelta": [0, 64]})";
+    const std::string stretched =
+        R"({"$type": "UIRect", "anchorMin": [0.3, 0.5], "anchorMax": [0.7, 0.5], "sizeDelta": [0, 64]})";
     struct {
         const char* what;
         std::string rect;
@@ -247,8 +270,10 @@ TEST(TextsCheck, ATextThatDoesNotFitItsFrameIsOneLine) {
          "\"Ежедневный подарок за вход\" in Russian takes 2 lines, its frame holds 1 on 1280 x 720"},
         {"runs past the edge", button, false, 10, "Jouer encore une fois maintenant", "",
          "\"Jouer encore une fois maintenant\" in French is "},
-        {"a word cut in two", tall, true, 7, "Donaudampfschifffahrtsgesellschaft", "", "in German is broken inside a word"},
-        {"Chinese wraps between characters", tall, true, 5, "开始游戏开始游戏开始游戏开始游戏开始游戏", "", nullptr},
+        {"a word cut in two", tall, true, 7, "Donaudampfschifffahrtsgesellschaft", "",
+         "in German is broken inside a word"},
+        {"Chinese wraps between characters", tall, true, 5, "开始游戏开始游戏开始游戏开始游戏开始游戏", "",
+         nullptr},
         {"two words on two lines", tall, true, 9, "Oyunu şimdi başlat ve avlan", "", nullptr},
         {"too wide only for a 4:3 window", stretched, false, 11, "Gioca adesso con tutto il tuo branco", "",
          "its frame 384 (it runs past the edge) on a 4:3 window"},
