@@ -48,8 +48,9 @@ constexpr SharedWord kSharedWords[] = {
     {"Lion", kFrench},
     {"Crocodile", kFrench},
 };
-// Keys as their caps say them, kept in any script.
-constexpr std::string_view kKeyNames[] = {"WASD", "Shift", "Tab", "Esc", "Space"};
+// Keys and buttons as their caps say them, kept in any script (and any word in capitals: WASD, LB, OK).
+constexpr std::string_view kKeyNames[] = {"Shift",  "Tab", "Esc",  "Space", "Enter",
+                                          "Return", "Alt", "Ctrl", "Start", "Back"};
 
 bool Shared(const std::string& english, int language) {
     for (const SharedWord& w : kSharedWords)
@@ -67,9 +68,20 @@ bool HasLatin(std::string_view s) {
     return std::any_of(s.begin(), s.end(), IsLatin);
 }
 
-// The first Latin word of two letters or more that is not a key's name, or "".
+bool KeyName(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) ||
+           std::find(std::begin(kKeyNames), std::end(kKeyNames), word) != std::end(kKeyNames);
+}
+
+// The first Latin word of two letters or more that is not a key's name, or "";
+// markup tags and {slots} are not words.
 std::string LatinWord(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
+        if (s[i] == '<' || s[i] == '{') {
+            const size_t close = s.find(s[i] == '<' ? '>' : '}', i);
+            i = close == std::string_view::npos ? s.size() : close + 1;
+            continue;
+        }
         if (!IsLatin(s[i])) {
             ++i;
             continue;
@@ -77,9 +89,7 @@ std::string LatinWord(std::string_view s) {
         size_t end = i;
         while (end < s.size() && IsLatin(s[end])) ++end;
         const std::string_view word = s.substr(i, end - i);
-        if (word.size() >= 2 &&
-            std::find(std::begin(kKeyNames), std::end(kKeyNames), word) == std::end(kKeyNames))
-            return std::string(word);
+        if (word.size() >= 2 && !KeyName(word)) return std::string(word);
         i = end;
     }
     return "";
