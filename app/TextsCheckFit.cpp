@@ -55,7 +55,16 @@ char32_t Before(const std::string& s, size_t at) {
     return wp::utf8::Next(s, start);
 }
 
-// One object of a played scene's screen interface, as far as fitting needs it.
+// The names a player meets in labels: every name of names.json by its English
+// one, which of them are creatures, and the companions' names per language
+// (the default one and those the random-name button draws).
+struct Names {
+    std::map<std::string, Strings> all;
+    std::vector<std::string> creatures;
+    std::vector<Strings> companions = std::vector<Strings>(game::kLanguages);
+};
+
+// One object of a played scene's interface, as far as fitting needs it.
 struct Node {
     Json rect = Json::object(), text;  // the UIRect's and the Text's fields (the Text's null when none)
     Json canvas;                       // a Canvas's fields, null when none
@@ -65,8 +74,7 @@ struct Node {
 
 class SceneFit {
 public:
-    SceneFit(const fs::path& root, std::string file, const std::map<std::string, Strings>& names,
-             Strings& problems)
+    SceneFit(const fs::path& root, std::string file, const Names& names, Strings& problems)
         : root_(root), file_(std::move(file)), names_(names), problems_(problems) {}
 
     void Walk(const Json& doc) {
@@ -107,6 +115,13 @@ private:
         Json t;
         if (!Load(root_ / rel, t) || !t.is_object()) return;
         Own(t, path, root_.string() + "/" + rel + ":");
+        // A label the template's own components name, "/<template>/...:Text", under the instance.
+        const std::string own = "/" + t.value("name", "");
+        if (t.contains("components") && t["components"].is_array())
+            for (const Json& c : t["components"])
+                if (c.is_object() && c.contains("nameText") && c["nameText"].is_string() &&
+                    c["nameText"].get<std::string>().starts_with(own + "/"))
+                    nameLabels_.push_back({path + c["nameText"].get<std::string>().substr(own.size()), true});
         if (!o.contains("overrides") || !o["overrides"].is_array()) return;
         for (const Json& ov : o["overrides"]) {
             if (!ov.is_object()) continue;
@@ -146,6 +161,8 @@ private:
             quests_ = c;
         } else if (type == "PrefsManager" && c.contains("pointText") && c["pointText"].is_string()) {
             pointText_ = c["pointText"];
+        } else if (type == "CustomizeManager" && c.contains("nameText") && c["nameText"].is_string()) {
+            nameLabels_.push_back({c["nameText"].get<std::string>(), false});
         }
     }
 
@@ -162,7 +179,10 @@ private:
                 const float scale = std::exp2(std::log2(screen_.size.x / reference.x) * (1 - m) +
                                               std::log2(screen_.size.y / reference.y) * m);
                 size = screen_.size / scale;
-            } else if (canvas.is_null() && !path.empty()) {
+            } else if (canvas.is_object()) {
+                size =
+                    Vec2(n->second.rect, "sizeDelta", {100, 100});  // a world-space canvas: its own rectangle
+            } else if (!path.empty()) {
                 const wp::vec2 parent = Size(n->second.parent);
                 const Json& r = n->second.rect;
                 if (parent.x >= 0)
@@ -229,8 +249,9 @@ private:
         if (quests_.contains("quests") && quests_["quests"].is_array())
             for (const Json& q : quests_["quests"]) {
                 const std::string key = q.is_object() ? q.value("progressName", "") : "";
-                auto it = names_.find(key);
-                if (it == names_.end() || std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+                auto it = names_.all.find(key);
+                if (it == names_.all.end() || std::find(seen.begin(), seen.end(), key) != seen.end())
+                    continue;
                 seen.push_back(key);
                 for (int i = 0; i < game::kLanguages; ++i) {
                     headlines.language = i;
@@ -240,6 +261,7 @@ private:
                         " (the banner)");
                 }
             }
+        NameLabels();
         for (int i = 0; i < game::kLanguages; ++i) {
             headlines.language = i;
             Fit(banner, headlines.Completed(), i, " (the banner)");
@@ -248,35 +270,64 @@ private:
         }
     }
 
+    // Creature names in the bars over creatures, companion names there and on the settings page.
+    void NameLabels() {
+        for (const auto& [label, bar] : nameLabels_)
+            for (int i = 0; i < game::kLanguages; ++i) {
+                for (const std::string& c : names_.companions[size_t(i)])
+                    Fit(label, c, i, " (the companions' name)");
+                if (!bar) continue;
+                for (const std::string& key : names_.creatures)
+                    Fit(label, names_.all.at(key)[size_t(i)], i, " (a creature's name)");
+            }
+    }
+
     fs::path root_;
     std::string file_;
-    const std::map<std::string, Strings>& names_;
+    const Names& names_;
     Strings& problems_;
     std::map<std::string, Node> nodes_;         // by path
     std::map<std::string, Strings> localized_;  // by "/path:Text"
     Json quests_ = Json::object();
     std::string pointText_;
+    std::vector<std::pair<std::string, bool>>
+        nameLabels_;  // "/path:Text", and whether it is a creature's bar
     Screen screen_ = kScreens[0];
     std::map<std::string, wp::vec2> sizes_;
     std::set<std::string> failed_;
 };
 
-// Every name of names.json by its English one.
-std::map<std::string, Strings> Names(const fs::path& root) {
-    std::map<std::string, Strings> out;
-    Json names;
-    if (!Load(root / "names.json", names) || !names.is_object()) return out;
-    for (const char* list : {"creatures", "collects"}) {
-        if (!names.contains(list) || !names[list].is_array()) continue;
-        for (const Json& rec : names[list]) {
-            if (!rec.is_object() || !rec.contains("values") || !rec["values"].is_array() ||
-                rec["values"].size() != game::kLanguages)
-                continue;
-            Strings values;
-            for (const Json& v : rec["values"]) values.push_back(v.is_string() ? v.get<std::string>() : "");
-            out.emplace(values[0], values);
+Strings StringList(const Json& v) {
+    Strings out;
+    if (v.is_array())
+        for (const Json& s : v)
+            if (s.is_string()) out.push_back(s.get<std::string>());
+    return out;
+}
+
+Names ReadNames(const fs::path& root) {
+    Names out;
+    Json names, menu, game;
+    if (Load(root / "names.json", names) && names.is_object())
+        for (const char* list : {"creatures", "collects"}) {
+            if (!names.contains(list) || !names[list].is_array()) continue;
+            for (const Json& rec : names[list]) {
+                const Strings values =
+                    StringList(rec.is_object() && rec.contains("values") ? rec["values"] : Json());
+                if (values.size() != size_t(game::kLanguages) || !out.all.emplace(values[0], values).second)
+                    continue;
+                if (list == std::string_view("creatures")) out.creatures.push_back(values[0]);
+            }
         }
+    if (Load(root / "texts" / "menu.json", menu) && menu.is_object() && menu.contains("companionNames")) {
+        const Strings defaults = StringList(menu["companionNames"]);
+        for (size_t i = 0; i < defaults.size() && i < out.companions.size(); ++i)
+            out.companions[i].push_back(defaults[i]);
     }
+    if (Load(root / "texts" / "game.json", game) && game.is_object() && game.contains("nameChoices") &&
+        game["nameChoices"].is_array())
+        for (size_t i = 0; i < game["nameChoices"].size() && i < out.companions.size(); ++i)
+            for (const std::string& n : StringList(game["nameChoices"][i])) out.companions[i].push_back(n);
     return out;
 }
 
@@ -303,7 +354,7 @@ std::vector<std::string> PlayedSceneFiles(const std::string& contentRoot) {
 
 void TextFitProblems(const std::string& contentRoot, std::vector<std::string>& problems) {
     const fs::path root(contentRoot);
-    const std::map<std::string, Strings> names = Names(root);
+    const Names names = ReadNames(root);
     for (const std::string& rel : PlayedSceneFiles(contentRoot)) {
         Json doc;
         if (Load(root / rel, doc)) SceneFit(root, contentRoot + "/" + rel, names, problems).Walk(doc);

@@ -3,11 +3,13 @@
 // game's own window (1280 x 720) and on the narrowest it lays out for (4:3):
 // each string a played scene's Localizer writes, each quest name in the
 // quest panel, the banner's and the upgrade points' texts from the code,
-// laid out with the engine's fonts in the frame the scene gives it. A text
-// that runs past its frame, wraps into more lines than its frame holds, or
-// breaks inside a word is one line naming the file, the text and the
-// language. Frames come from the scenes' anchored rectangles; world-space
-// texts (bars and numbers over creatures) are not looked at.
+// every creature's name in the bar over it and the companions' names (the
+// default and the random-name button's) there and on the settings page, laid
+// out with the engine's fonts in the frame the scene gives it. A text that
+// runs past its frame, wraps into more lines than its frame holds, or breaks
+// inside a word is one line naming the file, the text and the language.
+// Frames come from the scenes' anchored rectangles (a world-space canvas is
+// its own rectangle).
 
 #include <string>
 #include <vector>

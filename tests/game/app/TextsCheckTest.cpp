@@ -298,3 +298,38 @@ TEST(TextsCheck, ATextThatDoesNotFitItsFrameIsOneLine) {
         }
     }
 }
+
+TEST(TextsCheck, ANameTooLongForTheBarOverACreatureIsOneLine) {
+    struct {
+        std::string creature, companion;
+        const char* expected;
+    } cases[] = {
+        {"Jabalí", "Trueno", nullptr},
+        {"Jabalí salvaje de las montañas", "Trueno",
+         "(a creature's name): \"Jabalí salvaje de las montañas\" in Spanish is "},
+        {"Jabalí", "Trueno de la tormenta eterna",
+         "(the companions' name): \"Trueno de la tormenta eterna\" in Spanish"},
+    };
+    for (const auto& c : cases) {
+        TempContent content;
+        content.Write("project.json", R"({"scenes": ["game"]})");
+        content.Write("names.json",
+                      R"({"creatures": [{"values": )" + Twelve(1, c.creature) + "}], \"collects\": []}");
+        content.Write("texts/menu.json",
+                      R"({"texts": {}, "companionNames": )" + Twelve(1, c.companion) + "}");
+        content.Write("templates/Bar.json",
+                      R"({"name": "Bar", "components": [{"$type": "UIRect", "sizeDelta": [120, 14]},
+            {"$type": "EnergyBarFollowObject", "nameText": "/Bar/Name:Text"}], "children": [{"name": "Name", "components": [
+              {"$type": "UIRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [40, 20]},
+              {"$type": "Text", "fontSize": 16, "wrap": false}]}]})");
+        content.Write("scenes/game.json", R"({"buildIndex": 0, "objects": [{"name": "World Canvas",
+            "components": [{"$type": "Canvas", "renderMode": "WorldSpace"}],
+            "children": [{"name": "Health Bar", "template": "templates/Bar"}]}]})");
+        int problems = 0;
+        std::string report = content.Check(problems);
+        EXPECT_EQ(problems, c.expected ? 1 : 0) << report;
+        if (c.expected) {
+            EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+        }
+    }
+}
