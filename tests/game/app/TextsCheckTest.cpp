@@ -33,6 +33,15 @@ struct TempContent {
         problems = app::CheckGameTexts(root.string(), report);
         return report.str();
     }
+    // One problem whose line holds `expected`, or none when it is nullptr.
+    void ExpectOne(const char* expected, const std::string& what = "") {
+        int problems = 0;
+        const std::string report = Check(problems);
+        EXPECT_EQ(problems, expected ? 1 : 0) << what << "\n" << report;
+        if (expected) {
+            EXPECT_NE(report.find(expected), std::string::npos) << what << "\n" << report;
+        }
+    }
 };
 
 const char* const kPlay[12] = {"Play", "Jugar",   "Играть",    "Jogar", "プレイ", "开始游戏",
@@ -64,12 +73,7 @@ void ExpectEach(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         TempContent content;
         content.Write(c.file, c.text);
-        int problems = 0;
-        std::string report = content.Check(problems);
-        EXPECT_EQ(problems, c.expected ? 1 : 0) << c.what << "\n" << report;
-        if (c.expected) {
-            EXPECT_NE(report.find(c.expected), std::string::npos) << c.what << "\n" << report;
-        }
+        content.ExpectOne(c.expected, c.what);
     }
 }
 
@@ -193,12 +197,7 @@ TEST(TextsCheck, APlayedScenesTextThatNoLocalizerWritesIsOneLine) {
     };
     for (const auto& c : cases) {
         PlayedScene content(c.localized, c.questName);
-        int problems = 0;
-        std::string report = content.Check(problems);
-        EXPECT_EQ(problems, c.expected ? 1 : 0) << report;
-        if (c.expected) {
-            EXPECT_NE(report.find(c.expected), std::string::npos) << report;
-        }
+        content.ExpectOne(c.expected);
     }
 }
 
@@ -230,8 +229,6 @@ TEST(TextsCheck, HindiChineseAndKoreanShapeInTheirOwnLanguages) {
     EXPECT_EQ(problems, 0) << report;
     EXPECT_NE(report.find("checked 12 texts"), std::string::npos) << report;
 }
-
-}  // namespace
 
 // One button on a 1280 x 720 canvas matched by height, its text written by the
 // Localizer: "Play" in every language but `language`, which shows `text`.
@@ -290,12 +287,7 @@ TEST(TextsCheck, ATextThatDoesNotFitItsFrameIsOneLine) {
     };
     for (const auto& c : cases) {
         FitScene content(c.rect, c.wrap, c.language, c.text, c.quest);
-        int problems = 0;
-        std::string report = content.Check(problems);
-        EXPECT_EQ(problems, c.expected ? 1 : 0) << c.what << "\n" << report;
-        if (c.expected) {
-            EXPECT_NE(report.find(c.expected), std::string::npos) << c.what << "\n" << report;
-        }
+        content.ExpectOne(c.expected, c.what);
     }
 }
 
@@ -325,11 +317,8 @@ TEST(TextsCheck, ANameTooLongForTheBarOverACreatureIsOneLine) {
         content.Write("scenes/game.json", R"({"buildIndex": 0, "objects": [{"name": "World Canvas",
             "components": [{"$type": "Canvas", "renderMode": "WorldSpace"}],
             "children": [{"name": "Health Bar", "template": "templates/Bar"}]}]})");
-        int problems = 0;
-        std::string report = content.Check(problems);
-        EXPECT_EQ(problems, c.expected ? 1 : 0) << report;
-        if (c.expected) {
-            EXPECT_NE(report.find(c.expected), std::string::npos) << report;
-        }
+        content.ExpectOne(c.expected);
     }
 }
+
+}  // namespace
