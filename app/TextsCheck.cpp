@@ -173,7 +173,7 @@ public:
             return;
         }
         if (i == 0) return;
-        if (text == english && HasLatin(english) && !Shared(english, i))
+        if (text == english && !LatinWord(english).empty() && !Shared(english, i))
             problems.push_back(where + ": \"" + text + "\" is English, not " + lang);
         else if ((kOtherScripts & Lang(i)) != 0 && !LatinWord(text).empty())
             problems.push_back(where + ": \"" + text + "\" keeps the English word \"" + LatinWord(text) +

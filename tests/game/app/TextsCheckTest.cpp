@@ -147,6 +147,16 @@ TEST(TextsCheck, EachTranslationFaultIsOneLine) {
              "LB RB: <color=#ffcc00ff>페이지</color>", "LB RB: <color=#ffcc00ff>sayfa</color>",
              "LB RB: <color=#ffcc00ff>écran</color>", "LB RB: <color=#ffcc00ff>pagina</color>"])"),
          nullptr},
+        {"a unit after a slot", "texts/host.json",
+         table(
+             R"(["{0} s", "{0} s", "{0} с", "{0} s", "{0} 秒", "{0} 秒", "{0} सेकंड", "{0} s", "{0}초", "{0} sn",
+             "{0} s", "{0} s"])"),
+         nullptr},
+        {"a slot lost", "texts/host.json",
+         table(
+             R"(["{0} s", "{0} s", "{0} с", "{0} s", "{0} 秒", "{0} 秒", "{0} सेकंड", "{0} s", "{0}초", "{0} sn",
+             "s", "{0} s"])"),
+         "/texts/t/10: \"s\" carries none where English \"{0} s\" carries {0}"},
         {"names may stay English", "texts/menu.json",
          R"({"texts": {}, "companionNames": )" + AllBut("Leo", "Leo") + "}", nullptr},
         {"but not be empty", "texts/menu.json", R"({"texts": {}, "companionNames": )" + Twelve(3, "") + "}",
