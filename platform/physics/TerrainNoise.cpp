@@ -81,7 +81,9 @@ float TerrainNoise::RimRise(float x, float z, float sizeX, float sizeZ) const {
     const float offset = std::fmod(float(seed), 97.0f);
     const float width = std::max(rimWidth, 1e-3f);
     // The cliff's line wanders in and out, so the ring reads as a range, not a wall.
-    float wander = kRimWander * width * stb_perlin_noise3(x / 140 + offset, 3.5f, z / 140, 0, 0, 0);
+    // Small wanders break its face into buttresses and gullies.
+    float wander = kRimWander * width * stb_perlin_noise3(x / 140 + offset, 3.5f, z / 140, 0, 0, 0) +
+                   0.4f * kRimWander * width * stb_perlin_noise3(x / 30, 5.5f, z / 30 + offset, 0, 0, 0);
     float u = 1 - (InsideRoundedSquare(x, z, sizeX, sizeZ, kRimCorner * width) + wander) / width;
     // Foothills, then a cliff far steeper than anything walks, then the peaks.
     // The peaks' noise shapes only the heights above the cliff's top, so it
@@ -92,7 +94,10 @@ float TerrainNoise::RimRise(float x, float z, float sizeX, float sizeZ) const {
     // Beyond the land's edge (drawn only) the range goes on rising to higher peaks.
     float summit = (1 - kRimCliffTop) * peaks * Smooth((u - kRimCliffTo) / (1 - kRimCliffTo));
     float range = 0.8f + 0.4f * stb_perlin_noise3(x / 160 + offset, 4.5f, z / 160, 0, 0, 0);
-    float beyond = std::max(u - 1, 0.0f) * kRimBeyondRise * range;
+    // Measured from the square's own edge: the land's corners outside the
+    // rounded line stay at the peaks' height.
+    float ox = std::max(std::abs(x - sizeX / 2) - sizeX / 2, 0.0f), oz = std::max(std::abs(z - sizeZ / 2) - sizeZ / 2, 0.0f);
+    float beyond = std::sqrt(ox * ox + oz * oz) / width * kRimBeyondRise * range;
     return rimHeight * (foot + cliff + summit + beyond);
 }
 

@@ -36,8 +36,10 @@ struct TerrainColours {
     float sandBelow = 1.5f;     // world height above the terrain's lowest point
     float dryAbove = 0.55f;     // fraction of the height range
     float rockSlope = 0.78f;    // normal.y below this is rock
-    float rockAbove = 0.68f;    // fraction of the height range above which all is rock or snow
-    float snowAbove = 0.8f;     // fraction of the height range above which gentler faces are snow
+    // Fractions of the height range above which all is rock or snow, and
+    // gentler faces are snow; none by default (a rolling land's hilltops stay green).
+    float rockAbove = 1e9f;
+    float snowAbove = 1e9f;
     float snowSlope = 0.55f;    // normal.y above this holds snow up there
 };
 

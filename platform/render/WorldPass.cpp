@@ -30,12 +30,17 @@ void Renderer::Impl::UpdateTerrain(Scene& scene) {
     terrainChunks.clear();
     if (!t) return;
     terrainVersion = t->Version();
-    // A land ringed by mountains has them go on beyond its edges, drawn only.
+    // A land ringed by mountains has bare rock and snow on their heights (its
+    // own hills stay under them), and the range goes on beyond its edges, drawn only.
     const TerrainNoise* noise = t->Object()->GetComponent<TerrainNoise>();
     TerrainSkirt skirt;
-    if (noise && noise->rimHeight > 0)
+    TerrainColours colours;
+    if (noise && noise->rimHeight > 0) {
         skirt.height = [noise, t](float x, float z) { return std::max(0.0f, noise->HeightAt(x, z, t->sizeX, t->sizeZ)); };
-    TerrainMeshData data = BuildTerrainMesh(*t, 16, {}, skirt.height ? &skirt : nullptr);
+        colours.rockAbove = 0.6f;
+        colours.snowAbove = 0.74f;
+    }
+    TerrainMeshData data = BuildTerrainMesh(*t, 16, colours, skirt.height ? &skirt : nullptr);
     terrainMesh.Upload(data.mesh);
     terrainChunks = std::move(data.chunks);
 }
