@@ -101,12 +101,18 @@ TEST(Frustum, ShadowFitCoversTheViewSlice) {
     }
 }
 
+// A square terrain of `size` with its corner at `corner`, heights still to make.
+Terrain* SquareTerrain(Scene& scene, vec3 corner, float size) {
+    SceneObject* o = scene.CreateObject("Ground");
+    o->transform.SetPosition(corner);
+    Terrain* t = o->AddComponent<Terrain>();
+    t->sizeX = t->sizeZ = size;
+    return t;
+}
+
 TEST(TerrainMesh, FollowsHeightsWithUpwardNormalsAndRockOnSlopes) {
     Scene scene;
-    SceneObject* o = scene.CreateObject("Ground");
-    o->transform.SetPosition({-50, 2, -50});
-    Terrain* t = o->AddComponent<Terrain>();
-    t->sizeX = t->sizeZ = 100;
+    Terrain* t = SquareTerrain(scene, {-50, 2, -50}, 100);
     // Flat on the left half, a steep ramp on the right.
     t->Generate(33, [](float x, float) { return x < 50 ? 0.0f : (x - 50) * 1.5f; });
     TerrainMeshData data = BuildTerrainMesh(*t, 8);
@@ -138,10 +144,7 @@ TEST(TerrainMesh, FollowsHeightsWithUpwardNormalsAndRockOnSlopes) {
 // steep ground, once heights are asked to have them.
 TEST(TerrainMesh, SkirtCarriesTheMountainsOnBeyondTheEdgesTuckedUnderThem) {
     Scene scene;
-    SceneObject* o = scene.CreateObject("Ground");
-    o->transform.SetPosition({-640, 0, -640});
-    Terrain* t = o->AddComponent<Terrain>();
-    t->sizeX = t->sizeZ = 1280;
+    Terrain* t = SquareTerrain(scene, {-640, 0, -640}, 1280);
     // A bumpy crest along every edge: 60 to 80 high, changing every few cells.
     auto land = [](float x, float z) { return 60 + 20 * std::abs(std::sin(x * 0.05f) * std::cos(z * 0.07f)); };
     t->Generate(257, land);
