@@ -49,6 +49,7 @@ struct Options {
     float dumpEvery = 0;        // and every this many game seconds; 0: at the end only
     std::string record;         // the run's input, for --replay
     std::string replay;         // a recorded run's input, played back
+    std::string padScript;      // a developer's timed controller presses, played into a virtual pad (windowed)
 
     // The game playing itself.
     bool autoplay = false;      // from the menu on, as a player would (app/Autoplay.h)
