@@ -140,6 +140,8 @@ TEST(Border, NoWalkableGroundLeadsUpTheMountainsToTheWall) {
         << "walkable ground " << kWallFace - nearest << " from the wall at " << nearestAt.x << ", " << nearestAt.z;
     EXPECT_LT(climb, kMostClimb) << "walkable ground " << climb << " up the mountains at " << climbAt.x << ", "
                                  << climbAt.z;
+    std::printf("ring: walkable ground ends %.1f from the wall at nearest, %.1f up the ring's rise at most\n",
+                kWallFace - nearest, climb);
 
     // Flat patches high up behind the cliffs may carry mesh of their own, but no path leads there.
     wp::NavWorld& nav = w.scene().GetSystem<wp::NavWorld>();
