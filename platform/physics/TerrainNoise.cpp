@@ -54,12 +54,51 @@ float TerrainNoise::HeightAt(float x, float z, float sizeX, float sizeZ) const {
     float basin = std::exp(-(cx * cx + cz * cz) / (2 * r * r));
     float land = baseHeight + hillHeight * (0.5f + 0.5f * hills) * 0.8f + detailHeight * detail - basinDepth * basin;
     if (rimHeight <= 0) return land;
-    // The rim: a smooth rise over the last rimWidth metres, its crest made
-    // uneven by the hills' noise so it reads as mountains, not a bowl.
-    float edge = std::min({x, sizeX - x, z, sizeZ - z});
-    float t = std::clamp(1 - edge / std::max(rimWidth, 1e-3f), 0.0f, 1.0f);
-    float peaks = 0.75f + 0.25f * stb_perlin_noise3(x / 90 + offset, 2.5f, z / 90, 0, 0, 0);
-    return land + rimHeight * t * t * (3 - 2 * t) * peaks;
+    return land + RimRise(x, z, sizeX, sizeZ);
+}
+
+namespace {
+
+float Smooth(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v * v * (3 - 2 * v);
+}
+
+// Metres inside a square whose corners are rounded with `radius`: the plain
+// distance to the nearest side, except round the corners, where a sharp
+// crease would leave a valley gentle enough to walk up. Negative outside.
+float InsideRoundedSquare(float x, float z, float sizeX, float sizeZ, float radius) {
+    float hx = sizeX / 2, hz = sizeZ / 2;
+    radius = std::min({radius, hx, hz});
+    float qx = std::abs(x - hx) - (hx - radius), qz = std::abs(z - hz) - (hz - radius);
+    if (qx > 0 && qz > 0) return radius - std::sqrt(qx * qx + qz * qz);
+    return std::min(hx - std::abs(x - hx), hz - std::abs(z - hz));
+}
+
+}  // namespace
+
+float TerrainNoise::RimRise(float x, float z, float sizeX, float sizeZ) const {
+    const float offset = std::fmod(float(seed), 97.0f);
+    const float width = std::max(rimWidth, 1e-3f);
+    // The cliff's line wanders in and out, so the ring reads as a range, not a wall.
+    // Small wanders break its face into buttresses and gullies.
+    float wander = kRimWander * width * stb_perlin_noise3(x / 140 + offset, 3.5f, z / 140, 0, 0, 0) +
+                   0.4f * kRimWander * width * stb_perlin_noise3(x / 30, 5.5f, z / 30 + offset, 0, 0, 0);
+    float u = 1 - (InsideRoundedSquare(x, z, sizeX, sizeZ, kRimCorner * width) + wander) / width;
+    // Foothills, then a cliff far steeper than anything walks, then the peaks.
+    // The peaks' noise shapes only the heights above the cliff's top, so it
+    // never eases the cliff itself.
+    float foot = kRimFoot * Smooth(u / kRimCliffFrom);
+    float cliff = (kRimCliffTop - kRimFoot) * Smooth((u - kRimCliffFrom) / (kRimCliffTo - kRimCliffFrom));
+    float peaks = 0.55f + 0.45f * stb_perlin_noise3(x / 70 + offset, 2.5f, z / 70, 0, 0, 0);
+    // Beyond the land's edge (drawn only) the range goes on rising to higher peaks.
+    float summit = (1 - kRimCliffTop) * peaks * Smooth((u - kRimCliffTo) / (1 - kRimCliffTo));
+    float range = 0.8f + 0.4f * stb_perlin_noise3(x / 160 + offset, 4.5f, z / 160, 0, 0, 0);
+    // Measured from the square's own edge: the land's corners outside the
+    // rounded line stay at the peaks' height.
+    float ox = std::max(std::abs(x - sizeX / 2) - sizeX / 2, 0.0f), oz = std::max(std::abs(z - sizeZ / 2) - sizeZ / 2, 0.0f);
+    float beyond = std::sqrt(ox * ox + oz * oz) / width * kRimBeyondRise * range;
+    return rimHeight * (foot + cliff + summit + beyond);
 }
 
 void TerrainNoise::Generate() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainNoise.h"
 #include "platform/render/PropMeshes.h"
 #include "platform/render/RendererState.h"
 #include "platform/ui/UISystem.h"
@@ -29,7 +30,17 @@ void Renderer::Impl::UpdateTerrain(Scene& scene) {
     terrainChunks.clear();
     if (!t) return;
     terrainVersion = t->Version();
-    TerrainMeshData data = BuildTerrainMesh(*t);
+    // A land ringed by mountains has bare rock and snow on their heights (its
+    // own hills stay under them), and the range goes on beyond its edges, drawn only.
+    const TerrainNoise* noise = t->Object()->GetComponent<TerrainNoise>();
+    TerrainSkirt skirt;
+    TerrainColours colours;
+    if (noise && noise->rimHeight > 0) {
+        skirt.height = [noise, t](float x, float z) { return std::max(0.0f, noise->HeightAt(x, z, t->sizeX, t->sizeZ)); };
+        colours.rockAbove = 0.6f;
+        colours.snowAbove = 0.74f;
+    }
+    TerrainMeshData data = BuildTerrainMesh(*t, 16, colours, skirt.height ? &skirt : nullptr);
     terrainMesh.Upload(data.mesh);
     terrainChunks = std::move(data.chunks);
 }

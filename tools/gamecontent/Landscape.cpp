@@ -19,8 +19,11 @@ constexpr float kWorld = 1280;
 // that it holds water whatever the hills do there.
 const wp::vec2 kLake{-200, -230};
 constexpr float kLakeRadius = 55, kLakeDepth = 60;
-// Mountains over the last 90 metres, 70 high: steeper than anything walks.
-constexpr float kRimHeight = 70, kRimWidth = 90;
+// Mountains over the last 90 metres, up to 80 high: foothills for the first
+// 45, then a cliff of some 45 metres that rises more than two metres for
+// every one across, steeper than anything walks or the navigation mesh
+// takes, so walkers stop at its foot, well short of the border wall.
+constexpr float kRimHeight = 80, kRimWidth = 90;
 
 constexpr float kShoreCell = 6;       // pillars stand this far apart
 constexpr float kFlatForRocks = 0.97f;  // the ground's normal's y under a boulder

@@ -17,6 +17,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainNoise.h"
 #include "platform/view/AnimalRenderer.h"
 #include "tests/game/support/GameWorld.h"
 
@@ -84,10 +85,13 @@ struct SlopePoint {
 
 std::vector<SlopePoint> SteepestWalkedPoints(GameWorld& w, size_t count) {
     auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    auto* noise = w.scene().FindComponent<wp::TerrainNoise>();
     const wp::NavMesh& mesh = w.scene().GetSystem<wp::NavWorld>().Mesh();
     std::vector<SlopePoint> all;
     for (float x = -600; x < 600; x += 4)
         for (float z = -600; z < 600; z += 4) {
+            // The land the creatures live on, inside the ring of mountains (whose cliffs have tests of their own).
+            if (noise && noise->RimRise(x + 640, z + 640, 1280, 1280) > 0) continue;
             const wp::vec3 n = terrain->NormalAt(x, z);
             const float degrees = glm::degrees(std::acos(n.y));
             if (degrees < 25) continue;

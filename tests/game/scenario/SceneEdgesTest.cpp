@@ -1,6 +1,7 @@
 // The game scene as shipped, at its edges: the player running straight at
 // any side of the land climbs into the mountains there and is stopped on the
-// land, with the orbit camera inside; the lake's deep water, a trunk and a
+// land, with the orbit camera inside; the mountains' own cliffs stop it well
+// short of the border wall, all round the ring; the lake's deep water, a trunk and a
 // boulder stop the player too, with the camera never inside them; and the scene's own advertisement object serves the
 // periodic advertisement and the death panel.
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/creatures/Creature.h"
 #include "game/host/AD.h"
@@ -16,7 +18,9 @@
 #include "platform/host/HostBridge.h"
 #include "platform/host/ScriptedHost.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterMovement.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainNoise.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
 
@@ -36,6 +40,14 @@ struct Walk {
     }
 };
 
+// Metres from the middle along the farther axis: the square's own "distance out".
+float Out(wp::vec3 p) { return std::max(std::abs(p.x), std::abs(p.z)); }
+
+// The ring's own rise under a point of the world (the land without it is the rest).
+float RimRise(const wp::TerrainNoise& noise, wp::vec3 p) {
+    return noise.RimRise(p.x + kEdge, p.z + kEdge, 2 * kEdge, 2 * kEdge);
+}
+
 TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
     struct Side {
         const char* name;
@@ -48,8 +60,8 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
         GameWorld& w = walk.w;
         wp::Terrain* terrain = walk.terrain;
         wp::SceneObject *player = walk.player, *camera = walk.camera;
-        // 40 units in from the side, a little off its middle.
-        wp::vec2 start = s.outwards * (kEdge - 40) + wp::vec2(s.outwards.y, s.outwards.x) * 30.0f;
+        // 100 units in from the side, at the foothills, a little off its middle.
+        wp::vec2 start = s.outwards * (kEdge - 100) + wp::vec2(s.outwards.y, s.outwards.x) * 30.0f;
         player->transform.SetPosition({start.x, terrain->HeightAt(start.x, start.y) + 0.5f, start.y});
         w.Step();
         wp::vec2 beyond = start + s.outwards * 200.0f;
@@ -66,10 +78,134 @@ TEST(Border, ThePlayerRunningAtEachSideIsStoppedOnTheLand) {
             ASSERT_LT(glm::dot(wp::vec2(c.x, c.z), s.outwards), kEdge - 4)
                 << "camera in the wall at " << c.x << ", " << c.z;
         }
-        // It got up into the mountains that ring the land (they rise over the last 90) and stands there.
-        EXPECT_GT(farthest, kEdge - 90);
-        EXPECT_GT(player->transform.Position().y, terrain->HeightAt(start.x, start.y) + 10) << "not up the slope";
+        // It got up into the foothills of the mountains that ring the land (from some 100 in) and stands there.
+        EXPECT_GT(farthest, kEdge - 110);
+        auto* noise = w.scene().FindComponent<wp::TerrainNoise>();
+        ASSERT_TRUE(noise);
+        EXPECT_GT(RimRise(*noise, player->transform.Position()), 5) << "not up the slope at " << player->transform.Position().x << ", " << player->transform.Position().z;
     }
+}
+
+// How far the ring's cliffs keep a walker from the border wall's inner face
+// (636 out), and how much of the ring's own rise (up to 80 above the land
+// it stands on) a walker may climb: the foothills give some 16 to 20, and a
+// running jump carries the lion a little way up the cliff's foot before it
+// slides back. Half the rise keeps it well under the cliff's top (62 or more).
+constexpr float kWallFace = kEdge - 4;
+constexpr float kKeptFromWall = 20;
+constexpr float kMostClimb = 40;
+
+// All the ground a walker can stand on, found by spreading over a 1-unit
+// grid from the start across ground no steeper than the lion's slope limit:
+// nowhere round the ring (sides, rounded corners, dips between peaks) does
+// it lead up to the wall or far up the mountains. The navigation mesh,
+// whose limit is lower still, has no ground there either.
+TEST(Border, NoWalkableGroundLeadsUpTheMountainsToTheWall) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    auto* noise = w.scene().FindComponent<wp::TerrainNoise>();
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    ASSERT_TRUE(terrain && noise && player);
+    const float limit = std::cos(glm::radians(player->GetComponent<wp::CharacterMovement>()->slopeLimit));
+    constexpr int n = int(2 * kEdge);
+    auto at = [&](int i) { return wp::vec3(float(i % n) - kEdge + 0.5f, 0, float(i / n) - kEdge + 0.5f); };
+    std::vector<char> seen(size_t(n) * n, 0);
+    wp::vec3 start = player->transform.Position();
+    std::vector<int> open{int(start.z + kEdge) * n + int(start.x + kEdge)};
+    seen[size_t(open[0])] = 1;
+    float nearest = 0, climb = 0;
+    wp::vec3 nearestAt{0}, climbAt{0};
+    int reached = 0;
+    while (!open.empty()) {
+        int i = open.back();
+        open.pop_back();
+        ++reached;
+        wp::vec3 p = at(i);
+        if (Out(p) > nearest) nearest = Out(p), nearestAt = p;
+        if (RimRise(*noise, p) > climb) climb = RimRise(*noise, p), climbAt = p;
+        const int x = i % n, z = i / n;
+        const int next[4][2] = {{x + 1, z}, {x - 1, z}, {x, z + 1}, {x, z - 1}};
+        for (const auto& c : next) {
+            if (c[0] < 0 || c[0] >= n || c[1] < 0 || c[1] >= n) continue;
+            int j = c[1] * n + c[0];
+            if (seen[size_t(j)]) continue;
+            seen[size_t(j)] = 1;
+            wp::vec3 q = at(j);
+            if (terrain->NormalAt(q.x, q.z).y >= limit) open.push_back(j);
+        }
+    }
+    EXPECT_GT(reached, n * n / 2);  // the land inside the ring is open
+    EXPECT_LT(nearest, kWallFace - kKeptFromWall)
+        << "walkable ground " << kWallFace - nearest << " from the wall at " << nearestAt.x << ", " << nearestAt.z;
+    EXPECT_LT(climb, kMostClimb) << "walkable ground " << climb << " up the mountains at " << climbAt.x << ", "
+                                 << climbAt.z;
+    std::printf("ring: walkable ground ends %.1f from the wall at nearest, %.1f up the ring's rise at most\n",
+                kWallFace - nearest, climb);
+
+    // Flat patches high up behind the cliffs may carry mesh of their own, but no path leads there.
+    wp::NavWorld& nav = w.scene().GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.EnsureMesh());
+    int unreachable = 0;
+    for (float along = -kWallFace; along <= kWallFace; along += 8) {
+        for (float out = kWallFace - kKeptFromWall; out < kWallFace; out += 4) {
+            for (wp::vec2 p : {wp::vec2(out, along), wp::vec2(-out, along), wp::vec2(along, out), wp::vec2(along, -out)}) {
+                wp::NavPoint m = nav.NearestPoint({p.x, terrain->HeightAt(p.x, p.y), p.y}, 1.0f);
+                if (!m.found) continue;
+                bool complete = false;
+                nav.PathLength(start, m.point, &complete);
+                ASSERT_FALSE(complete) << "a path leads to the mesh at " << m.point.x << ", " << m.point.z;
+                ++unreachable;
+            }
+        }
+    }
+    std::printf("ring: %d points of mesh near the wall, none reached by a path\n", unreachable);
+}
+
+// The lion itself, running and jumping straight at the mountains from all
+// round the ring (each side's length and the four corners), stops on the
+// mountainside, short of the wall and low on the ring's rise.
+TEST(Border, RunningAndJumpingAtTheMountainsStopsShortOfTheWall) {
+    Walk walk;
+    ASSERT_TRUE(walk.w.Loaded()) << walk.w.Error();
+    GameWorld& w = walk.w;
+    auto* noise = w.scene().FindComponent<wp::TerrainNoise>();
+    ASSERT_TRUE(noise);
+    struct Push {
+        wp::vec2 from, outwards;
+    };
+    std::vector<Push> pushes;
+    const wp::vec2 sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (wp::vec2 s : sides)
+        for (float along = -480; along <= 480; along += 160)
+            pushes.push_back({s * (kEdge - 130) + wp::vec2(s.y, s.x) * along, s});
+    for (wp::vec2 c : {wp::vec2(1, 1), wp::vec2(1, -1), wp::vec2(-1, 1), wp::vec2(-1, -1)})
+        pushes.push_back({c * (kEdge - 160), glm::normalize(c)});
+    PlayerDriver& driver = PlayerDriver::Attach(w.scene());
+    driver.Press("Walk");  // the lion starts walking: run
+    float nearest = 0, climb = 0;
+    wp::vec3 nearestAt{0}, climbAt{0};
+    for (const Push& push : pushes) {
+        SCOPED_TRACE(testing::Message() << "from " << push.from.x << ", " << push.from.y);
+        walk.player->transform.SetPosition(
+            {push.from.x, walk.terrain->HeightAt(push.from.x, push.from.y) + 0.5f, push.from.y});
+        wp::vec2 beyond = push.from + push.outwards * 400.0f;
+        driver.GoTo({beyond.x, 0, beyond.y});
+        for (int i = 0; i < 14 * 50; ++i) {
+            // Jump held for most of a second, then let go, over and over.
+            if (i % 40 < 30) driver.Press("Jump");
+            w.Step();
+            wp::vec3 p = walk.player->transform.Position();
+            float rise = p.y - (walk.terrain->HeightAt(p.x, p.z) - RimRise(*noise, p));
+            if (Out(p) > nearest) nearest = Out(p), nearestAt = p;
+            if (rise > climb) climb = rise, climbAt = p;
+        }
+        EXPECT_GT(Out(walk.player->transform.Position()), kEdge - 100) << "never reached the mountains";
+    }
+    EXPECT_LT(nearest, kWallFace - kKeptFromWall)
+        << "came " << kWallFace - nearest << " from the wall at " << nearestAt.x << ", " << nearestAt.z;
+    EXPECT_LT(climb, kMostClimb) << "climbed " << climb << " up the mountains at " << climbAt.x << ", " << climbAt.z;
+    std::printf("ring: nearest %.1f from the wall, highest %.1f up the ring's rise\n", kWallFace - nearest, climb);
 }
 
 // The player sent straight through a landmark stops at it: at the lake's

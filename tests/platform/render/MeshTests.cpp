@@ -101,12 +101,18 @@ TEST(Frustum, ShadowFitCoversTheViewSlice) {
     }
 }
 
+// A square terrain of `size` with its corner at `corner`, heights still to make.
+Terrain* SquareTerrain(Scene& scene, vec3 corner, float size) {
+    SceneObject* o = scene.CreateObject("Ground");
+    o->transform.SetPosition(corner);
+    Terrain* t = o->AddComponent<Terrain>();
+    t->sizeX = t->sizeZ = size;
+    return t;
+}
+
 TEST(TerrainMesh, FollowsHeightsWithUpwardNormalsAndRockOnSlopes) {
     Scene scene;
-    SceneObject* o = scene.CreateObject("Ground");
-    o->transform.SetPosition({-50, 2, -50});
-    Terrain* t = o->AddComponent<Terrain>();
-    t->sizeX = t->sizeZ = 100;
+    Terrain* t = SquareTerrain(scene, {-50, 2, -50}, 100);
     // Flat on the left half, a steep ramp on the right.
     t->Generate(33, [](float x, float) { return x < 50 ? 0.0f : (x - 50) * 1.5f; });
     TerrainMeshData data = BuildTerrainMesh(*t, 8);
@@ -129,6 +135,66 @@ TEST(TerrainMesh, FollowsHeightsWithUpwardNormalsAndRockOnSlopes) {
              c = data.mesh.vertices[data.mesh.indices[i + 2]].position;
         ASSERT_GT(glm::cross(b - a, c - a).y, 0);
     }
+}
+
+// Mountains carried on beyond the land's edges: a ring of a few hundred
+// upward triangles, its inner edge tucked under the land's edge everywhere
+// along it (so no gap shows over the crest), its outer points at the given
+// heights, all outside the land; snow on high gentle ground, rock on high
+// steep ground, once heights are asked to have them.
+TEST(TerrainMesh, SkirtCarriesTheMountainsOnBeyondTheEdgesTuckedUnderThem) {
+    Scene scene;
+    Terrain* t = SquareTerrain(scene, {-640, 0, -640}, 1280);
+    // A bumpy crest along every edge: 60 to 80 high, changing every few cells.
+    auto land = [](float x, float z) { return 60 + 20 * std::abs(std::sin(x * 0.05f) * std::cos(z * 0.07f)); };
+    t->Generate(257, land);
+    TerrainSkirt skirt;
+    skirt.height = [](float x, float z) { return 150 + 0.2f * std::abs(x - z); };
+    TerrainColours colours;
+    colours.rockAbove = 0.6f;
+    colours.snowAbove = 0.75f;
+    const TerrainMeshData plain = BuildTerrainMesh(*t, 16, colours);
+    const TerrainMeshData data = BuildTerrainMesh(*t, 16, colours, &skirt);
+    const size_t added = data.mesh.TriangleCount() - plain.mesh.TriangleCount();
+    EXPECT_GE(added, 200u);
+    EXPECT_LE(added, 1000u);
+    EXPECT_GT(data.chunks.size(), plain.chunks.size());
+    const float lo = t->MinHeight(), hi = t->MaxHeight();
+    bool snow = false;
+    for (size_t i = plain.mesh.vertices.size(); i < data.mesh.vertices.size(); ++i) {
+        const MeshVertex& v = data.mesh.vertices[i];
+        float out = std::max(std::abs(v.position.x), std::abs(v.position.z));
+        ASSERT_GE(out, 640 - 1e-3f);
+        if (out < 640 + 1e-3f) {
+            // Under the land's edge here and for a step to either side.
+            for (float d = -skirt.step; d <= skirt.step; d += 1) {
+                bool alongX = std::abs(std::abs(v.position.z) - 640) < 1e-3f;
+                float x = std::clamp(v.position.x + (alongX ? d : 0), -640.0f, 640.0f);
+                float z = std::clamp(v.position.z + (alongX ? 0 : d), -640.0f, 640.0f);
+                ASSERT_LT(v.position.y, t->HeightAt(x, z)) << "above the edge at " << x << ", " << z;
+            }
+        } else {
+            EXPECT_NEAR(v.position.y, skirt.height(v.position.x + 640, v.position.z + 640), 1e-2f);
+        }
+        EXPECT_GT(v.normal.y, 0);
+        if ((v.position.y - lo) / (hi - lo) > 0.8f && v.normal.y > 0.7f) {
+            EXPECT_LT(glm::distance(vec3(v.color), vec3(colours.snow)), 0.15f);
+            snow = true;
+        }
+    }
+    EXPECT_TRUE(snow);
+    for (size_t i = plain.mesh.indices.size(); i < data.mesh.indices.size(); i += 3) {
+        vec3 a = data.mesh.vertices[data.mesh.indices[i]].position, b = data.mesh.vertices[data.mesh.indices[i + 1]].position,
+             c = data.mesh.vertices[data.mesh.indices[i + 2]].position;
+        ASSERT_GT(glm::cross(b - a, c - a).y, 0);
+    }
+    // Without asking, the highest ground keeps the land's own colours: a rolling land's hilltops get no snow.
+    const TerrainMeshData own = BuildTerrainMesh(*t);
+    size_t highest = 0;
+    for (size_t i = 0; i < own.mesh.vertices.size(); ++i)
+        if (own.mesh.vertices[i].position.y > own.mesh.vertices[highest].position.y) highest = i;
+    EXPECT_GT(glm::distance(vec3(own.mesh.vertices[highest].color), vec3(colours.snow)), 0.3f);
+    EXPECT_LT(glm::distance(vec3(plain.mesh.vertices[highest].color), vec3(colours.snow)), 0.3f);
 }
 
 TEST(FrameStats, PercentilesByNearestRank) {
