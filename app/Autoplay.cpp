@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/FreedMemory.h"
 #include "app/Options.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureHealther.h"
@@ -588,11 +589,16 @@ void Autoplayer::Minute(wp::Scene& scene) {
         f->neededMost = std::max(f->neededMost, f->minutePeak);
         f->minutePeak = 0;
     }
+    // The heap's figures beside resident memory tell what the game holds from what malloc keeps.
+    HeapFigures heap = ReadHeap();
+    constexpr double kMB = 1024.0 * 1024.0;
     std::printf("autoplay %d min: %s level %d, experience %g/%g, quest %d, kills %d, deaths %d, "
-                "pooled bars %zu, splats %zu, numbers %zu, markers %zu, memory %.1f MB\n",
+                "pooled bars %zu, splats %zu, numbers %zu, markers %zu, memory %.1f MB "
+                "(heap %.2f MB in use, %.2f MB free, %.2f MB in all, %.2f MB free at its top; %.2f MB mapped apart)\n",
                 minutes_, menu_ ? "menu," : "game,", shown_.level, std::floor(double(shown_.experience)),
                 double(shown_.needed), shown_.quest, kills_, deathsCount_, bars_.size, splats_.size,
-                numbersPool_.size, markers_.size, memory);
+                numbersPool_.size, markers_.size, memory, heap.inUse / kMB, heap.free / kMB, heap.heap / kMB,
+                heap.topFree / kMB, heap.mapped / kMB);
     std::fflush(stdout);
 }
 

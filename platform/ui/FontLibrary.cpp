@@ -64,6 +64,7 @@ struct FontLibrary::Impl {
     std::unordered_map<std::string, ShapedText> shapeCachePrevious;  // the one before
     std::unordered_map<uint64_t, AtlasGlyph> glyphCache;
     uint64_t atlasGeneration = 0;
+    uint64_t lookupsSinceStart = 0;  // glyphs asked for since the atlas started (over)
     hb_buffer_t* buffer = nullptr;
     bool loggedNoFonts = false;
 
@@ -272,6 +273,7 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         impl_->glyphCache.clear();
         impl_->atlasGeneration = atlas_.Generation();
     }
+    ++impl_->lookupsSinceStart;
     uint64_t key = (static_cast<uint64_t>(face) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyph;
     if (auto it = impl_->glyphCache.find(key); it != impl_->glyphCache.end()) return it->second;
 
@@ -297,19 +299,26 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         out.bearingX = f.ft->glyph->bitmap_left;
         out.bearingY = f.ft->glyph->bitmap_top;
         out.valid = true;
-        if (bm.width > 0 && bm.rows > 0) {
-            if (!atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect)) {
-                // The largest atlas is full: start it over. Texts notice the
-                // new generation and lay themselves out again.
-                atlas_.Clear();
-                impl_->glyphCache.clear();
-                impl_->atlasGeneration = atlas_.Generation();
-                if (!atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect))
-                    out.valid = false;
-            }
-        }
+        if (bm.width > 0 && bm.rows > 0)
+            out.valid = Place(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect);
     }
     return impl_->glyphCache.emplace(key, out).first->second;
+}
+
+bool FontLibrary::Place(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& rect) {
+    if (atlas_.Add(w, h, coverage, pitch, rect, false)) return true;
+    // Full. Filled soon after it started, it holds what the texts in use
+    // need: it grows. Filled over a long time, it mostly holds glyphs no text
+    // shows any more (the language before, sizes of a closed panel): it starts
+    // over at its first size, so each language the player picks does not keep
+    // its glyphs, and the atlas its larger size, for the rest of the session.
+    // Texts notice the new generation and lay themselves out again.
+    if (impl_->lookupsSinceStart < kRefillLookups && atlas_.Add(w, h, coverage, pitch, rect, true)) return true;
+    atlas_.Clear();
+    impl_->glyphCache.clear();
+    impl_->atlasGeneration = atlas_.Generation();
+    impl_->lookupsSinceStart = 0;
+    return atlas_.Add(w, h, coverage, pitch, rect, true);
 }
 
 }  // namespace wp
