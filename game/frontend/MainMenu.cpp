@@ -1,5 +1,6 @@
 #include "game/frontend/MainMenu.h"
 
+#include "game/frontend/HostLocalizer.h"
 #include "game/frontend/Languages.h"
 #include "game/frontend/Localizer.h"
 #include "game/frontend/ResolutionSetter.h"
@@ -43,6 +44,7 @@ void MainMenu::Describe(wp::TypeBuilder<MainMenu>& t) {
     t.Field("startSound", &MainMenu::startSound);
     t.Field("apkbtns", &MainMenu::apkbtns);
     t.Field("volumeSlider", &MainMenu::volumeSlider);
+    t.Field("coveredPanel", &MainMenu::coveredPanel);
     t.Op("ChangeLanguage", &MainMenu::ChangeLanguage);
     t.Op("StartGame", &MainMenu::StartGame);
     t.Op("OpenHudTween", &MainMenu::OpenHudTween);
@@ -90,6 +92,7 @@ void MainMenu::ChangeLanguage(int i) {
     language = i;
     ProfileOf(GetScene()).Set(keys::Language, i);
     if (localizer) localizer->SetTexts(i);
+    if (auto* host = GetComponent<HostLocalizer>()) host->Apply(i);
 }
 
 void MainMenu::StartGame() {
@@ -119,7 +122,9 @@ wp::Sequence MainMenu::LoadAsync() {
 }
 
 void MainMenu::OpenHudTween() {
-    if (tween) tween->ChangePos();
+    if (!tween) return;
+    tween->ChangePos();
+    if (coveredPanel) coveredPanel->SetActive(!tween->open);
 }
 
 void MainMenu::Exit() {

@@ -4,7 +4,8 @@
 // profile (first run), applies the stored resolution level and volume; on its
 // first frame it shows the stored language's texts and flag. Its operations
 // are bound to the menu's controls: the language buttons, start, the sliding
-// panel's toggle and exit.
+// panel's toggle and exit. A change of language also reaches the host's own
+// panels (HostLocalizer on the same object).
 //
 // Starting the game stores the companions' default name if there is none,
 // sets the ad component playing, asks for the start advertisement, plays the
@@ -53,6 +54,9 @@ public:
     wp::Asset<wp::AudioClip> startSound;
     wp::SceneObject* apkbtns = nullptr;  // the buttons hidden while loading
     wp::Slider* volumeSlider = nullptr;  // the menu's volume control; shows the stored volume
+    // The panel the sliding panel opens over (the settings): hidden while it is
+    // open, so the two never show through each other.
+    wp::SceneObject* coveredPanel = nullptr;
 
     void ChangeLanguage(int i);
     void StartGame();

@@ -2,6 +2,7 @@
 
 #include "game/frontend/CollectLocalizer.h"
 #include "game/frontend/EnemyLocalize.h"
+#include "game/frontend/HostLocalizer.h"
 #include "game/frontend/Localizer.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MenuKeys.h"
@@ -24,6 +25,7 @@ void RegisterFrontendComponents() {
     wp::TypeOf<ResolutionSetter>();
     wp::TypeOf<PauseMenu>();
     wp::TypeOf<RandomName>();
+    wp::TypeOf<HostLocalizer>();
     RegisterNameTableLoader();
     RegisterTextTables();
 }

@@ -12,8 +12,8 @@ namespace wp {
 namespace {
 
 // Placements with nothing to show on the desktop.
-constexpr std::array<std::string_view, 6> kPlacements = {"ShowStartAD", "ShowButtonClickAD", "ShowSceneAD",
-                                                         "ShowWinLoseAD", "ShowPauseAD", "Show30AD"};
+constexpr std::array<std::string_view, 5> kPlacements = {"ShowStartAD", "ShowButtonClickAD", "ShowWinLoseAD",
+                                                         "ShowPauseAD", "Show30AD"};
 constexpr std::array<std::string_view, 4> kRegistrations = {"SetEmail", "SetMoreGame", "SetPolicy", "SetZhuxiao"};
 
 bool IsOneOf(std::string_view method, std::span<const std::string_view> list) {
@@ -36,6 +36,10 @@ bool DesktopHost::Invoke(std::string_view method, std::span<const std::string> a
     if (IsOneOf(method, kPlacements)) return true;
     if (method == "ShowVideoAD") {
         ShowVideo();
+        return true;
+    }
+    if (method == "ShowSceneAD") {
+        ShowSceneAnswer();
         return true;
     }
     if (IsOneOf(method, kRegistrations)) {
@@ -61,10 +65,25 @@ std::string DesktopHost::AnswerFor(std::string_view registration) const {
     return "-1";
 }
 
+bool DesktopHost::Showing() const {
+    VideoStandIn* shown = StandIn();
+    return shown && !shown->Finished();
+}
+
 void DesktopHost::ShowVideo() {
-    if (!scene_) return;
-    if (VideoStandIn* shown = StandIn(); shown && !shown->Finished()) return;  // one video at a time
-    VideoStandIn::Show(*scene_, settings_.videoSeconds, HostMessage{kRewardObject, kRewardMethod, ""});
+    if (!scene_ || Showing()) return;  // one panel at a time
+    VideoStandIn::Show(*scene_, settings_.videoSeconds, HostMessage{kRewardObject, kRewardMethod, ""}, Texts());
+}
+
+void DesktopHost::ShowSceneAnswer() {
+    if (!scene_ || Showing()) return;
+    const HostTexts& texts = Texts();
+    VideoStandIn::ShowMessage(*scene_, kMessageSeconds, texts.sceneAdTitle, texts.sceneAdMessage, texts);
+}
+
+const HostTexts& DesktopHost::Texts() const {
+    static const HostTexts kEnglish;
+    return bridge_ ? bridge_->Texts() : kEnglish;
 }
 
 void DesktopHost::Open(const std::string& link) {

@@ -3,6 +3,10 @@
 // desktop. There is no advertisement network here, so the placements show
 // nothing; "ShowVideoAD" puts up a short countdown panel (VideoStandIn.h)
 // and answers "CallBack" to the "AD" object only when it ran to the end.
+// "ShowSceneAD", which a player asks for by a button, gets the same panel
+// with a line saying there is nothing to show, so the press is answered;
+// it goes after a few seconds or at its close button, and pays nothing.
+// The panels' words are the bridge's (HostBridge::Texts), set by the game.
 // The publisher services are answered from the settings file (HostSettings.h):
 // a configured mail name, or "1" for a configured link, and "-1" for the
 // rest, so unconfigured elements hide. "MoreGame" and "Policy" open their link
@@ -31,6 +35,8 @@ public:
     // The object and operation a watched rewarded video answers to.
     static constexpr const char* kRewardObject = "AD";
     static constexpr const char* kRewardMethod = "CallBack";
+    // How long the answer to a scene advert stays up unless closed sooner.
+    static constexpr float kMessageSeconds = 4;
 
     explicit DesktopHost(HostSettings settings, UrlOpener openUrl = OpenUrlInBrowser);
 
@@ -43,7 +49,10 @@ public:
 
 private:
     std::string AnswerFor(std::string_view registration) const;
+    bool Showing() const;
     void ShowVideo();
+    void ShowSceneAnswer();
+    const HostTexts& Texts() const;
     void Open(const std::string& link);
 
     HostSettings settings_;

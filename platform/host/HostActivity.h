@@ -27,6 +27,18 @@ struct HostMessage {
     bool operator==(const HostMessage&) const = default;
 };
 
+// What a host that draws its own panels (the desktop's stand-ins) writes on
+// them. The game hands them in through the bridge, in the player's language;
+// the engine knows only these English ones.
+struct HostTexts {
+    std::string videoTitle = "Rewarded video";
+    std::string videoCountdown = "{0} s";  // {0}: whole seconds left
+    std::string close = "Close";
+    std::string sceneAdTitle = "Advertisement";
+    std::string sceneAdMessage = "Nothing to show here.";
+    bool operator==(const HostTexts&) const = default;
+};
+
 class HostActivity {
 public:
     virtual ~HostActivity() = default;

@@ -20,6 +20,9 @@
 // `wildpaw`); a bridge made without one has no host. Tests attach theirs with
 // SetHost or UseHost.
 //
+// The game also hands the bridge the words of the host's own panels
+// (HostTexts), so a stand-in host speaks the player's language.
+//
 // Recording and replaying: a delivery tap sees every message as it is handed
 // out, at the frame start it is handed out at. A replaying bridge drops what
 // its host sends and hands out, at each frame start, the messages fed to it
@@ -68,6 +71,10 @@ public:
     }
     HostActivity* Host() const { return host_.get(); }
 
+    // The words of a host's own panels; kept across scene loads and host changes.
+    void SetTexts(HostTexts texts) { texts_ = std::move(texts); }
+    const HostTexts& Texts() const { return texts_; }
+
     // Game to host: the method without arguments, or with three strings.
     void Call(std::string_view method) noexcept;
     void Call(std::string_view method, std::string_view a, std::string_view b, std::string_view c) noexcept;
@@ -107,6 +114,7 @@ private:
     DeliveryTap tap_;
     bool replaying_ = false;
     std::vector<HostMessage> fed_;
+    HostTexts texts_;
 };
 
 }  // namespace wp

@@ -41,12 +41,14 @@ Text* AddLabel(Scene& scene, SceneObject* parent, const char* name, std::string 
 void VideoStandIn::Describe(TypeBuilder<VideoStandIn>& t) {
     t.Field("seconds", &VideoStandIn::seconds, Between(0, 3600, "seconds"));
     t.Field("remaining", &VideoStandIn::remaining, Between(0, 3600, "seconds"));
+    t.Field("message", &VideoStandIn::message);
     t.Op("Close", &VideoStandIn::Close);
-    t.State("done", &VideoStandIn::done_);
+    t.State("done", &VideoStandIn::done_).State("countdownFormat", &VideoStandIn::countdownFormat_);
     t.State("reward", [](const VideoStandIn& v) { return v.reward.object + "." + v.reward.method + "(" + v.reward.value + ")"; });
 }
 
-VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward) {
+VideoStandIn* VideoStandIn::Build(Scene& scene, const std::string& title, const char* middleName,
+                                  const std::string& middle, int middleSize, const HostTexts& texts) {
     SceneObject* root = scene.CreateObject("Video Stand-In");
     scene.KeepAcrossLoads(root);
     auto* canvas = root->AddComponent<Canvas>();
@@ -58,32 +60,51 @@ VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward
     Place(backdrop, vec2(0), vec2(1), vec2(0), vec2(0));
     backdrop->AddComponent<Image>()->color = Color{0, 0, 0, 0.7f};
 
+    // Wide enough for the longest title and message of every language on two lines.
     SceneObject* panel = scene.CreateObject("Panel", root);
-    Place(panel, vec2(0.5f), vec2(0.5f), vec2(0), vec2(440, 220));
+    Place(panel, vec2(0.5f), vec2(0.5f), vec2(0), vec2(520, 240));
     panel->AddComponent<Image>()->color = Color{0.16f, 0.18f, 0.22f, 1};
-    AddLabel(scene, panel, "Title", "Rewarded video (desktop stand-in)", vec2(0, 70), vec2(420, 36), 20);
-    Text* count = AddLabel(scene, panel, "Countdown", "", vec2(0, 10), vec2(420, 60), 40);
+    AddLabel(scene, panel, "Title", title, vec2(0, 78), vec2(500, 40), 22);
+    Text* count = AddLabel(scene, panel, middleName, middle, vec2(0, 12), vec2(500, 80), middleSize);
+    count->wrap = true;
 
     SceneObject* close = scene.CreateObject("Close", panel);
-    Place(close, vec2(0.5f), vec2(0.5f), vec2(0, -70), vec2(160, 44));
+    Place(close, vec2(0.5f), vec2(0.5f), vec2(0, -70), vec2(200, 44));
     close->AddComponent<Image>()->color = Color{0.85f, 0.85f, 0.85f, 1};
     auto* button = close->AddComponent<Button>();
-    Text* label = AddLabel(scene, close, "Label", "Close", vec2(0), vec2(160, 44), 20);
+    Text* label = AddLabel(scene, close, "Label", texts.close, vec2(0), vec2(200, 44), 20);
     label->color = Color{0.1f, 0.1f, 0.1f, 1};
 
     auto* standIn = root->AddComponent<VideoStandIn>();
+    standIn->countdown_ = count;
+    standIn->countdownFormat_ = texts.videoCountdown;
+    button->AddListener([standIn] { standIn->Close(); });
+    return standIn;
+}
+
+VideoStandIn* VideoStandIn::Show(Scene& scene, float seconds, HostMessage reward, const HostTexts& texts) {
+    VideoStandIn* standIn = Build(scene, texts.videoTitle, "Countdown", "", 40, texts);
     standIn->seconds = standIn->remaining = seconds;
     standIn->reward = std::move(reward);
-    standIn->countdown_ = count;
-    button->AddListener([standIn] { standIn->Close(); });
     standIn->Refresh();
     return standIn;
 }
 
+VideoStandIn* VideoStandIn::ShowMessage(Scene& scene, float seconds, const std::string& title, const std::string& line,
+                                        const HostTexts& texts) {
+    VideoStandIn* standIn = Build(scene, title, "Line", line, 20, texts);
+    standIn->message = true;
+    standIn->seconds = standIn->remaining = seconds;
+    return standIn;
+}
+
 void VideoStandIn::Refresh() {
-    if (!countdown_) return;
+    if (!countdown_ || message) return;
     int left = static_cast<int>(std::ceil(std::max(remaining, 0.0f)));
-    countdown_->SetText(std::to_string(left) + " s");
+    std::string shown = countdownFormat_;
+    if (size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, std::to_string(left));
+    else shown = std::to_string(left) + " " + shown;  // a format without its place: the number first
+    countdown_->SetText(shown);
 }
 
 void VideoStandIn::OnFrame() {
@@ -99,7 +120,7 @@ void VideoStandIn::Close() {
 
 void VideoStandIn::End(bool watched) {
     done_ = true;
-    if (watched) GetScene().GetSystem<HostBridge>().Send(reward);
+    if (watched && !message) GetScene().GetSystem<HostBridge>().Send(reward);
     GetScene().Destroy(Object());
 }
 

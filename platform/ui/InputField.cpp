@@ -20,6 +20,7 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
     t.Field("onEndEdit", &InputField::onEndEdit);
     t.Op("SetText", &InputField::SetText);
     t.State("focused", &InputField::focused_).State("caret", &InputField::caret_);
+    t.State("selected", &InputField::selected_).State("original", &InputField::original_);
     t.State("listeners", [](const InputField& f) { return int(f.changed_.size() + f.ended_.size()); });
 }
 
@@ -44,24 +45,38 @@ void InputField::Changed() {
 void InputField::Focus() {
     if (focused_) return;
     focused_ = true;
-    if (caret_ > text.size()) caret_ = text.size();
     caret_ = text.size();
+    selected_ = !text.empty();
+    original_ = text;
     GetScene().GetSystem<UISystem>().SetFocus(this);
 }
 
 void InputField::EndEdit() {
     if (!focused_) return;
     focused_ = false;
+    selected_ = false;
     if (UISystem* ui = GetScene().FindSystem<UISystem>(); ui && ui->Focus() == this) ui->SetFocus(nullptr);
     auto listeners = ended_;
     for (auto& f : listeners) f(text);
     InvokeBindings(onEndEdit, text, *this, "onEndEdit");
 }
 
+void InputField::CancelEdit() {
+    if (!focused_) return;
+    focused_ = false;  // so losing the focus below ends nothing
+    selected_ = false;
+    if (UISystem* ui = GetScene().FindSystem<UISystem>(); ui && ui->Focus() == this) ui->SetFocus(nullptr);
+    if (text != original_) {
+        SetTextWithoutNotify(original_);
+        Changed();
+    }
+}
+
 void InputField::TypeText(std::string_view typed) {
     if (!focused_ || !interactable) return;
     std::string clean;
-    size_t count = utf8::CountCodePoints(text);
+    // Typing over the selection replaces the whole text.
+    size_t count = selected_ ? 0 : utf8::CountCodePoints(text);
     for (size_t pos = 0; pos < typed.size();) {
         char32_t cp = utf8::Next(typed, pos);
         if (cp < 0x20 || cp == 0x7F) continue;  // control characters and line breaks: one-line field
@@ -70,6 +85,11 @@ void InputField::TypeText(std::string_view typed) {
         ++count;
     }
     if (clean.empty()) return;
+    if (selected_) {
+        text.clear();
+        caret_ = 0;
+        selected_ = false;
+    }
     if (caret_ > text.size()) caret_ = text.size();
     text.insert(caret_, clean);
     caret_ += clean.size();
@@ -79,6 +99,17 @@ void InputField::TypeText(std::string_view typed) {
 void InputField::PressKey(EditKey key) {
     if (!focused_) return;
     if (caret_ > text.size()) caret_ = text.size();
+    if (selected_ && key != EditKey::Return && key != EditKey::Escape) {
+        selected_ = false;
+        if ((key == EditKey::Backspace || key == EditKey::Delete) && interactable) {
+            text.clear();
+            caret_ = 0;
+            Changed();
+            return;
+        }
+        if (key == EditKey::Left || key == EditKey::Home) caret_ = 0;  // to the selection's start
+        if (key == EditKey::Left || key == EditKey::Right) return;     // the caret lands at one end
+    }
     switch (key) {
         case EditKey::Backspace:
             if (caret_ > 0 && interactable) {
@@ -102,8 +133,8 @@ void InputField::PressKey(EditKey key) {
             break;
         case EditKey::Home: caret_ = 0; break;
         case EditKey::End: caret_ = text.size(); break;
-        case EditKey::Return:
-        case EditKey::Escape: EndEdit(); break;
+        case EditKey::Return: EndEdit(); break;
+        case EditKey::Escape: CancelEdit(); break;
     }
 }
 

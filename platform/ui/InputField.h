@@ -5,6 +5,11 @@
 // (0: no limit). Every change of the text runs `onValueChanged`; Return, a
 // press elsewhere or losing the focus ends editing and runs `onEndEdit`.
 // Both pass the text to listeners and to bindings with the event value.
+//
+// Taking the focus selects the whole text, so what is typed first replaces
+// it (a name is given anew, not appended to); an arrow, Home or End drops the
+// selection to edit it instead. Escape cancels: the text goes back to what it
+// was when the focus came and editing ends without `onEndEdit`.
 
 #include <functional>
 #include <string>
@@ -46,6 +51,9 @@ class InputField : public Selectable {
     // Editing, normally through UISystem (which knows the focused field).
     void Focus();
     void EndEdit();  // runs onEndEdit when it was focused
+    void CancelEdit();  // back to the text the focus found; no onEndEdit
+    // The whole text is selected (from the focus until the first key).
+    bool AllSelected() const { return focused_ && selected_; }
     void TypeText(std::string_view utf8);
     void PressKey(EditKey key);
 
@@ -65,6 +73,8 @@ private:
     void Changed();
 
     bool focused_ = false;
+    bool selected_ = false;
+    std::string original_;  // the text when the focus came, for Escape
     size_t caret_ = 0;
     std::vector<std::function<void(const std::string&)>> changed_;
     std::vector<std::function<void(const std::string&)>> ended_;

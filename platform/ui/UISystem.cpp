@@ -311,7 +311,15 @@ void UISystem::Walk(SceneObject* object, const Rect& parentRect, const mat3& par
         if (!g->Enabled()) continue;
         g->Emit(ctx, local);
         if (!state.worldSpace && g->raycastTarget) hits_.push_back({g, toScreen, local, state.clipped, state.clip});
-        // The focused field's caret, just after its text.
+        // The focused field's selection over its text, and its caret.
+        if (focus_ && focus_->textComponent.Get() == g && focus_->Enabled() && focus_->AllSelected()) {
+            auto* text = static_cast<Text*>(g);
+            const TextLayout& l = text->Layout(text->wrap ? local.Size().x : 0);
+            vec2 from = text->CaretLocal(0, local);
+            vec2 to = text->CaretLocal(static_cast<uint32_t>(focus_->GetText().size()), local);
+            float top = from.y + l.ascender, bottom = top - l.lineHeight;
+            ctx.Add({{from.x, bottom}, {to.x, top}}, Color{0.35f, 0.6f, 1.0f, 0.45f});
+        }
         if (focus_ && focus_->textComponent.Get() == g && focus_->Enabled()) {
             float rate = focus_->caretBlinkRate;
             bool on = rate <= 0 || std::fmod(clock_ * rate, 1.0) < 0.5;

@@ -111,6 +111,27 @@ std::vector<InterfaceText> FrontEndTexts() {
     return texts;
 }
 
+bool HostLocalizerComponent(const std::string& contentRoot, Json& out, std::string& error) {
+    const std::string file = contentRoot + "/texts/host.json";
+    game::TextTable table;
+    if (!game::LoadTextTable(file, table, error)) return false;
+    out = {{"$type", "HostLocalizer"}};
+    const std::pair<const char*, const char*> fields[] = {{"video.title", "videoTitle"},
+                                                          {"video.countdown", "videoCountdown"},
+                                                          {"close", "close"},
+                                                          {"sceneAd.title", "sceneAdTitle"},
+                                                          {"sceneAd.message", "sceneAdMessage"}};
+    for (const auto& [key, field] : fields) {
+        auto it = table.texts.find(key);
+        if (it == table.texts.end()) {
+            error = file + ": /texts/" + key + ": the host's panels show this text; add it";
+            return false;
+        }
+        out[field] = it->second;
+    }
+    return true;
+}
+
 bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& error) {
     const std::string file = contentRoot + "/texts/game.json";
     game::TextTable table;
@@ -155,9 +176,11 @@ bool AddGameFrontEnd(const std::string& contentRoot, Json& scene, std::string& e
                        {"field", kPage + "/Name Field:InputField"},
                        {"choices", choices},
                        {"onPicked", Json::array({CallValue("/GameController", "SetName")})}};
+    Json host;
+    if (!HostLocalizerComponent(contentRoot, host, error)) return false;
     scene["objects"].push_back({{"name", "Front End"},
                                 {"components", Json::array({{{"$type", "Localizer"}, {"game", true}, {"objects", objects}},
-                                                            settings, randomName})}});
+                                                            settings, randomName, host})}});
     return true;
 }
 

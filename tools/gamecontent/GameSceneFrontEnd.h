@@ -18,6 +18,10 @@ namespace gamecontent {
 // the death panel's and the graphics rows'.
 std::vector<InterfaceText> FrontEndTexts();
 
+// The HostLocalizer of a scene: the host's own panels' words from
+// content/texts/host.json; false with `error` when a text is missing.
+bool HostLocalizerComponent(const std::string& contentRoot, nlohmann::ordered_json& out, std::string& error);
+
 // Adds them to the scene document; false with `error` when the texts table
 // cannot be read or lacks a text the scene shows.
 bool AddGameFrontEnd(const std::string& contentRoot, nlohmann::ordered_json& scene, std::string& error);

@@ -6,6 +6,7 @@
 
 #include "game/frontend/Localizer.h"
 #include "game/frontend/TextTable.h"
+#include "tools/gamecontent/GameSceneFrontEnd.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/physics/Terrain.h"
@@ -100,9 +101,11 @@ Json LanguagePanel(Texts& t, const std::string& parent) {
 }
 
 // The tick positions: levels 0 and 1 on the upper row, 2 and 3 below.
-const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-70, -100}, {70, -100}, {-70, -146}, {70, -146}}};
-const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-70, -222}, {70, -222}}};
-constexpr float kTickLeft = 48;  // a tick sits left of its button's centre
+// Wide enough for "Desactivadas" beside its tick on one line.
+const std::array<std::array<float, 2>, 4> kLevelButtons = {{{-75, -100}, {75, -100}, {-75, -146}, {75, -146}}};
+const std::array<std::array<float, 2>, 2> kShadowButtons = {{{-75, -222}, {75, -222}}};
+constexpr float kChoiceWidth = 146, kChoiceHeight = 40;
+constexpr float kTickLeft = 52;  // a tick sits left of its button's centre
 constexpr float kTickRoom = 26;  // and the label right of it (Activées, Désactivées)
 
 Json Tick(const char* name, std::array<float, 2> at) {
@@ -129,12 +132,12 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
     const char* levels[] = {"low", "medium", "high", "ultra"};
     for (int i = 0; i < 4; ++i)
         children.push_back(Button(t, path, std::string("Level ") + std::to_string(i), levels[i],
-                                  Rect({0.5f, 1}, kLevelButtons[size_t(i)], {130, 40}), "#E8C27AFF",
+                                  Rect({0.5f, 1}, kLevelButtons[size_t(i)], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                                   Json::array({CallInt(path, "ChangeResolution", i)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Shadows", "shadows", Rect({0.5f, 1}, {0, -186}, {300, 30}), 22));
-    children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {130, 40}), "#E8C27AFF",
+    children.push_back(Button(t, path, "Shadows On", "on", Rect({0.5f, 1}, kShadowButtons[0], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                               Json::array({CallInt(path, "ChangeLight", 1)}), 18, kTickRoom));
-    children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {130, 40}), "#E8C27AFF",
+    children.push_back(Button(t, path, "Shadows Off", "off", Rect({0.5f, 1}, kShadowButtons[1], {kChoiceWidth, kChoiceHeight}), "#E8C27AFF",
                               Json::array({CallInt(path, "ChangeLight", 0)}), 18, kTickRoom));
     children.push_back(t.Label(path, "Volume", "volume", Rect({0.5f, 1}, {0, -262}, {300, 30}), 22));
     children.push_back(Slider(path + "/Volume Slider", Rect({0.5f, 1}, {0, -298}, {240, 18}), "#E8C27AFF",
@@ -153,9 +156,13 @@ Json SettingsPanel(Texts& t, const std::string& parent) {
                children);
 }
 
-// The publisher's services (their texts are the publisher's own, in Chinese
-// in every language) and the gift button, on a panel that slides in from the
-// right; it starts closed, off the screen.
+// The gift button and the publisher's services (their texts are the
+// publisher's own, in Chinese in every language), on a panel that slides in
+// from the right over the settings' place; it starts closed, off the screen.
+// The panel has no backdrop of its own: the host hides the services it does
+// not offer (on the desktop, without a settings file, all of them), and an
+// empty dark box under the gift would look broken. The gift comes first, so
+// it sits under the More button whatever the host offers.
 Json ServicePanel(Texts& t, const std::string& parent) {
     const std::string path = parent + "/Service Panel";
     auto service = [&](const char* name, const char* label, const char* component, float y) {
@@ -165,21 +172,22 @@ Json ServicePanel(Texts& t, const std::string& parent) {
                                                                      {"alignment", "MiddleCenter"}, {"color", "#0D141FFF"},
                                                                      {"raycastTarget", false}}}))}));
     };
+    // Room for a long mail address on three lines.
+    Json mailLine = Obj("Line", Json::array({Stretch(), {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 15},
+                                                         {"alignment", "MiddleCenter"}, {"raycastTarget", false}}}));
     Json children = Json::array({
-        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -36}, {280, 36}),
-                                  {{"$type", "Text"}, {"text", "客服邮箱："}, {"fontSize", 18}, {"alignment", "MiddleCenter"},
-                                   {"raycastTarget", false}},
-                                  {{"$type", "EmailManager"}, {"EmailNum", path + "/Email:Text"}}})),
-        service("More Games", "更多精彩", "MoreGameManager", -90),
-        service("Policy", "隐私政策", "PolicyManager", -146),
-        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -202),
-        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -266}, {240, 52}), "#F2B33DFF",
-               Json::array({Call(kMenu, "SceneAD")}), 24),
+        Button(t, path, "Gift", "gift", Rect({0.5f, 1}, {0, -32}, {280, 52}), "#F2B33DFF",
+               Json::array({Call(kMenu, "SceneAD")}), 22),
+        Obj("Email", Json::array({Rect({0.5f, 1}, {0, -100}, {280, 70}), {{"$type", "Image"}, {"color", "#0D141CE6"},
+                                                                         {"raycastTarget", false}},
+                                  {{"$type", "EmailManager"}, {"EmailNum", path + "/Email/Line:Text"}}}),
+            Json::array({mailLine})),
+        service("More Games", "更多精彩", "MoreGameManager", -162),
+        service("Policy", "隐私政策", "PolicyManager", -218),
+        service("Zhuxiao", "注销账号", "ZhuxiaoManager", -274),
     });
     Json tween = {{"$type", "HudTween"}, {"mainmenu", true}, {"closePos", {180, 0}}, {"openPos", {-170, 0}}};
-    return Obj("Service Panel",
-               Json::array({Rect({1, 0.5f}, {180, 0}, {300, 320}), {{"$type", "Image"}, {"color", "#0D141CE6"}}, tween}),
-               children);
+    return Obj("Service Panel", Json::array({Rect({1, 0.5f}, {180, 0}, {300, 320}), tween}), children);
 }
 
 Json LoadingPanel(Texts& t, const std::string& parent) {
@@ -199,7 +207,10 @@ Json MenuKeys() {
     const std::string buttons = std::string(kCanvas) + "/Buttons";
     const std::string language = buttons + "/Language Panel/Flag ";
     const std::string settings = buttons + "/Settings Panel/";
+    const std::string service = std::string(kCanvas) + "/Service Panel/";
     Json rows = Json::array({Json::array({buttons + "/More:Button"})});
+    // The sliding panel's buttons, reachable only while it is open (and each only while the host offers it).
+    for (const char* b : {"Gift", "More Games", "Policy", "Zhuxiao"}) rows.push_back({service + b + ":Button"});
     for (int r = 0; r < 3; ++r) {
         Json flags = Json::array();
         for (int i = 4 * r; i < 4 * r + 4; ++i) flags.push_back(language + kFlagCodes[i] + ":Button");
@@ -341,10 +352,13 @@ bool MakeMenuScene(const std::string& contentRoot, std::vector<GeneratedFile>& o
                  {"playerNames", table.companionNames},
                  {"startSound", "sounds/interface/start.wav"},
                  {"apkbtns", canvas + "/Buttons"},
-                 {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"}};
+                 {"volumeSlider", canvas + "/Buttons/Settings Panel/Volume Slider:Slider"},
+                 {"coveredPanel", canvas + "/Buttons/Settings Panel"}};
+    Json host;
+    if (!HostLocalizerComponent(contentRoot, host, error)) return false;
     objects.push_back({{"name", "Menu"},
                        {"components", Json::array({menu, {{"$type", "Localizer"}, {"game", false}, {"objects", texts.Objects()}},
-                                                   {{"$type", "AudioSource"}}, MenuKeys()})}});
+                                                   {{"$type", "AudioSource"}}, MenuKeys(), host})}});
     objects.push_back(AmbientSound());
     // The ad component's first home; kept for the whole run, later copies remove themselves.
     objects.push_back({{"name", "AD"}, {"components", Json::array({{{"$type", "AD"}}})}});

@@ -76,8 +76,10 @@ Json Overlay() {
 }
 
 // The panel keys for the first seconds, with a countdown that hides it; a
-// key hint like the others, so a touch screen never shows it.
-const InterfaceText kStartHint = {"hint.keys", "U upgrades and map   Tab next page   1 2 train   R video reward", ""};
+// key hint like the others, so a touch screen never shows it. The panel key
+// comes first: the training and video keys work on the page it opens on (a
+// loaded scene opens it on the upgrades), not in the world.
+const InterfaceText kStartHint = {"hint.keys", "U upgrades: 1 2 train, R video reward   Tab next page", ""};
 
 Json StartHint() {
     // A line above the others, in gold, clear of the sliding panel's bottom

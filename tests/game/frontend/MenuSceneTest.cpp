@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "game/creatures/MainMover.h"
+#include "game/frontend/HostLocalizer.h"
 #include "game/frontend/Languages.h"
 #include "game/frontend/Localizer.h"
 #include "game/frontend/MainMenu.h"
@@ -23,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoad.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
 #include "platform/host/ScriptedHost.h"
 #include "platform/nav/NavAgent.h"
@@ -148,12 +150,52 @@ TEST(MenuScene, TheSlidingPanelOpensAndClosesWithTheMoreButton) {
     EXPECT_TRUE(tween->open);
     EXPECT_EQ(tween->rect->anchoredPosition, tween->openPos);
     EXPECT_EQ(run.host->CountOf("ShowButtonClickAD"), 1);
+    wp::SceneObject* settings = run.At("/Menu Canvas/Buttons/Settings Panel");
+    EXPECT_FALSE(settings->ActiveSelf()) << "the sliding panel takes the settings' place, never over them";
     run.At("/Menu Canvas/Service Panel/Gift")->GetComponent<wp::Button>()->Click();
     run.Step();
     EXPECT_EQ(run.host->CountOf("ShowSceneAD"), 1);
     run.Menu().OpenHudTween();
     run.Step(30);
     EXPECT_FALSE(run.At("/Menu Canvas/Service Panel")->ActiveSelf()) << "hidden once closed";
+    EXPECT_TRUE(settings->ActiveSelf()) << "the settings come back";
+}
+
+// On the desktop the gift is answered, in the language the menu shows now,
+// and the rewarded video's stand-in speaks it too.
+TEST(MenuScene, TheDesktopHostAnswersTheGiftInTheMenusLanguage) {
+    MenuRun run([](game::SavedProfile& p) {
+        p.Set(game::keys::Level, 2);
+        p.Set(Language, 7);
+    });
+    wp::HostBridge& bridge = run.scene->GetSystem<wp::HostBridge>();
+    bridge.UseHost<wp::DesktopHost>(wp::HostSettings{}, [](const std::string&) { return false; });
+    auto* host = run.At("/Menu")->GetComponent<game::HostLocalizer>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(bridge.Texts().close, host->close[7]) << "the stored language from the first frame";
+    run.Menu().ChangeLanguage(2);
+    run.At("/Menu Canvas/Buttons/More")->GetComponent<wp::Button>()->Click();
+    run.Step(30);
+    wp::Button* gift = run.At("/Menu Canvas/Service Panel/Gift")->GetComponent<wp::Button>();
+    ASSERT_TRUE(gift->IsActiveAndEnabled()) << "the desktop offers no service, but the gift stays";
+    gift->Click();
+    run.Step(2);
+    auto text = [&](const char* path) {
+        wp::SceneObject* o = run.At(std::string("/Video Stand-In/Panel/") + path);
+        return o ? o->GetComponent<wp::Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("Title"), run.At("/Menu Canvas/Service Panel/Gift/Label")->GetComponent<wp::Text>()->text)
+        << "titled with the button's own word";
+    EXPECT_EQ(text("Line"), host->sceneAdMessage[2]);
+    EXPECT_EQ(text("Close/Label"), host->close[2]);
+    EXPECT_NE(host->close[2], host->close[0]);
+    run.Step(int(wp::DesktopHost::kMessageSeconds / GameWorld::kFrame) + 5);
+    EXPECT_EQ(run.At("/Video Stand-In"), nullptr) << "it goes by itself";
+
+    bridge.Call("ShowVideoAD");
+    run.Step();
+    EXPECT_EQ(text("Title"), host->videoTitle[2]);
+    EXPECT_EQ(text("Countdown"), "5 с");
 }
 
 TEST(MenuScene, StartingLoadsTheGameBehindARisingBar) {

@@ -1,6 +1,7 @@
 // Naming the lions on the real game scene, as a new player does it: with the
-// keyboard the letters go into the name and never move or bite, and neither
-// the Return nor the Escape that ends typing presses anything else; with only
+// keyboard the letters go into the name and never move or bite, neither the
+// Return that ends typing nor the Escape that cancels it presses anything
+// else, and a name given again replaces the old one; with only
 // a controller the settings page draws a name in the language in use. The
 // panel's first page, the one a newcomer sees first, offers the video reward,
 // and the settings page the volume.
@@ -14,12 +15,16 @@
 
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureHealther.h"
+#include "game/frontend/HostLocalizer.h"
 #include "game/hud/EnergyBarFollowObject.h"
 #include "game/state/Profile.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSource.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HostBridge.h"
+#include "platform/host/ScriptedHost.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -56,11 +61,12 @@ struct NamingGame {
     GameWorld w;
     Hands& hands;
 
-    explicit NamingGame(int language)
+    explicit NamingGame(int language, int points = 1)
         : w("scenes/game.json", 4,
-            [language](wp::Scene& s) {
+            [language, points](wp::Scene& s) {
                 game::ProfileOf(s).SeedFirstRun();
                 game::ProfileOf(s).Set(keys::Language, language);
+                game::ProfileOf(s).Set(keys::Upgrade, points);
             }),
           hands(w.scene().GetSystem<wp::Input>().AddSource<Hands>()) {
         EXPECT_TRUE(w.Loaded()) << w.Error();
@@ -77,6 +83,15 @@ struct NamingGame {
     bool Shown(const std::string& path) {
         wp::SceneObject* o = w.Object(path);
         return o && o->ActiveInHierarchy();
+    }
+    // The key that ends typing, held a moment as fingers do.
+    void EndTyping(wp::EditKey edit, wp::Key key) {
+        hands.typed.push_back({"", edit});
+        hands.held = {key};
+        hands.taps = {key};
+        w.Step(8);
+        hands.held.clear();
+        w.Step();
     }
     wp::InputField* Field() { return w.Get<wp::InputField>(kPanel + "/Page 2/Name Field"); }
     std::string Label() { return w.Get<wp::Text>(kPanel + "/Page 2/Companion Name")->text; }
@@ -120,16 +135,27 @@ TEST(NamingScene, TypedLettersNameTheLionsAndNeitherMoveNorBiteNorPressAnythingE
     EXPECT_LT(Flat(g.PlayerAt(), before), 0.05f) << "the lion stood still while its name was typed";
     EXPECT_TRUE(g.Shown(kPanel)) << "the U in the name did not close the panel";
 
-    // Escape ends typing, held a moment: it neither closes the panel nor pauses.
-    g.hands.typed.push_back({"", wp::EditKey::Escape});
-    g.hands.held = {wp::Key::Escape};
-    g.hands.taps = {wp::Key::Escape};
-    g.w.Step(8);
-    g.hands.held.clear();
+    // Return ends typing, held a moment: it presses nothing else.
+    g.EndTyping(wp::EditKey::Return, wp::Key::Return);
+    EXPECT_FALSE(g.Field()->Focused());
+    EXPECT_TRUE(g.Shown(kPanel));
+    EXPECT_EQ(game::ProfileOf(g.w.scene()).Get(keys::Name), name);
+    EXPECT_EQ(g.Label(), name);
+    EXPECT_EQ(g.BarNames(), (std::vector<std::string>{name, name}));
+
+    // N again selects the name, so the letters typed replace it; Escape takes
+    // it all back and neither closes the panel nor pauses.
+    g.Tap(wp::Key::N);
+    ASSERT_TRUE(g.Field()->Focused());
+    EXPECT_TRUE(g.Field()->AllSelected());
+    g.hands.typed.push_back({"Zed", std::nullopt});
     g.w.Step();
+    EXPECT_EQ(g.Field()->GetText(), "Zed");
+    g.EndTyping(wp::EditKey::Escape, wp::Key::Escape);
     EXPECT_FALSE(g.Field()->Focused());
     EXPECT_TRUE(g.Shown(kPanel));
     EXPECT_FALSE(g.Shown("/Pause/Overlay"));
+    EXPECT_EQ(g.Field()->GetText(), name);
     EXPECT_EQ(game::ProfileOf(g.w.scene()).Get(keys::Name), name);
     EXPECT_EQ(g.Label(), name);
     EXPECT_EQ(g.BarNames(), (std::vector<std::string>{name, name}));
@@ -180,6 +206,57 @@ TEST(NamingScene, TheFirstPageOffersTheVideoRewardAndTheSettingsPageTheVolume) {
     g.Tap(wp::Key::Tab);
     EXPECT_TRUE(g.Shown(kPanel + "/Page 2/Volume Slider"));
     EXPECT_EQ(g.w.Object(kPanel + "/Page 2/Reward Button"), nullptr);
+}
+
+// The start hint's words hold from the start: "U upgrades: 1 2 train, R
+// video reward   Tab next page". Pressed in the world the panel keys do
+// nothing, which is why the hint names U first.
+TEST(NamingScene, TheStartHintsKeysDoWhatItSays) {
+    NamingGame g(0, 2);
+    auto& host = g.w.scene().GetSystem<wp::HostBridge>().UseHost<wp::ScriptedHost>();
+    ASSERT_TRUE(g.Shown("/Pause/Key Hints/Start Hint"));
+    EXPECT_EQ(g.w.Get<wp::Text>("/Pause/Key Hints/Start Hint/hint.keys")->text,
+              "U upgrades: 1 2 train, R video reward   Tab next page");
+    auto profile = [&] { return game::ProfileOf(g.w.scene()); };
+    g.Tap(wp::Key::Num1);
+    g.Tap(wp::Key::R);
+    EXPECT_EQ(profile().Get(keys::Vitality), 0) << "not from the world";
+    EXPECT_EQ(host.CountOf("ShowVideoAD"), 0);
+    g.Tap(wp::Key::U);
+    g.w.Step(20);
+    EXPECT_TRUE(g.Shown(kPanel + "/Page 0")) << "U opens the upgrades";
+    g.Tap(wp::Key::Num1);
+    g.Tap(wp::Key::Num2);
+    EXPECT_EQ(profile().Get(keys::Vitality), 1);
+    EXPECT_EQ(profile().Get(keys::Strenght), 1);
+    g.Tap(wp::Key::R);
+    EXPECT_EQ(host.CountOf("ShowVideoAD"), 1);
+    g.Tap(wp::Key::Tab);
+    EXPECT_TRUE(g.Shown(kPanel + "/Page 1")) << "Tab the next page";
+}
+
+// The desktop's stand-in for the video speaks the game's language, and pays.
+TEST(NamingScene, TheVideoStandInSpeaksTheLanguageInUseAndPays) {
+    NamingGame g(6);
+    g.w.scene().GetSystem<wp::HostBridge>().UseHost<wp::DesktopHost>(wp::HostSettings{},
+                                                                      [](const std::string&) { return false; });
+    auto* words = g.w.Get<game::HostLocalizer>("/Front End");
+    ASSERT_NE(words, nullptr);
+    const int level = game::ProfileOf(g.w.scene()).Get(keys::Level);
+    g.Tap(wp::Key::U);
+    g.Tap(wp::Key::R);
+    g.w.Step();
+    auto text = [&](const std::string& path) {
+        auto* t = g.w.Get<wp::Text>("/Video Stand-In/Panel/" + path);
+        return t ? t->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("Title"), words->videoTitle[6]);
+    EXPECT_EQ(text("Close/Label"), words->close[6]);
+    EXPECT_EQ(text("Countdown"), "5 सेकंड");
+    EXPECT_NE(words->videoTitle[6], words->videoTitle[0]);
+    g.w.RunFor(5.5);
+    EXPECT_EQ(g.w.Object("/Video Stand-In"), nullptr);
+    EXPECT_GT(game::ProfileOf(g.w.scene()).Get(keys::Level), level) << "the video paid its experience";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 #include "tests/platform/host/HostReceiver.h"
@@ -84,7 +85,7 @@ TEST(DesktopHost, ServiceClicksOpenTheirConfiguredLink) {
 TEST(DesktopHost, PlacementsShowNothing) {
     DesktopScene s;
     size_t before = s.scene.AllObjects().size();
-    for (const char* m : {"ShowStartAD", "ShowButtonClickAD", "ShowSceneAD", "ShowWinLoseAD", "ShowPauseAD", "Show30AD"})
+    for (const char* m : {"ShowStartAD", "ShowButtonClickAD", "ShowWinLoseAD", "ShowPauseAD", "Show30AD"})
         s.bridge.Call(m);
     s.Frames(2);
     EXPECT_EQ(s.scene.AllObjects().size(), before);
@@ -152,6 +153,64 @@ TEST(DesktopHost, TheStandInOutlivesASceneLoad) {
     ASSERT_TRUE(s.scene.LoadSceneNow(1));
     s.Frames(200);
     EXPECT_EQ(s.ad->callbacks, 1);
+}
+
+// The panels speak what the bridge was handed: the stand-in's title, its
+// countdown in the language's own form and the close button, and the answer
+// to a scene advert, which a player asked for by a button.
+std::string TextOf(Scene& scene, const std::string& path) {
+    SceneObject* o = scene.FindPath(path);
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "(missing " + path + ")";
+}
+
+TEST(DesktopHost, ThePanelsShowTheTextsHandedToTheBridge) {
+    DesktopScene s;
+    EXPECT_EQ(s.bridge.Texts(), HostTexts{}) << "English until the game hands its own";
+    HostTexts german;
+    german.videoTitle = "Video mit Belohnung";
+    german.videoCountdown = "noch {0} s";
+    german.close = "Schließen";
+    german.sceneAdTitle = "Tagesgeschenk";
+    german.sceneAdMessage = "Geschenke kommen mit Werbung.";
+    s.bridge.SetTexts(german);
+
+    s.bridge.Call("ShowVideoAD");
+    s.Frames(1);
+    const std::string panel = "/Video Stand-In/Panel/";
+    EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Video mit Belohnung");
+    EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "noch 3 s");
+    EXPECT_EQ(TextOf(s.scene, panel + "Close/Label"), "Schließen");
+    s.Frames(200);
+    ASSERT_EQ(s.ad->callbacks, 1);
+
+    s.bridge.Call("ShowSceneAD");
+    s.Frames(1);
+    ASSERT_NE(s.host.StandIn(), nullptr) << "the press is answered";
+    EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Tagesgeschenk");
+    EXPECT_EQ(TextOf(s.scene, panel + "Line"), "Geschenke kommen mit Werbung.");
+    EXPECT_EQ(TextOf(s.scene, panel + "Close/Label"), "Schließen");
+    s.bridge.Call("ShowVideoAD");  // one panel at a time
+    s.Frames(60);
+    EXPECT_EQ(TextOf(s.scene, panel + "Title"), "Tagesgeschenk");
+    EXPECT_EQ(TextOf(s.scene, panel + "Line"), "Geschenke kommen mit Werbung.") << "no count over the line";
+    s.host.StandIn()->Close();
+    s.Frames(2);
+    EXPECT_EQ(s.scene.Find("Video Stand-In"), nullptr);
+    // Left alone it goes by itself, so no key player is stuck in front of it.
+    s.bridge.Call("ShowSceneAD");
+    s.Frames(int(DesktopHost::kMessageSeconds * 60) - 10);
+    EXPECT_NE(s.scene.Find("Video Stand-In"), nullptr);
+    s.Frames(12);
+    EXPECT_EQ(s.scene.Find("Video Stand-In"), nullptr);
+    EXPECT_EQ(s.ad->callbacks, 1) << "a message pays nothing, closed or run out";
+
+    // A countdown text without its place still shows the number.
+    german.videoCountdown = "Sekunden";
+    s.bridge.SetTexts(german);
+    s.bridge.Call("ShowVideoAD");
+    s.Frames(1);
+    EXPECT_EQ(TextOf(s.scene, panel + "Countdown"), "3 Sekunden");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -168,6 +172,86 @@ TEST(UIInputField, CaretIsDrawnAfterTheTextWhileFocused) {
     EXPECT_GE(caret.corners[0].x, textRight - 1);
     EXPECT_LT(caret.corners[0].x, textRight + 4);
     EXPECT_NE(list.quads.size(), unfocused);
+}
+
+// A name given anew: the focus selects the old one, so typing replaces it;
+// an arrow or End edits it instead, and Escape puts the old one back.
+TEST(UIInputField, TheFocusSelectsTheTextAndEscapeCancels) {
+    struct Case {
+        const char* what;
+        std::vector<std::variant<const char*, EditKey>> keys;
+        const char* text;
+        std::vector<std::string> changes, ends;
+        bool focused;
+    };
+    using K = EditKey;
+    const Case cases[] = {
+        {"typing replaces", {"Simba"}, "Simba", {"Simba"}, {}, true},
+        {"then goes on", {"Si", "m"}, "Sim", {"Si", "Sim"}, {}, true},
+        {"backspace clears", {K::Backspace}, "", {""}, {}, true},
+        {"delete clears", {K::Delete}, "", {""}, {}, true},
+        {"end appends", {K::End, "!"}, "Thunder!", {"Thunder!"}, {}, true},
+        {"right appends", {K::Right, "!"}, "Thunder!", {"Thunder!"}, {}, true},
+        {"left puts the caret first", {K::Left, "A"}, "AThunder", {"AThunder"}, {}, true},
+        {"home too", {K::Home, K::Delete}, "hunder", {"hunder"}, {}, true},
+        {"return keeps it", {K::Return}, "Thunder", {}, {"Thunder"}, false},
+        {"escape after typing", {"Simba", K::Backspace, K::Escape}, "Thunder", {"Simba", "Simb", "Thunder"}, {}, false},
+        {"escape at once", {K::Escape}, "Thunder", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        FieldScene f;
+        f.field->SetTextWithoutNotify("Thunder");
+        f.field->Focus();
+        EXPECT_TRUE(f.field->AllSelected()) << c.what;
+        for (const auto& k : c.keys) {
+            if (std::holds_alternative<const char*>(k)) f.ui.TextInput(std::get<const char*>(k));
+            else f.ui.KeyPress(std::get<EditKey>(k));
+        }
+        EXPECT_EQ(f.field->text, c.text) << c.what;
+        EXPECT_EQ(f.changes, c.changes) << c.what;
+        EXPECT_EQ(f.ends, c.ends) << c.what;
+        EXPECT_EQ(f.field->Focused(), c.focused) << c.what;
+        EXPECT_EQ(f.ui.WantsTextInput(), c.focused) << c.what;
+        EXPECT_FALSE(f.field->AllSelected()) << c.what;
+    }
+    // An empty field has nothing to select; a second focus selects again.
+    FieldScene f;
+    f.field->Focus();
+    EXPECT_FALSE(f.field->AllSelected());
+    f.ui.TextInput("Kiara");
+    f.ui.KeyPress(EditKey::Return);
+    f.field->Focus();
+    EXPECT_TRUE(f.field->AllSelected());
+    f.ui.TextInput("Tau");
+    EXPECT_EQ(f.field->text, "Tau");
+}
+
+TEST(UIInputField, TheSelectionIsDrawnOverTheWholeTextUntilTheFirstKey) {
+    FieldScene f;
+    f.field->caretBlinkRate = 0;
+    f.field->SetTextWithoutNotify("Thunder");
+    f.field->UpdateVisuals();
+    f.field->Focus();
+    f.Frame();
+    auto glyphSpan = [&] {
+        float left = 1e9f, right = -1e9f;
+        for (const UIQuad& q : f.ui.DrawList().quads)
+            if (q.texture == UITexture::Glyphs) left = std::min(left, q.corners[0].x), right = std::max(right, q.corners[2].x);
+        return std::pair{left, right};
+    };
+    auto wideWhiteQuads = [&](float width) {
+        int n = 0;
+        for (const UIQuad& q : f.ui.DrawList().quads)
+            if (q.texture == UITexture::White && q.corners[2].x - q.corners[0].x >= width) ++n;
+        return n;
+    };
+    auto [left, right] = glyphSpan();
+    ASSERT_GT(right - left, 20);
+    // The field's own background is one wide quad; the selection is the other.
+    EXPECT_EQ(wideWhiteQuads(right - left - 4), 2);
+    f.ui.KeyPress(EditKey::End);
+    f.Frame();
+    EXPECT_EQ(wideWhiteQuads(right - left - 4), 1);
 }
 
 }  // namespace
