@@ -513,6 +513,10 @@ void Autoplayer::PlayGame(wp::Scene& scene) {
 
 // ---------------------------------------------------------------- figures
 
+// The most entries a pool needed: shown at once in its densest minute (the
+// minute still running included), or the scene's own first entries.
+size_t Needed(const PoolFigure& f) { return std::max(f.neededMost, f.minutePeak); }
+
 void Count(PoolFigure& f, const std::vector<wp::SceneObject*>& pool) {
     f.size = pool.size();
     f.shown = size_t(std::count_if(pool.begin(), pool.end(), [](const wp::SceneObject* o) { return o && o->ActiveInHierarchy(); }));
@@ -608,12 +612,14 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
     double game = scene.time.gameTime;
     std::printf("autoplay: %.1f s of game time in %.1f s (%.1f game seconds a wall second): level %d, experience %g, "
                 "quest %d, kills %d, deaths %d, %d visits to the menu and %d to the game, companions named \"%s\"; "
-                "pools at most bars %zu, splats %zu, numbers %zu, markers %zu; memory %.1f MB at the start, %.1f MB "
+                "pools at most bars %zu, splats %zu, numbers %zu, markers %zu (the densest minute, or the scene's own "
+                "entries, needed %zu, %zu, %zu, %zu); memory %.1f MB at the start, %.1f MB "
                 "after %.0f s, %.1f MB at most since (%.1f MB at most while the menu loaded the game); %d error lines\n",
                 game, wall, wall > 0 ? game / wall : 0.0, shown_.level, std::floor(double(shown_.experience)),
                 shown_.quest, kills_, deathsCount_, menuVisits_, gameVisits_, name_.c_str(), bars_.largest,
-                splats_.largest, numbersPool_.largest, markers_.largest, memoryFirst_, memoryAtSettle_, settleAt_,
-                memoryMostAfter_, loadPeak_, errors_);
+                splats_.largest, numbersPool_.largest, markers_.largest, Needed(bars_), Needed(splats_),
+                Needed(numbersPool_), Needed(markers_), memoryFirst_, memoryAtSettle_, settleAt_, memoryMostAfter_,
+                loadPeak_, errors_);
     std::printf("wildpaw: world hash %s\n", wp::HashText(wp::WorldHash(scene)).c_str());
     if (!o_.soak) return true;
     char text[512];
@@ -632,7 +638,7 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
         const PoolFigure& f;
     };
     for (const Named& p : {Named{"bars", bars_}, Named{"splats", splats_}, Named{"numbers", numbersPool_}, Named{"markers", markers_}}) {
-        size_t needed = std::max(p.f.neededMost, p.f.minutePeak);
+        size_t needed = Needed(p.f);
         if (p.f.largest > needed) {
             std::snprintf(text, sizeof text, "the pool of %s grew to %zu entries, while the densest minute showed %zu at once",
                           p.name, p.f.largest, needed);
