@@ -101,9 +101,10 @@ public:
 struct PoolFigure {
     size_t size = 0, shown = 0;
     size_t start = 0;       // its size when the scene came (the scene's own entry)
-    size_t minutePeak = 0;  // most shown at once this minute
-    size_t neededMost = 0;  // most shown at once in any minute, or its starting size
+    size_t minutePeak = 0;  // most in use in one frame this minute (ShownInFrame)
+    size_t neededMost = 0;  // most in use in one frame of any minute, or its starting size
     size_t largest = 0;     // largest size seen
+    std::vector<const wp::SceneObject*> shownBefore;  // the entries shown after the frame before, sorted
 };
 
 struct Shown {
@@ -271,7 +272,7 @@ void Autoplayer::FindScene(wp::Scene& scene) {
             fleeing_ = false;
             errand_ = Errand::None;
             lastTotalExp_ = TotalExperience();
-            for (PoolFigure* f : {&bars_, &splats_, &numbersPool_, &markers_}) f->start = 0;
+            for (PoolFigure* f : {&bars_, &splats_, &numbersPool_, &markers_}) f->start = 0, f->shownBefore.clear();
         }
     }
 }
@@ -519,12 +520,13 @@ size_t Needed(const PoolFigure& f) { return std::max(f.neededMost, f.minutePeak)
 
 void Count(PoolFigure& f, const std::vector<wp::SceneObject*>& pool) {
     f.size = pool.size();
-    f.shown = size_t(std::count_if(pool.begin(), pool.end(), [](const wp::SceneObject* o) { return o && o->ActiveInHierarchy(); }));
+    size_t inFrame = ShownInFrame(pool, f.shownBefore);
+    f.shown = f.shownBefore.size();
     if (f.start == 0) {
         f.start = std::max<size_t>(f.size, 1);
         f.neededMost = std::max(f.neededMost, f.size);
     }
-    f.minutePeak = std::max(f.minutePeak, f.shown);
+    f.minutePeak = std::max(f.minutePeak, inFrame);
     f.largest = std::max(f.largest, f.size);
 }
 
@@ -678,6 +680,20 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
 std::filesystem::path gTemporaryFolder;  // the fresh profile's folder, removed at the end
 
 }  // namespace
+
+size_t ShownInFrame(const std::vector<wp::SceneObject*>& pool, std::vector<const wp::SceneObject*>& shownBefore) {
+    std::vector<const wp::SceneObject*> shownNow;
+    size_t inFrame = 0;
+    for (const wp::SceneObject* o : pool) {
+        if (!o) continue;
+        bool now = o->ActiveInHierarchy();
+        if (now) shownNow.push_back(o);
+        if (now || std::binary_search(shownBefore.begin(), shownBefore.end(), o)) ++inFrame;
+    }
+    std::sort(shownNow.begin(), shownNow.end());
+    shownBefore = std::move(shownNow);
+    return inFrame;
+}
 
 bool PrepareAutoplay(Options& o, std::string& error) {
     if (!o.autoplay || !o.profile.empty()) return true;
