@@ -54,6 +54,7 @@ struct FontLibrary::Impl {
     FT_Library ft = nullptr;
     std::vector<Face> faces;
     std::map<std::pair<std::string, int>, int> faceByFile;  // -1: could not be opened (logged once)
+    std::map<std::string, hb_blob_t*> blobByFile;
     // Shaped strings in generations. Numbers in texts change often
     // (experience, health, damage), so every string shaped once would pile
     // up for as long as the game runs. Instead a full generation becomes the
@@ -75,6 +76,7 @@ struct FontLibrary::Impl {
             hb_face_destroy(f.hbFace);
             hb_blob_destroy(f.blob);
         }
+        for (auto& [path, blob] : blobByFile) hb_blob_destroy(blob);
         if (buffer) hb_buffer_destroy(buffer);
         if (ft) FT_Done_FreeType(ft);
     }
@@ -82,7 +84,12 @@ struct FontLibrary::Impl {
     int Open(const std::string& path, int index) {
         auto key = std::make_pair(path, index);
         if (auto it = faceByFile.find(key); it != faceByFile.end()) return it->second;
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+        // One mapping of a file for all its faces (the CJK collection has four):
+        // FreeType reads the same bytes, so what shaping and drawing touch of a
+        // face shared with another is not read in, and resident, twice.
+        hb_blob_t* blob = nullptr;
+        if (auto it = blobByFile.find(path); it != blobByFile.end()) blob = hb_blob_reference(it->second);
+        else if ((blob = hb_blob_create_from_file_or_fail(path.c_str()))) blobByFile[path] = hb_blob_reference(blob);
         unsigned count = blob ? hb_face_count(blob) : 0;
         if (!blob || static_cast<unsigned>(index) >= count) {
             Log::Error("ui: font '" + path + "' (face " + std::to_string(index) +
@@ -284,7 +291,10 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         impl_->ft = nullptr;
         return impl_->glyphCache.emplace(key, out).first->second;
     }
-    if (!f.ft && FT_New_Face(impl_->ft, f.path.c_str(), f.index, &f.ft) != 0) {
+    unsigned size = 0;
+    const char* bytes = f.ft ? nullptr : hb_blob_get_data(f.blob, &size);
+    if (!f.ft && FT_New_Memory_Face(impl_->ft, reinterpret_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size),
+                                    f.index, &f.ft) != 0) {
         Log::Error("ui: font '" + f.path + "' could not be read for drawing");
         f.ft = nullptr;
         return impl_->glyphCache.emplace(key, out).first->second;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Text.h"
@@ -141,6 +144,33 @@ TEST(UIText, ShapeCacheLevelsOffAndKeepsTextsInUse) {
     }
     EXPECT_LE(most, 2 * FontLibrary::kShapeGeneration + 1);
     EXPECT_EQ(fonts.Shape("Level 3").glyphs.size(), 7u);
+}
+
+// The mappings of a font file in this process.
+int MappingsOf(const std::string& file) {
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);)
+        if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0) ++n;
+    return n;
+}
+
+// The CJK collection is 19 MB with four faces: each face shaping and drawing
+// through its own two mappings of it read the shared tables in again, and
+// kept them resident, for every language that was shown.
+TEST(UIText, FacesOfOneCollectionShareOneMappingOfItsFile) {
+    const std::string file = "NotoSansCJK-Regular.ttc";
+    const int before = MappingsOf(file);
+    {
+        FontLibrary fonts;
+        for (int language : {4, 5, 8}) {
+            const ShapedText& s = fonts.Shape("\xE6\x96\x87", language);  // 文
+            ASSERT_EQ(s.glyphs.size(), 1u);
+            EXPECT_TRUE(fonts.Glyph(s.glyphs[0].face, s.glyphs[0].glyph, 20).valid);
+        }
+        EXPECT_EQ(MappingsOf(file) - before, 1);
+    }
+    EXPECT_EQ(MappingsOf(file), before) << "let go with the library";
 }
 
 // Each language the player picks fills the atlas with glyphs of its own; a
