@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/FreedMemory.h"
 #include "app/Options.h"
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureHealther.h"
@@ -100,9 +101,10 @@ public:
 struct PoolFigure {
     size_t size = 0, shown = 0;
     size_t start = 0;       // its size when the scene came (the scene's own entry)
-    size_t minutePeak = 0;  // most shown at once this minute
-    size_t neededMost = 0;  // most shown at once in any minute, or its starting size
+    size_t minutePeak = 0;  // most in use in one frame this minute (ShownInFrame)
+    size_t neededMost = 0;  // most in use in one frame of any minute, or its starting size
     size_t largest = 0;     // largest size seen
+    std::vector<const wp::SceneObject*> shownBefore;  // the entries shown after the frame before, sorted
 };
 
 struct Shown {
@@ -270,7 +272,7 @@ void Autoplayer::FindScene(wp::Scene& scene) {
             fleeing_ = false;
             errand_ = Errand::None;
             lastTotalExp_ = TotalExperience();
-            for (PoolFigure* f : {&bars_, &splats_, &numbersPool_, &markers_}) f->start = 0;
+            for (PoolFigure* f : {&bars_, &splats_, &numbersPool_, &markers_}) f->start = 0, f->shownBefore.clear();
         }
     }
 }
@@ -512,14 +514,19 @@ void Autoplayer::PlayGame(wp::Scene& scene) {
 
 // ---------------------------------------------------------------- figures
 
+// The most entries a pool needed: shown at once in its densest minute (the
+// minute still running included), or the scene's own first entries.
+size_t Needed(const PoolFigure& f) { return std::max(f.neededMost, f.minutePeak); }
+
 void Count(PoolFigure& f, const std::vector<wp::SceneObject*>& pool) {
     f.size = pool.size();
-    f.shown = size_t(std::count_if(pool.begin(), pool.end(), [](const wp::SceneObject* o) { return o && o->ActiveInHierarchy(); }));
+    size_t inFrame = ShownInFrame(pool, f.shownBefore);
+    f.shown = f.shownBefore.size();
     if (f.start == 0) {
         f.start = std::max<size_t>(f.size, 1);
         f.neededMost = std::max(f.neededMost, f.size);
     }
-    f.minutePeak = std::max(f.minutePeak, f.shown);
+    f.minutePeak = std::max(f.minutePeak, inFrame);
     f.largest = std::max(f.largest, f.size);
 }
 
@@ -588,11 +595,16 @@ void Autoplayer::Minute(wp::Scene& scene) {
         f->neededMost = std::max(f->neededMost, f->minutePeak);
         f->minutePeak = 0;
     }
+    // The heap's figures beside resident memory tell what the game holds from what malloc keeps.
+    HeapFigures heap = ReadHeap();
+    constexpr double kMB = 1024.0 * 1024.0;
     std::printf("autoplay %d min: %s level %d, experience %g/%g, quest %d, kills %d, deaths %d, "
-                "pooled bars %zu, splats %zu, numbers %zu, markers %zu, memory %.1f MB\n",
+                "pooled bars %zu, splats %zu, numbers %zu, markers %zu, memory %.1f MB "
+                "(heap %.2f MB in use, %.2f MB free, %.2f MB in all, %.2f MB free at its top; %.2f MB mapped apart)\n",
                 minutes_, menu_ ? "menu," : "game,", shown_.level, std::floor(double(shown_.experience)),
                 double(shown_.needed), shown_.quest, kills_, deathsCount_, bars_.size, splats_.size,
-                numbersPool_.size, markers_.size, memory);
+                numbersPool_.size, markers_.size, memory, heap.inUse / kMB, heap.free / kMB, heap.heap / kMB,
+                heap.topFree / kMB, heap.mapped / kMB);
     std::fflush(stdout);
 }
 
@@ -602,12 +614,14 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
     double game = scene.time.gameTime;
     std::printf("autoplay: %.1f s of game time in %.1f s (%.1f game seconds a wall second): level %d, experience %g, "
                 "quest %d, kills %d, deaths %d, %d visits to the menu and %d to the game, companions named \"%s\"; "
-                "pools at most bars %zu, splats %zu, numbers %zu, markers %zu; memory %.1f MB at the start, %.1f MB "
+                "pools at most bars %zu, splats %zu, numbers %zu, markers %zu (the densest minute, or the scene's own "
+                "entries, needed %zu, %zu, %zu, %zu); memory %.1f MB at the start, %.1f MB "
                 "after %.0f s, %.1f MB at most since (%.1f MB at most while the menu loaded the game); %d error lines\n",
                 game, wall, wall > 0 ? game / wall : 0.0, shown_.level, std::floor(double(shown_.experience)),
                 shown_.quest, kills_, deathsCount_, menuVisits_, gameVisits_, name_.c_str(), bars_.largest,
-                splats_.largest, numbersPool_.largest, markers_.largest, memoryFirst_, memoryAtSettle_, settleAt_,
-                memoryMostAfter_, loadPeak_, errors_);
+                splats_.largest, numbersPool_.largest, markers_.largest, Needed(bars_), Needed(splats_),
+                Needed(numbersPool_), Needed(markers_), memoryFirst_, memoryAtSettle_, settleAt_, memoryMostAfter_,
+                loadPeak_, errors_);
     std::printf("wildpaw: world hash %s\n", wp::HashText(wp::WorldHash(scene)).c_str());
     if (!o_.soak) return true;
     char text[512];
@@ -626,7 +640,7 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
         const PoolFigure& f;
     };
     for (const Named& p : {Named{"bars", bars_}, Named{"splats", splats_}, Named{"numbers", numbersPool_}, Named{"markers", markers_}}) {
-        size_t needed = std::max(p.f.neededMost, p.f.minutePeak);
+        size_t needed = Needed(p.f);
         if (p.f.largest > needed) {
             std::snprintf(text, sizeof text, "the pool of %s grew to %zu entries, while the densest minute showed %zu at once",
                           p.name, p.f.largest, needed);
@@ -666,6 +680,20 @@ bool Autoplayer::Report(wp::Scene& scene, double wall, std::string& failure) {
 std::filesystem::path gTemporaryFolder;  // the fresh profile's folder, removed at the end
 
 }  // namespace
+
+size_t ShownInFrame(const std::vector<wp::SceneObject*>& pool, std::vector<const wp::SceneObject*>& shownBefore) {
+    std::vector<const wp::SceneObject*> shownNow;
+    size_t inFrame = 0;
+    for (const wp::SceneObject* o : pool) {
+        if (!o) continue;
+        bool now = o->ActiveInHierarchy();
+        if (now) shownNow.push_back(o);
+        if (now || std::binary_search(shownBefore.begin(), shownBefore.end(), o)) ++inFrame;
+    }
+    std::sort(shownNow.begin(), shownNow.end());
+    shownBefore = std::move(shownNow);
+    return inFrame;
+}
 
 bool PrepareAutoplay(Options& o, std::string& error) {
     if (!o.autoplay || !o.profile.empty()) return true;

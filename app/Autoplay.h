@@ -23,11 +23,13 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/Desktop.h"
 
 namespace wp {
 class Scene;
+class SceneObject;
 }
 
 namespace app {
@@ -38,6 +40,14 @@ struct Options;
 inline constexpr double kSoakMemoryGrowth = 0.02;
 // From this much game time on memory is held flat (shorter runs: their second half).
 inline constexpr double kSoakSettleSeconds = 600;
+
+// How many entries of a pool were in use in a frame, read after it. An entry
+// taken early in a frame and another let go later in it were in use at once
+// (the pool had to grow for it) with one fewer shown before and after the
+// frame, so an entry counts when it is shown now or was shown after the frame
+// before: `shownBefore` (sorted) holds those and becomes the ones shown now.
+// The same entry let go and taken again counts once.
+size_t ShownInFrame(const std::vector<wp::SceneObject*>& pool, std::vector<const wp::SceneObject*>& shownBefore);
 
 // Before the profile is opened: a fresh temporary profile when none is named.
 // False with `error` when no temporary folder can be made.

@@ -42,4 +42,17 @@ void UseOneMallocArena() { mallopt(M_ARENA_MAX, 1); }
 
 void GiveBackFreedMemoryAfterLoads(wp::Scene& scene) { scene.GetSystem<FreedMemory>(); }
 
+HeapFigures ReadHeap() {
+    HeapFigures f;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    struct mallinfo2 m = mallinfo2();
+    f.inUse = double(m.uordblks);
+    f.free = double(m.fordblks);
+    f.heap = double(m.arena);
+    f.topFree = double(m.keepcost);
+    f.mapped = double(m.hblkhd);
+#endif
+    return f;
+}
+
 }  // namespace app

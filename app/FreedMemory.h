@@ -30,4 +30,16 @@ void UseOneMallocArena();
 // Makes `scene` give free memory back after each of its loads (once is enough).
 void GiveBackFreedMemoryAfterLoads(wp::Scene& scene);
 
+// What malloc holds, in bytes, to tell what the game keeps (in use) from
+// what malloc keeps for it (free blocks between live ones, or at the top).
+struct HeapFigures {
+    double inUse = 0;    // live blocks in the heap
+    double free = 0;     // free blocks in the heap
+    double heap = 0;     // the heap's whole size
+    double topFree = 0;  // the free block at the heap's top, which a trim gives back whole
+    double mapped = 0;   // large live blocks mapped on their own, outside the heap
+};
+// All zero where the C library cannot say.
+HeapFigures ReadHeap();
+
 }  // namespace app

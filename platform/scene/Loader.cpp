@@ -654,12 +654,12 @@ SceneObject* Loader::MakeObject(Scene& scene, const Node& node, SceneObject* par
     if (p.position) o->transform.SetLocalPosition(*p.position);
     if (p.rotation) o->transform.SetLocalRotation(*p.rotation);
     if (p.scale) o->transform.SetLocalScale(*p.scale);
-    made_[&node] = o;
-    auto& components = madeComponents_[&node];
+    made_[node.slot] = o;
+    firstComponent_[node.slot] = madeComponents_.size();
     for (const ComponentPlan& plan : node.components) {
         Component* c = o->AddComponent(plan.type->create());
         if (!plan.enabled) c->SetEnabled(false);
-        components.push_back(c);
+        madeComponents_.push_back(c);
     }
     for (const Node* child : node.children) MakeObject(scene, *child, o, stored);
     if (p.active) o->SetActive(*p.active);
@@ -669,11 +669,11 @@ SceneObject* Loader::MakeObject(Scene& scene, const Node& node, SceneObject* par
 void Loader::ApplyFields(Document& doc, const std::vector<SceneObject*>& roots) {
     BuildRefs refs(*this, roots);
     for (const Node& node : doc.nodes) {
-        auto& components = madeComponents_[&node];
-        for (size_t k = 0; k < node.components.size() && k < components.size(); ++k)
-            ApplyPatch(*components[k], node.components[k].fields, refs);
+        size_t first = firstComponent_[node.slot];
+        for (size_t k = 0; k < node.components.size() && first + k < madeComponents_.size(); ++k)
+            ApplyPatch(*madeComponents_[first + k], node.components[k].fields, refs);
         for (const OverridePlan& ov : node.overrides) {
-            SceneObject* target = made_[&node];
+            SceneObject* target = made_[node.slot];
             std::vector<std::string> names;
             SplitRelative(ov.objectPath, names);
             for (const std::string& n : names)
@@ -709,13 +709,27 @@ struct Batch {
 }  // namespace
 
 SceneObject* Loader::BuildAll(Scene& scene) {
-    made_.clear();
-    madeComponents_.clear();
     stored_.clear();
     Batch batch(scene);
     std::vector<Document*> templates;
     if (main_->isTemplate) templates.push_back(main_.get());
     for (const std::string& path : templateOrder_) templates.push_back(templates_[path].get());
+    // The build's own tables are made whole before the first object: grown
+    // object by object, they were freed among the objects that stay and left
+    // the heap scattered after every load.
+    size_t slots = 0, components = 0;
+    auto number = [&](Document& doc) {
+        for (Node& node : doc.nodes) {
+            node.slot = slots++;
+            components += node.components.size();
+        }
+    };
+    for (Document* t : templates) number(*t);
+    if (!main_->isTemplate) number(*main_);
+    made_.assign(slots, nullptr);
+    firstComponent_.assign(slots, 0);
+    madeComponents_.clear();
+    madeComponents_.reserve(components);
     for (Document* t : templates) {
         if (t->roots.empty()) continue;
         SceneObject* root = MakeObject(scene, *t->roots[0], nullptr, true);

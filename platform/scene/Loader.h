@@ -61,6 +61,7 @@ struct Node {
     std::vector<ComponentPlan> components;  // own, or added to an instance
     std::vector<Node*> children;            // own, or added to an instance
     std::vector<OverridePlan> overrides;
+    size_t slot = 0;  // its place in the build's tables, numbered when building
 };
 
 struct Document {
@@ -155,9 +156,10 @@ private:
     std::unique_ptr<CheckRefs> checkRefs_;
     std::unordered_map<const ComponentType*, std::unique_ptr<Component>> scratch_;
 
-    // While building.
-    std::unordered_map<const Node*, SceneObject*> made_;
-    std::unordered_map<const Node*, std::vector<Component*>> madeComponents_;
+    // While building, by node slot: the object made and where its own components start in madeComponents_.
+    std::vector<SceneObject*> made_;
+    std::vector<size_t> firstComponent_;
+    std::vector<Component*> madeComponents_;
     std::map<std::string, SceneObject*> stored_;
     std::string buildError_;
 };

@@ -54,6 +54,7 @@ struct FontLibrary::Impl {
     FT_Library ft = nullptr;
     std::vector<Face> faces;
     std::map<std::pair<std::string, int>, int> faceByFile;  // -1: could not be opened (logged once)
+    std::map<std::string, hb_blob_t*> blobByFile;
     // Shaped strings in generations. Numbers in texts change often
     // (experience, health, damage), so every string shaped once would pile
     // up for as long as the game runs. Instead a full generation becomes the
@@ -64,6 +65,7 @@ struct FontLibrary::Impl {
     std::unordered_map<std::string, ShapedText> shapeCachePrevious;  // the one before
     std::unordered_map<uint64_t, AtlasGlyph> glyphCache;
     uint64_t atlasGeneration = 0;
+    uint64_t lookupsSinceStart = 0;  // glyphs asked for since the atlas started (over)
     hb_buffer_t* buffer = nullptr;
     bool loggedNoFonts = false;
 
@@ -74,6 +76,7 @@ struct FontLibrary::Impl {
             hb_face_destroy(f.hbFace);
             hb_blob_destroy(f.blob);
         }
+        for (auto& [path, blob] : blobByFile) hb_blob_destroy(blob);
         if (buffer) hb_buffer_destroy(buffer);
         if (ft) FT_Done_FreeType(ft);
     }
@@ -81,7 +84,12 @@ struct FontLibrary::Impl {
     int Open(const std::string& path, int index) {
         auto key = std::make_pair(path, index);
         if (auto it = faceByFile.find(key); it != faceByFile.end()) return it->second;
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+        // One mapping of a file for all its faces (the CJK collection has four):
+        // FreeType reads the same bytes, so what shaping and drawing touch of a
+        // face shared with another is not read in, and resident, twice.
+        hb_blob_t* blob = nullptr;
+        if (auto it = blobByFile.find(path); it != blobByFile.end()) blob = hb_blob_reference(it->second);
+        else if ((blob = hb_blob_create_from_file_or_fail(path.c_str()))) blobByFile[path] = hb_blob_reference(blob);
         unsigned count = blob ? hb_face_count(blob) : 0;
         if (!blob || static_cast<unsigned>(index) >= count) {
             Log::Error("ui: font '" + path + "' (face " + std::to_string(index) +
@@ -272,6 +280,7 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         impl_->glyphCache.clear();
         impl_->atlasGeneration = atlas_.Generation();
     }
+    ++impl_->lookupsSinceStart;
     uint64_t key = (static_cast<uint64_t>(face) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyph;
     if (auto it = impl_->glyphCache.find(key); it != impl_->glyphCache.end()) return it->second;
 
@@ -282,7 +291,10 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         impl_->ft = nullptr;
         return impl_->glyphCache.emplace(key, out).first->second;
     }
-    if (!f.ft && FT_New_Face(impl_->ft, f.path.c_str(), f.index, &f.ft) != 0) {
+    unsigned size = 0;
+    const char* bytes = f.ft ? nullptr : hb_blob_get_data(f.blob, &size);
+    if (!f.ft && FT_New_Memory_Face(impl_->ft, reinterpret_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size),
+                                    f.index, &f.ft) != 0) {
         Log::Error("ui: font '" + f.path + "' could not be read for drawing");
         f.ft = nullptr;
         return impl_->glyphCache.emplace(key, out).first->second;
@@ -297,19 +309,26 @@ const AtlasGlyph& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
         out.bearingX = f.ft->glyph->bitmap_left;
         out.bearingY = f.ft->glyph->bitmap_top;
         out.valid = true;
-        if (bm.width > 0 && bm.rows > 0) {
-            if (!atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect)) {
-                // The largest atlas is full: start it over. Texts notice the
-                // new generation and lay themselves out again.
-                atlas_.Clear();
-                impl_->glyphCache.clear();
-                impl_->atlasGeneration = atlas_.Generation();
-                if (!atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect))
-                    out.valid = false;
-            }
-        }
+        if (bm.width > 0 && bm.rows > 0)
+            out.valid = Place(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, out.rect);
     }
     return impl_->glyphCache.emplace(key, out).first->second;
+}
+
+bool FontLibrary::Place(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& rect) {
+    if (atlas_.Add(w, h, coverage, pitch, rect, false)) return true;
+    // Full. Filled soon after it started, it holds what the texts in use
+    // need: it grows. Filled over a long time, it mostly holds glyphs no text
+    // shows any more (the language before, sizes of a closed panel): it starts
+    // over at its first size, so each language the player picks does not keep
+    // its glyphs, and the atlas its larger size, for the rest of the session.
+    // Texts notice the new generation and lay themselves out again.
+    if (impl_->lookupsSinceStart < kRefillLookups && atlas_.Add(w, h, coverage, pitch, rect, true)) return true;
+    atlas_.Clear();
+    impl_->glyphCache.clear();
+    impl_->atlasGeneration = atlas_.Generation();
+    impl_->lookupsSinceStart = 0;
+    return atlas_.Add(w, h, coverage, pitch, rect, true);
 }
 
 }  // namespace wp

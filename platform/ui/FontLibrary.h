@@ -111,8 +111,11 @@ public:
     static constexpr size_t kShapeGeneration = 512;
     size_t ShapedTextCount() const;
 
-    // Rasterises (or finds) a glyph at `pixelSize` pixels per em.
+    // Rasterises (or finds) a glyph at `pixelSize` pixels per em. A full
+    // atlas grows when it filled within this many glyph lookups of its start;
+    // filled more slowly, it starts over at its first size instead.
     const AtlasGlyph& Glyph(int face, uint32_t glyph, int pixelSize);
+    static constexpr uint64_t kRefillLookups = uint64_t(1) << 18;
 
     // Of the first face that opens (`font`'s first when one is given).
     LineMetrics Metrics(const Font* font = nullptr);
@@ -124,6 +127,8 @@ public:
 private:
     // The faces to try for `language`, missing ones left out.
     std::vector<int> ChainFaces(int language, const Font* font);
+    // Puts a rasterised glyph into the atlas (growing it or starting it over); false when it cannot.
+    bool Place(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& rect);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

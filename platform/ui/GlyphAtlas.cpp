@@ -6,10 +6,21 @@
 namespace wp {
 
 GlyphAtlas::GlyphAtlas(int width, int height, int maxSize)
-    : width_(width), height_(height), maxSize_(maxSize), pixels_(static_cast<size_t>(width) * height, 0) {}
+    : width_(width),
+      height_(height),
+      maxSize_(maxSize),
+      firstWidth_(width),
+      firstHeight_(height),
+      pixels_(static_cast<size_t>(width) * height, 0) {}
 
 void GlyphAtlas::Clear() {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    if (width_ != firstWidth_ || height_ != firstHeight_) {
+        width_ = firstWidth_;
+        height_ = firstHeight_;
+        std::vector<uint8_t>(static_cast<size_t>(width_) * height_, 0).swap(pixels_);
+    } else {
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+    }
     shelves_.clear();
     shelvesBottom_ = 0;
     dirty_ = true;
@@ -35,7 +46,7 @@ bool GlyphAtlas::Grow() {
     return false;
 }
 
-bool GlyphAtlas::Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out) {
+bool GlyphAtlas::Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out, bool mayGrow) {
     const int pw = w + 1, ph = h + 1;  // the gutter keeps bilinear sampling from bleeding
     if (pw > maxSize_ || ph > maxSize_) return false;
     Shelf* shelf = nullptr;
@@ -53,7 +64,7 @@ bool GlyphAtlas::Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect
             shelf = &shelves_.back();
             break;
         }
-        if (!Grow()) return false;
+        if (!mayGrow || !Grow()) return false;
     }
     out = {shelf->x, shelf->y, w, h};
     for (int y = 0; y < h; ++y)

@@ -1,8 +1,8 @@
 #pragma once
 // The glyph atlas: one 8-bit coverage texture holding every rasterised glyph.
 // It starts small and doubles (height first, then width) when a glyph does
-// not fit; pixels already placed never move, so glyph rectangles stay valid
-// and only the texture size (and so the UVs) changes. The renderer uploads
+// not fit and growing is allowed; pixels already placed never move, so glyph
+// rectangles stay valid and only the texture size (and so the UVs) changes. The renderer uploads
 // it when `Dirty()` says so and then calls `ClearDirty()`.
 
 #include <cstdint>
@@ -25,9 +25,9 @@ public:
 
     // Reserves a w × h area (plus a one-pixel gutter) and copies `coverage`
     // (row by row, `pitch` bytes apart) into it. False when even the largest
-    // atlas is full.
-    bool Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out);
-    // Forgets every glyph (used when the largest atlas is full).
+    // atlas is full, or, with `mayGrow` false, when the atlas as it is is full.
+    bool Add(int w, int h, const uint8_t* coverage, int pitch, AtlasRect& out, bool mayGrow = true);
+    // Forgets every glyph and goes back to the size it was made with.
     void Clear();
 
     bool Dirty() const { return dirty_; }
@@ -41,6 +41,7 @@ private:
     bool Grow();
 
     int width_, height_, maxSize_;
+    int firstWidth_, firstHeight_;
     std::vector<uint8_t> pixels_;
     // Shelf packing: glyphs go left to right on rows ("shelves"); a glyph takes
     // the first shelf tall enough with room left, else a new shelf below.

@@ -274,7 +274,10 @@ struct Land {
                                    {"baseHeight", n->baseHeight}, {"hillHeight", n->hillHeight}, {"hillScale", n->hillScale},
                                    {"detailHeight", n->detailHeight}, {"detailScale", n->detailScale}, {"basinDepth", 0}},
                                   {{"$type", "TerrainCollider"}},
-                                  {{"$type", "NavSurface"}, {"settings", nav}}});
+                                  // Read back at every visit: building it again used the builder's
+                                  // threads, whose blocks land in the heap in a different order each
+                                  // time and leave resident memory a megabyte higher or lower.
+                                  {{"$type", "NavSurface"}, {"settings", nav}, {"cacheFile", "scenes/menu.navcache"}}});
     }
     float Height(float x, float z) const { return terrain->HeightAt(x, z); }
 };

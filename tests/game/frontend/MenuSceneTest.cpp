@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "game/creatures/MainMover.h"
@@ -28,6 +29,7 @@
 #include "platform/host/HostBridge.h"
 #include "platform/host/ScriptedHost.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/scene/ProjectFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -196,6 +198,19 @@ TEST(MenuScene, TheDesktopHostAnswersTheGiftInTheMenusLanguage) {
     run.Step();
     EXPECT_EQ(text("Title"), host->videoTitle[2]);
     EXPECT_EQ(text("Countdown"), "5 с");
+}
+
+// Every visit to the menu used to build the hill's mesh again on the
+// builder's threads; it is read back from a cache file of its own.
+TEST(MenuScene, TheHillsMeshIsReadBackFromItsOwnCacheFileAtTheNextVisit) {
+    MenuRun run;
+    const wp::NavWorld& nav = run.scene->GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.LastBuild().ok);
+    EXPECT_TRUE(std::filesystem::exists("content/scenes/menu.navcache"));
+    ASSERT_TRUE(run.scene->LoadSceneNow(0));
+    run.Step();
+    EXPECT_TRUE(nav.LastBuild().ok);
+    EXPECT_TRUE(nav.LastBuild().fromCache);
 }
 
 TEST(MenuScene, StartingLoadsTheGameBehindARisingBar) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Text.h"
@@ -143,6 +146,67 @@ TEST(UIText, ShapeCacheLevelsOffAndKeepsTextsInUse) {
     EXPECT_EQ(fonts.Shape("Level 3").glyphs.size(), 7u);
 }
 
+// The mappings of a font file in this process.
+int MappingsOf(const std::string& file) {
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);)
+        if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0) ++n;
+    return n;
+}
+
+// The CJK collection is 19 MB with four faces: each face shaping and drawing
+// through its own two mappings of it read the shared tables in again, and
+// kept them resident, for every language that was shown.
+TEST(UIText, FacesOfOneCollectionShareOneMappingOfItsFile) {
+    const std::string file = "NotoSansCJK-Regular.ttc";
+    const int before = MappingsOf(file);
+    {
+        FontLibrary fonts;
+        for (int language : {4, 5, 8}) {
+            const ShapedText& s = fonts.Shape("\xE6\x96\x87", language);  // 文
+            ASSERT_EQ(s.glyphs.size(), 1u);
+            EXPECT_TRUE(fonts.Glyph(s.glyphs[0].face, s.glyphs[0].glyph, 20).valid);
+        }
+        EXPECT_EQ(MappingsOf(file) - before, 1);
+    }
+    EXPECT_EQ(MappingsOf(file), before) << "let go with the library";
+}
+
+// Each language the player picks fills the atlas with glyphs of its own; a
+// session that changes language must not keep them all, and a larger atlas,
+// to its end. Glyphs that fill it quickly, though, are all in use: it grows.
+TEST(UIText, FullAtlasStartsOverWhenFilledSlowlyAndGrowsWhenFilledFast) {
+    FontLibrary fonts;
+    ASSERT_FALSE(fonts.Shape("W").glyphs.empty());  // loads the first face
+    GlyphAtlas& atlas = fonts.Atlas();
+    const int firstArea = atlas.Width() * atlas.Height();
+    // Large glyphs until the atlas is full once (its generation or size changes); returns the next glyph.
+    auto fill = [&](uint32_t from) {
+        uint64_t generation = atlas.Generation();
+        for (uint32_t g = from; g < from + 2000; ++g) {
+            const AtlasGlyph& placed = fonts.Glyph(0, g, 250);
+            EXPECT_TRUE(placed.valid || placed.rect.w == 0) << "glyph " << g;
+            if (atlas.Generation() != generation || atlas.Width() * atlas.Height() != firstArea) return g + 1;
+        }
+        ADD_FAILURE() << "2000 large glyphs did not fill the atlas";
+        return from;
+    };
+    // A long session's worth of lookups of glyphs already there.
+    const AtlasGlyph& w = fonts.Glyph(0, fonts.Shape("W").glyphs[0].glyph, 20);
+    ASSERT_TRUE(w.valid);
+    for (uint64_t i = 0; i < FontLibrary::kRefillLookups; ++i) fonts.Glyph(0, fonts.Shape("W").glyphs[0].glyph, 20);
+    uint64_t generation = atlas.Generation();
+    uint32_t next = fill(1);
+    EXPECT_EQ(atlas.Generation(), generation + 1) << "filled slowly: started over";
+    EXPECT_EQ(atlas.Width() * atlas.Height(), firstArea) << "and kept its size";
+    // Filled again straight away: what is drawn needs the room.
+    generation = atlas.Generation();
+    fill(next);
+    EXPECT_EQ(atlas.Generation(), generation) << "filled fast: kept its glyphs";
+    EXPECT_GT(atlas.Width() * atlas.Height(), firstArea) << "and grew";
+}
+
 TEST(UIText, CharactersNoFontHasAreCounted) {
     // A private-use code point: no face draws it.
     const ShapedText& s = FontLibrary::Instance().Shape("a\xEE\x80\x80" "b", 0);
@@ -253,7 +317,12 @@ TEST(UIText, AtlasGrowsWithoutMovingGlyphs) {
     atlas.ClearDirty();
     atlas.Clear();
     EXPECT_TRUE(atlas.Dirty());
+    EXPECT_EQ(atlas.Width(), 16) << "back to the size it was made with";
+    EXPECT_EQ(atlas.Height(), 16);
     EXPECT_TRUE(atlas.Add(10, 10, pixels.data(), 10, r));
+    // Told not to grow, a full atlas says so and stays as it is.
+    EXPECT_FALSE(atlas.Add(10, 10, pixels.data(), 10, r, false));
+    EXPECT_EQ(atlas.Width() * atlas.Height(), 16 * 16);
 }
 
 }  // namespace
