@@ -19,7 +19,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Files.h"
 #include "platform/input/Input.h"
+#include "platform/input/PadScript.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlWindow.h"
@@ -135,6 +137,8 @@ public:
 private:
     bool Open();
     bool OpenWindow();
+    bool StartPadScript();
+    void PlayPadScript();
     void RememberWindow();
     void TakeScreenRequests();
     bool PollEvents();  // false once the window is closed
@@ -163,6 +167,8 @@ private:
     std::optional<Renderer> renderer_;
     std::optional<ControllerSubsystem> controllers_;
     std::optional<InputHookup> input_;
+    std::optional<PadScript> pad_;  // --pad-script's controller
+    Clock::time_point started_;
     UISystem* ui_ = nullptr;
     Screen* screen_ = nullptr;
     uint64_t appliedScreen_ = 0;  // the Screen request last applied
@@ -223,10 +229,14 @@ bool DesktopRun::Open() {
 
     width_ = o_.width, height_ = o_.height;
     if (!o_.headless) {
+        // A scripted pad on a bare X server (no window manager hands the window the focus) would
+        // otherwise be ignored, as SDL drops a controller's events while its window is unfocused.
+        if (!o_.padScript.empty()) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         controllers_.emplace();
         window_.DrawableSize(width_, height_);
     }
     input_.emplace(scene_, width_, height_, !o_.headless);
+    if (!o_.padScript.empty() && !StartPadScript()) return false;
     ui_ = &scene_.GetSystem<UISystem>();
     ui_->SetScreenSize(vec2(float(width_), float(height_)));
     // SDL starts with text input on; the interface turns it on while a field has the focus.
@@ -238,6 +248,29 @@ bool DesktopRun::Open() {
     if (!o_.headless) screen_->SetResolution(windowSettings_.width, windowSettings_.height, windowSettings_.fullscreen);
     TakeScreenRequests();
     return true;
+}
+
+// The developer's scripted controller, attached like a pad plugged in at the start.
+bool DesktopRun::StartPadScript() {
+    std::string text, problem, error;
+    std::optional<std::vector<PadStep>> steps;
+    if (!ReadWholeFile(o_.padScript, kMaxSettingsFileBytes, text, problem)) error = o_.padScript + ": " + problem;
+    else if (!(steps = ParsePadScript(text, o_.padScript, error))) {}
+    else if (!controllers_ || !controllers_->on) error = "--pad-script: no game controllers without SDL's controller subsystem";
+    else if (pad_.emplace(std::move(*steps)); !pad_->Attach(error)) error = "--pad-script: " + error;
+    if (error.empty()) return true;
+    std::fprintf(stderr, "wildpaw: %s\n", error.c_str());
+    return false;
+}
+
+// Each step as it is played, in the run's seconds: the log of a scripted session.
+void DesktopRun::PlayPadScript() {
+    if (!pad_) return;
+    double now = Seconds(started_, Clock::now());
+    for (const PadStep& s : pad_->PlayUntil(now))
+        std::printf("wildpaw: pad %.2f s (line %d, game time %.1f s): %s\n", now, s.line, scene_.time.gameTime,
+                    s.What().c_str());
+    std::fflush(stdout);
 }
 
 // What the game asked of the screen since the last frame goes to the window and the renderer.
@@ -420,13 +453,14 @@ int DesktopRun::Finish() {
 
 int DesktopRun::Run() {
     if (!Open()) return 2;
-    last_ = Clock::now();
+    started_ = last_ = Clock::now();
     while (!Done()) {
         TakeScreenRequests();
         if (!o_.headless) window_.DrawableSize(width_, height_);
         screen_->SetSize(width_, height_);
         if (input_->source) input_->source->SetWindowSize(width_, height_);
         ui_->SetScreenSize(vec2(float(width_), float(height_)));
+        PlayPadScript();
         if (!o_.headless && !PollEvents()) break;
         IdleWhileMinimised();
         Frame();

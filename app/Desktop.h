@@ -64,7 +64,8 @@ int FrameCapFor(int cap, bool attended);
 
 // Runs until the window closes or the frame / time limit is reached.
 // Returns the process exit code: 0 on success, 2 when no GL 3.3 context can
-// be had (one clear message on stderr), 3 when the screenshot or an
+// be had or the --pad-script file cannot be played (one clear message on
+// stderr), 3 when the screenshot or an
 // observer's file cannot be written.
 int RunDesktop(wp::Scene& scene, const Options& options, std::span<RunObserver* const> observers = {});
 

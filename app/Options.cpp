@@ -74,6 +74,7 @@ bool SetSize(Options& o, std::string_view v, std::string& expected) {
         return false;
     o.width = int(w);
     o.height = int(h);
+    o.sizeGiven = true;
     return true;
 }
 
@@ -153,6 +154,8 @@ const std::vector<Row>& Table() {
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.record, e, "a file name"); }},
         {"--replay", "FILE", "play back the run recorded in FILE (with --profile: on that file)",
          [](Options& o, std::string_view v, std::string& e) { return Path(v, o.replay, e, "a file name"); }},
+        {"--pad-script", "FILE", "developer: play FILE's timed presses and stick moves on a virtual controller (windowed)",
+         [](Options& o, std::string_view v, std::string& e) { return Path(v, o.padScript, e, "a file name"); }},
         {"--autoplay", nullptr, "play the game by itself from the menu, a line each game minute (headless)", nullptr,
          &Options::autoplay},
         {"--soak", nullptr, "with --autoplay: check pools, memory, errors and the saved profile at the end", nullptr,
@@ -183,6 +186,10 @@ bool CheckCombinations(const Options& o, std::string& error) {
     }
     if (o.soak && !o.autoplay) {
         error = "--soak checks an --autoplay run";
+        return false;
+    }
+    if (!o.padScript.empty() && (o.headless || o.autoplay || !o.replay.empty())) {
+        error = "--pad-script drives a window's game, not with --headless, --autoplay or --replay";
         return false;
     }
     if (o.autoplay && (!o.replay.empty() || !o.scene.empty())) {

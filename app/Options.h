@@ -33,6 +33,7 @@ struct Options {
     std::string screenshotDir;  // into this folder (frame-000060.png, ...)
     int width = 1280;           // window size in pixels
     int height = 720;
+    bool sizeGiven = false;     // --size was given, even at the usual size: it wins over the stored window
     float renderScale = 0.85f;  // 3D view size relative to the window, 0.1-1
     bool shadows = true;        // the sun's shadows (each light's own mode applies too)
     bool fullscreen = false;    // borderless full screen on the desktop
@@ -48,6 +49,7 @@ struct Options {
     float dumpEvery = 0;        // and every this many game seconds; 0: at the end only
     std::string record;         // the run's input, for --replay
     std::string replay;         // a recorded run's input, played back
+    std::string padScript;      // a developer's timed controller presses, played into a virtual pad (windowed)
 
     // The game playing itself.
     bool autoplay = false;      // from the menu on, as a player would (app/Autoplay.h)

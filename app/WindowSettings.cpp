@@ -80,7 +80,7 @@ bool WriteWindowSettings(const std::filesystem::path& path, const WindowSettings
 WindowSettings WindowForRun(const WindowSettings& stored, const Options& o) {
     const Options defaults;
     WindowSettings w = stored;
-    if (o.width != defaults.width || o.height != defaults.height) w.width = o.width, w.height = o.height;
+    if (o.sizeGiven || o.width != defaults.width || o.height != defaults.height) w.width = o.width, w.height = o.height;
     if (o.fullscreen != defaults.fullscreen) w.fullscreen = o.fullscreen;
     if (o.vsync != defaults.vsync) w.vsync = o.vsync;
     if (o.frameCap != defaults.frameCap) w.frameCap = o.frameCap;

@@ -17,6 +17,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/Terrain.h"
 #include "platform/view/WorldSprite.h"
 
 namespace game {
@@ -26,6 +27,13 @@ using wp::vec3;
 
 namespace {
 
+// How far along the body from its middle the feet stand, as a share of its length.
+constexpr float kFeetAlong = 0.4f;
+// The model is laid on the land again once its creature has moved this far
+// (metres) or turned this far (the cosine of 4 degrees): the ground's tilt
+// changes little within a step, and most creatures move every frame. (So it
+// is laid before the agent's move of the frame; a frame later is no matter.)
+constexpr float kRestandDistance = 0.25f, kRestandTurn = 0.9976f;
 // The animator's "State" values (not the Creature.State values).
 constexpr int kAnimIdle = 0, kAnimWalk = 1, kAnimRun = 2, kAnimDeathA = 3, kAnimAttack = 5;
 // Below this the agent counts as arrived.
@@ -72,7 +80,7 @@ void Creature::Describe(wp::TypeBuilder<Creature>& t) {
     t.Op("ReSpawn", &Creature::ReSpawn);
     t.Op("Walk", &Creature::Walk);
     t.Op("Idle", &Creature::Idle);
-    t.NoState();
+    t.State("stoodAt", &Creature::stoodAt_).State("stoodAhead", &Creature::stoodAhead_);
 }
 
 // ---- creation and enabling -------------------------------------------------
@@ -171,6 +179,7 @@ void Creature::SetNewRandomTarget() {
 // ---- the update ------------------------------------------------------------
 
 void Creature::OnFrame() {
+    StandOnGround();
     if (attacking || dead) return;
     float dt = GetScene().time.frameTime;
     if (type == Type::Companion && player && Leash()) return;
@@ -206,6 +215,44 @@ void Creature::OnFrame() {
         }
         break;
     }
+}
+
+// The model is tilted to the plane through the ground under its four feet
+// (ahead, behind, left and right of its middle) and set on that plane, which
+// also takes up what the mesh's height strays from the land. A body lying
+// dead or sinking is left as it fell.
+void Creature::StandOnGround() {
+    wp::Transform& root = GetTransform();
+    if (dead || !anim || anim->Object() == Object() || root.ChangeStamp() == stoodStamp_) return;
+    if (!terrain_) terrain_ = GetScene().FindComponent<wp::Terrain>();
+    if (!terrain_) return;
+    const vec3 p = root.Position();
+    vec3 ahead = root.TransformDirection(vec3(0, 0, 1));
+    ahead.y = 0;
+    if (glm::length(ahead) < 1e-4f) return;
+    ahead = glm::normalize(ahead);
+    stoodStamp_ = root.ChangeStamp();
+    const vec3 moved = p - stoodAt_;
+    if (glm::dot(moved, moved) < kRestandDistance * kRestandDistance &&
+        glm::dot(ahead, stoodAhead_) > kRestandTurn)
+        return;
+    stoodAt_ = p, stoodAhead_ = ahead;
+    const vec3 side(ahead.z, 0, -ahead.x);
+    const float along = capsule ? std::max(capsule->height * kFeetAlong, 0.1f) : 0.5f;
+    const float across = capsule ? std::max(capsule->radius, 0.1f) : 0.3f;
+    auto at = [&](vec3 q) { return terrain_->HeightAt(q.x, q.z); };
+    const float front = at(p + ahead * along), back = at(p - ahead * along);
+    const float right = at(p + side * across), left = at(p - side * across);
+    // The plane's up in the body's own frame (x to the right, z ahead).
+    const vec3 up = glm::normalize(vec3(-(right - left) / (2 * across), 1, -(front - back) / (2 * along)));
+    const vec3 axis = glm::cross(vec3(0, 1, 0), up);
+    const float sine = glm::length(axis);
+    const wp::quat tilt =
+        sine > 1e-5f ? glm::angleAxis(std::asin(std::min(sine, 1.0f)), axis / sine) : wp::quat(1, 0, 0, 0);
+    const float lift = (front + back + right + left) * 0.25f - p.y;
+    wp::Transform& model = anim->Object()->transform;
+    model.SetLocalRotation(tilt);
+    model.SetLocalPosition(root.InverseTransformDirection(vec3(0, lift, 0)));
 }
 
 bool Creature::LostTarget() {

@@ -24,6 +24,7 @@
 
 namespace wp {
 class NavAgent;
+class Terrain;
 class Animator;
 class CapsuleCollider;
 class SphereCollider;
@@ -112,6 +113,15 @@ protected:
     void OnFrame() override;
 
 private:
+    // Lays the drawn model on the land where the agent has moved it: the
+    // agent stands it upright on the mesh, so on a slope its downhill feet
+    // hung in the air and its uphill ones sank.
+    void StandOnGround();
+    wp::Terrain* terrain_ = nullptr;  // the land, found once
+    uint64_t stoodStamp_ = 0;         // the transform's change stamp the model was last laid for
+    wp::vec3 stoodAt_{1e9f};          // where it stood then, and the way it faced
+    wp::vec3 stoodAhead_{0};
+
     // The companion's leash; true when it ends the frame's update.
     bool Leash();
     // True when there is no target to chase or strike this frame; a target

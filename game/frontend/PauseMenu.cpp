@@ -31,6 +31,7 @@ void PauseMenu::Describe(wp::TypeBuilder<PauseMenu>& t) {
     t.Op("Select", &PauseMenu::Select);
     t.State("blockedLastFrame", &PauseMenu::blockedLastFrame_);
     t.State("stickHeld", &PauseMenu::stickHeld_);
+    t.State("heldForHost", &PauseMenu::heldForHost_);
 }
 
 void PauseMenu::Pause() { Stop(requestAd); }
@@ -92,7 +93,24 @@ void PauseMenu::Navigate() {
         buttons[size_t(selected)]->Click();
 }
 
+// True while the host's panel holds the game; starts and ends that hold.
+bool PauseMenu::HoldForHost() {
+    bool covers = AD::HostCovers(GetScene());
+    if (heldForHost_ && !covers) {
+        heldForHost_ = false;
+        Resume();
+        return false;
+    }
+    if (!heldForHost_ && covers && !paused) {
+        Stop(false);
+        heldForHost_ = true;
+        if (overlay) overlay->SetActive(false);
+    }
+    return heldForHost_;
+}
+
 void PauseMenu::OnFrame() {
+    if (HoldForHost()) return;
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
     if (paused) {
         if (input.GetButtonDown(pauseButton) || input.GetButtonDown(backButton)) Resume();

@@ -13,6 +13,11 @@
 // panel, the death panel) Escape is theirs, so the key does not pause; the
 // components in `quietWhilePaused` (the player's keys, the panels' keys, the
 // camera) are switched off until it resumes.
+//
+// While a panel of the host's own covers the game (the desktop's stand-in for
+// a rewarded video), time is held and the keys are quiet as in a pause, but
+// with no overlay, and the game goes on by itself when the panel goes: a phone
+// shows its video over a paused app in the same way.
 
 #include <string>
 #include <vector>
@@ -61,12 +66,14 @@ protected:
 
 private:
     void Stop(bool withAd);
+    bool HoldForHost();
     bool Blocked() const;
     void Navigate();
     void Quieten(bool quiet);
 
     bool blockedLastFrame_ = false;  // a blocker was shown at the end of the last frame
     int stickHeld_ = 0;              // -1 / +1 while the select axis stays pushed
+    bool heldForHost_ = false;       // paused, overlay hidden, while the host's panel covers the game
 };
 
 }  // namespace game

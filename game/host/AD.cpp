@@ -72,6 +72,11 @@ void AD::SceneAD() { Placement("SceneAD", "ShowSceneAD"); }
 void AD::WinLoseAD() { Placement("WinLoseAD", "ShowWinLoseAD"); }
 void AD::PauseAD() { Placement("PauseAD", "ShowPauseAD"); }
 
+bool AD::HostCovers(wp::Scene& scene) {
+    const wp::HostBridge* bridge = scene.FindSystem<wp::HostBridge>();
+    return bridge && bridge->HostCovering();
+}
+
 void AD::VideoAD(std::function<void()> action) { VideoAD(nullptr, std::move(action)); }
 
 void AD::VideoAD(wp::Component* requester, std::function<void()> action) {

@@ -25,6 +25,7 @@
 
 namespace wp {
 class KeptObjects;
+class Scene;
 }
 
 namespace game {
@@ -55,6 +56,10 @@ public:
     void VideoAD(wp::Component* requester, std::function<void()> action);
     // The host's "CallBack": a rewarded video was watched to the end.
     void CallBack();
+
+    // A host's panel (a video playing) covers the game of `scene`; asked of the
+    // scene, so it needs no instance and makes none.
+    static bool HostCovers(wp::Scene& scene);
 
     // True for a copy that found the instance already there and is removing itself.
     bool IsDuplicate() const { return duplicate_; }

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/view/Camera.h"
 #include "platform/view/RenderWorld.h"
 
 namespace game {
@@ -62,6 +63,10 @@ void RpgCamera::Describe(wp::TypeBuilder<RpgCamera>& t) {
     t.Field("fadeShown", &RpgCamera::fadeShown, Between(0, 1, "share of the prop drawn"));
     t.Field("fadeTime", &RpgCamera::fadeTime, Between(0, 60, "seconds"));
     t.Field("fadeNear", &RpgCamera::fadeNear, Between(0, 1000, "units"));
+    t.Field("nearestInFront", &RpgCamera::nearestInFront, Between(0, 10000, "units"));
+    t.Field("skylineLift", &RpgCamera::skylineLift, Between(0, 90, "degrees"));
+    t.Field("skylineReach", &RpgCamera::skylineReach, Between(0, 10000, "units"));
+    t.Field("skylineMargin", &RpgCamera::skylineMargin, Between(-90, 90, "degrees"));
     t.Op("SetMinRange", &RpgCamera::SetMinRange);
     t.State("lastTargetPos", &RpgCamera::lastTargetPos_);
     t.State("sinceTurned", &RpgCamera::sinceTurned_);
@@ -161,6 +166,17 @@ void RpgCamera::OnFrame() {
 float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
     wp::LayerMask layers(collisionLayers);
     if (layers == 0) return d;
+    // The land always stops the camera; a prop only where the camera still has room in front of
+    // it to show the animal. Nearer than that it stays behind the prop, which fades instead.
+    wp::LayerMask land = layers & wp::LayerMask(groundLayers);
+    float props = ShortOf(focal, back, layers & ~land);
+    if (props < nearestInFront) props = distance;
+    return std::max(std::min({d, props, ShortOf(focal, back, land)}), 0.0f);
+}
+
+float RpgCamera::ShortOf(wp::vec3 focal, wp::vec3 back, wp::LayerMask layers) {
+    float d = distance;
+    if (layers == 0) return d;
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
     wp::vec3 end = focal - back * (distance + collisionBuffer);
     wp::RaycastHit hit;
@@ -175,27 +191,64 @@ float RpgCamera::BlockedDistance(wp::vec3 focal, wp::vec3 back, float d) {
     return std::max(d, 0.0f);
 }
 
-float RpgCamera::LowestHeight(wp::vec3 p) {
+bool RpgCamera::LandHeight(wp::vec3 p, float& height) {
     wp::LayerMask layers(groundLayers);
-    if (layers == 0) return minPos;
-    // From well above, so a camera already under the surface still finds it.
-    constexpr float kAbove = 200;
+    if (layers == 0) return false;
+    // From well above, so a point already under the surface still finds it.
+    constexpr float kAbove = 200, kBelow = 400;
     wp::RaycastHit hit;
     wp::PhysicsWorld& physics = GetScene().GetSystem<wp::PhysicsWorld>();
-    if (!physics.SegmentCast(p + wp::vec3(0, kAbove, 0), p - wp::vec3(0, groundClearance, 0), layers, &hit))
-        return minPos;
-    return std::max(minPos, hit.point.y + groundClearance);
+    if (!physics.SegmentCast(p + wp::vec3(0, kAbove, 0), p - wp::vec3(0, kBelow, 0), layers, &hit)) return false;
+    height = hit.point.y;
+    return true;
+}
+
+float RpgCamera::LowestHeight(wp::vec3 p) {
+    float land = 0;
+    if (!LandHeight(p, land)) return minPos;
+    return std::max(minPos, land + groundClearance);
+}
+
+float RpgCamera::SkylinePitch(wp::vec3 focal, float d) {
+    float pitch = _angle.y;
+    const wp::Camera* lens = GetComponent<wp::Camera>();
+    if (skylineLift <= 0 || skylineReach <= 0 || !lens || lens->orthographic || wp::LayerMask(groundLayers) == 0)
+        return pitch;
+    float yaw = glm::radians(_angle.x);
+    wp::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
+    // The land's heights ahead, nearer samples closer together (a rise right before the animal matters most).
+    constexpr int kSamples = 12;
+    float along[kSamples], height[kSamples];
+    int found = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        float s = skylineReach * float((i + 1) * (i + 1)) / float(kSamples * kSamples);
+        if (LandHeight(focal + ahead * s, height[found])) along[found++] = s;
+    }
+    float lowest = std::max(minAngle, _angle.y - skylineLift);
+    // The eye moves as the pitch does: twice is enough to settle.
+    for (int round = 0; round < 2; ++round) {
+        float p = glm::radians(pitch);
+        float back = d * std::cos(p), eyeY = focal.y + d * std::sin(p);
+        float skyline = -90;
+        for (int i = 0; i < found; ++i)
+            skyline = std::max(skyline, glm::degrees(std::atan2(height[i] - eyeY, back + along[i])));
+        // The top edge is half the view above the look's direction.
+        float fits = lens->fieldOfView / 2 - skyline - skylineMargin;
+        pitch = std::clamp(fits, lowest, _angle.y);
+    }
+    return pitch;
 }
 
 void RpgCamera::OnLateFrame() {
     if (!target || !_focalPoint) return;
     float dt = GetScene().time.frameTime;
     rotationSmoothing = std::max(rotationSensitivity.x, rotationSensitivity.y) + 3;
-    _oldRotation = Nlerp(_oldRotation, Orientation(_angle), Clamp01(dt * rotationSmoothing));
+    wp::vec3 focal = _focalPoint->transform.Position();
+    wp::vec2 looked(_angle.x, SkylinePitch(focal, distance));
+    _oldRotation = Nlerp(_oldRotation, Orientation(looked), Clamp01(dt * rotationSmoothing));
     float d = glm::mix(_oldDistance, distance, Clamp01(dt * zoomSmoothing));
 
     // The test reaches past the chosen distance, so the camera is pulled in before it gets there.
-    wp::vec3 focal = _focalPoint->transform.Position();
     wp::vec3 back = _oldRotation * wp::kForward;
     d = BlockedDistance(focal, back, d);
     _oldDistance = d;

@@ -17,8 +17,17 @@
 // It only moves its own object and the focal point; the player's controller
 // reads its heading. It never moves nearer than the focal point itself: an
 // obstacle closer than `collisionBuffer` leaves it at the focal point rather
-// than behind it. With a `collisionRadius` it sweeps a ball of that size along
+// than behind it. A prop (anything blocking not on `groundLayers`) so close
+// behind the animal that the camera would end nearer than `nearestInFront`
+// is not come in front of: from there the animal's head fills the screen.
+// The camera stays behind it and the prop fades. With a `collisionRadius` it sweeps a ball of that size along
 // the view line, so a trunk just beside the line also brings it in front.
+//
+// Facing a rise, it keeps the skyline in view: the land ahead (on
+// `groundLayers`, up to `skylineReach` beyond the focal point) is held under
+// the view's top edge by looking up to `skylineLift` degrees less steeply
+// than the chosen pitch (never below `minAngle`). Without it the fixed
+// downward look fills the screen with a hillside and the horizon is lost.
 //
 // What it cannot move in front of it makes see-through: a prop on
 // `collisionLayers` that crosses a line from the camera to the animal's body
@@ -78,6 +87,10 @@ public:
     float fadeShown = 0.3f;       // share of a prop in the way still drawn; 1 never fades
     float fadeTime = 0.25f;       // seconds to fade down, and back
     float fadeNear = 2;           // a prop nearer the camera than this fades too, units
+    float nearestInFront = 0;     // a prop closer behind the focal point is stayed behind and faded, units; 0 never
+    float skylineLift = 15;       // most degrees the pitch is eased to show the land's skyline; 0 never
+    float skylineReach = 60;      // how far ahead of the focal point the land is looked at, units
+    float skylineMargin = 4;      // degrees of sky kept over the land's skyline
 
     void SetMinRange(float f);
     void Rotate();
@@ -96,9 +109,15 @@ private:
     float GetAxis(const std::string& name) const;
     // The distance `d` pulled in short of anything on `collisionLayers` behind the focal point.
     float BlockedDistance(wp::vec3 focal, wp::vec3 back, float d);
+    // How far back the camera fits short of anything on `layers` (the chosen distance when nothing).
+    float ShortOf(wp::vec3 focal, wp::vec3 back, wp::LayerMask layers);
     void FollowBehind(float dt, bool turnedByPlayer);
     // The lowest height the camera may take at `p`: `minPos`, or clear of the land below.
     float LowestHeight(wp::vec3 p);
+    // The pitch to place the camera at: the chosen one, eased to show the skyline ahead.
+    float SkylinePitch(wp::vec3 focal, float d);
+    // The land's height under `p`, when there is land on `groundLayers` there.
+    bool LandHeight(wp::vec3 p, float& height);
     // Fades what stands between the placed camera and the animal.
     void FadeWhatBlocks(float dt);
 

@@ -2,8 +2,10 @@
 // TouchKit: which controls the screen shows. On a touch screen (or when the
 // player asks for the touch kit) the on-screen joystick and buttons in
 // `touchOnly` show and the `keyHints` hide; on the desktop it is the other
-// way round. It follows the screen every frame, so a setting that changes
-// mid-game takes effect at once.
+// way round, and there `padHints` take the keys' place while the game
+// controller is what the player used last. It follows the screen and the
+// input every frame, so a setting that changes mid-game, or a hand moving
+// from the keyboard to the pad, takes effect at once.
 
 #include <vector>
 
@@ -19,9 +21,12 @@ public:
 
     std::vector<wp::SceneObject*> touchOnly;  // shown only for touch
     wp::SceneObject* keyHints = nullptr;      // shown only on the desktop
+    wp::SceneObject* padHints = nullptr;      // shown instead of the keys while the pad is in hand
     bool touch = false;                       // what is shown now
+    bool pad = false;
 
     void Show(bool forTouch);
+    void ShowPad(bool forPad);
 
 protected:
     void OnFirstFrame() override;

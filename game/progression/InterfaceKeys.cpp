@@ -30,9 +30,22 @@ void InterfaceKeys::Describe(wp::TypeBuilder<InterfaceKeys>& t) {
 void InterfaceKeys::OnFrame() {
     // While a text field has the focus the input's keyboard is captured, so
     // only the controller's buttons get here then.
+    // One press does one thing: the first entry of its button that can act now. "Back" closes the
+    // panel drawn over the death panel without also leaving for the menu behind it.
     const wp::Input& input = GetScene().GetSystem<wp::Input>();
-    for (const InterfaceKey& k : keys)
-        if (!k.button.empty() && input.GetButtonDown(k.button)) Press(k);
+    std::vector<const std::string*> done;
+    for (const InterfaceKey& k : keys) {
+        if (k.button.empty() || !input.GetButtonDown(k.button)) continue;
+        if (std::any_of(done.begin(), done.end(), [&](const std::string* b) { return *b == k.button; })) continue;
+        if (!CanAct(k)) continue;
+        Press(k);
+        done.push_back(&k.button);
+    }
+}
+
+bool InterfaceKeys::CanAct(const InterfaceKey& k) const {
+    return Usable(k.click) || Usable(k.slider) || Usable(k.focus) ||
+           std::any_of(k.tabs.begin(), k.tabs.end(), [](const wp::Button* b) { return Usable(b); });
 }
 
 void InterfaceKeys::Press(const InterfaceKey& k) {

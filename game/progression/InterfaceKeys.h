@@ -10,6 +10,9 @@
 // types (the input system keeps its keys from every named button) and only
 // the controller's buttons act.
 //
+// A press acts once, on the first entry of its button that can act: with the
+// panel open over the death panel "Back" closes the panel only.
+//
 // A tab list cycles: the entry clicks the tab after the one shown last (the
 // one whose page is shown).
 
@@ -52,6 +55,9 @@ public:
 
 protected:
     void OnFrame() override;
+
+private:
+    bool CanAct(const InterfaceKey& k) const;
 };
 
 }  // namespace game

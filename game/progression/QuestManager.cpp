@@ -97,6 +97,9 @@ void QuestManager::SetQuestDetails() {
         if (m && m->ActiveSelf()) m->SetActive(false);
     if (AllDone()) {
         if (questImage) questImage->Object()->SetActive(false);
+        // The last quest's name, count and prize would stay under the all-done line.
+        for (wp::Text* t : {questName, questProgress, questPrize})
+            if (t) t->Object()->SetActive(false);
         if (noMore) noMore->SetActive(true);
         StartSequence("SendNewNotification", SendNewNotification(true));
         return;

@@ -30,7 +30,7 @@ void DesktopHost::Attached(HostBridge& bridge, Scene& scene) {
     scene_ = &scene;
 }
 
-VideoStandIn* DesktopHost::StandIn() const { return scene_ ? scene_->FindComponent<VideoStandIn>() : nullptr; }
+VideoStandIn* DesktopHost::StandIn() const { return shown_.Get(); }
 
 bool DesktopHost::Invoke(std::string_view method, std::span<const std::string> args) {
     if (IsOneOf(method, kPlacements)) return true;
@@ -72,13 +72,13 @@ bool DesktopHost::Showing() const {
 
 void DesktopHost::ShowVideo() {
     if (!scene_ || Showing()) return;  // one panel at a time
-    VideoStandIn::Show(*scene_, settings_.videoSeconds, HostMessage{kRewardObject, kRewardMethod, ""}, Texts());
+    shown_ = VideoStandIn::Show(*scene_, settings_.videoSeconds, HostMessage{kRewardObject, kRewardMethod, ""}, Texts());
 }
 
 void DesktopHost::ShowSceneAnswer() {
     if (!scene_ || Showing()) return;
     const HostTexts& texts = Texts();
-    VideoStandIn::ShowMessage(*scene_, kMessageSeconds, texts.sceneAdTitle, texts.sceneAdMessage, texts);
+    shown_ = VideoStandIn::ShowMessage(*scene_, kMessageSeconds, texts.sceneAdTitle, texts.sceneAdMessage, texts);
 }
 
 const HostTexts& DesktopHost::Texts() const {

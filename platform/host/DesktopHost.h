@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/host/HostActivity.h"
+#include "platform/core/WeakRef.h"
 #include "platform/host/HostSettings.h"
 
 namespace wp {
@@ -43,6 +44,7 @@ public:
     const HostSettings& Settings() const { return settings_; }
     // The stand-in panel on screen, if any.
     VideoStandIn* StandIn() const;
+    bool Covering() const override { return Showing(); }
 
     void Attached(HostBridge& bridge, Scene& scene) override;
     bool Invoke(std::string_view method, std::span<const std::string> args) override;
@@ -59,6 +61,7 @@ private:
     UrlOpener openUrl_;
     HostBridge* bridge_ = nullptr;
     Scene* scene_ = nullptr;
+    WeakRef<VideoStandIn> shown_;  // the panel put up last; asked each frame, so never searched for
 };
 
 }  // namespace wp

@@ -55,6 +55,9 @@ public:
     virtual void Update() {}
     // A scene load replaced the scene's objects.
     virtual void SceneLoaded(int buildIndex) { (void)buildIndex; }
+    // A panel of the host's own covers the game (a video playing), as a phone's
+    // advertisement covers the whole app: the game holds its time meanwhile.
+    virtual bool Covering() const { return false; }
 };
 
 }  // namespace wp

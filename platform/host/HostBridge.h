@@ -70,6 +70,7 @@ public:
         return ref;
     }
     HostActivity* Host() const { return host_.get(); }
+    bool HostCovering() const { return host_ && host_->Covering(); }
 
     // The words of a host's own panels; kept across scene loads and host changes.
     void SetTexts(HostTexts texts) { texts_ = std::move(texts); }

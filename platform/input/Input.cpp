@@ -71,11 +71,23 @@ void Input::AddPretendPinch(float dt) {
     touches_.push_back({-2, at + vec2(half, 0), vec2(spread * 0.5f, 0)});
 }
 
+void Input::NoteLastUsed() {
+    // Half a stick's travel: a stick resting a little off its middle is not a hand on it.
+    constexpr float kStickPushed = 0.5f;
+    bool pad = raw_.padPressed != 0;
+    for (int i = 0; i < kPadAxisCount; ++i)
+        if (i != static_cast<int>(PadAxis::LeftTrigger) && i != static_cast<int>(PadAxis::RightTrigger))
+            pad = pad || std::fabs(raw_.padAxes[i]) > kStickPushed;
+    bool desk = raw_.keysPressed.any() || raw_.mousePressed != 0 || raw_.wheel != 0 || raw_.mouseDelta != vec2(0);
+    if (pad != desk) padLastUsed_ = pad;
+}
+
 void Input::OnFrameStart(Scene& scene) {
     const float dt = scene.time.unscaledFrameTime;
     raw_ = RawInput{};
     for (auto& source : sources_) source->Read(raw_, dt);
     if (tap_) tap_(raw_, dt);
+    NoteLastUsed();
 
     // Keys typed into a text field, and keys still held from then, count for nothing.
     std::bitset<kKeyCount> keysPressed = raw_.keysPressed;
@@ -172,6 +184,8 @@ void Input::VisitState(FieldVisitor& v) const {
     bool captured = keyboardCaptured_;
     v.Value("keys", keys);
     v.Value("keyboardCaptured", captured);
+    bool pad = padLastUsed_;
+    v.Value("padLastUsed", pad);
     v.Value("silencedKeys", silenced);
     int mouse = mouseDown_;
     v.Value("mouseButtons", mouse, AnyValue(""));

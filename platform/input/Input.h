@@ -80,6 +80,11 @@ public:
     const std::vector<Touch>& Touches() const { return touches_; }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
 
+    // Whether the game controller is what the player used last (a press or a
+    // stick pushed well over), rather than the keyboard or mouse (a key, a
+    // click, the wheel or the pointer moved): on-screen hints follow it.
+    bool PadLastUsed() const { return padLastUsed_; }
+
     vec2 MousePosition() const { return raw_.mousePosition; }
     vec2 MouseDelta() const { return raw_.mouseDelta; }
     float MouseWheel() const { return raw_.wheel; }
@@ -105,12 +110,14 @@ private:
     static bool Bit(uint8_t bits, int i) { return i >= 0 && i < 8 && (bits >> i) & 1; }
     float AxisValue(const AxisBinding& b, float dt) const;
     void AddPretendPinch(float dt);
+    void NoteLastUsed();
 
     InputBindings bindings_;
     std::vector<std::unique_ptr<InputSource>> sources_;
     RawInput raw_;
     std::bitset<kKeyCount> keys_, keysDown_, keysUp_;
     bool keyboardCaptured_ = false;
+    bool padLastUsed_ = false;
     std::bitset<kKeyCount> silenced_;  // held while captured, not let go since
     uint8_t mouseDown_ = 0;
     std::vector<Touch> touches_;

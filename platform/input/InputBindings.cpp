@@ -32,6 +32,9 @@ InputBindings InputBindings::Defaults() {
     AxisBinding my = mx;
     my.mouse = 'y';
     my.pad = PadAxis::RightY;
+    // The pitch spans 80 degrees, not a full turn: at the yaw's rate a tilt of the stick
+    // swept it end to end in under half a second.
+    my.padPerSecond = 300;
     b.axes["Mouse Y"] = my;
     b.buttons["Jump"] = ButtonBinding{{Key::Space}, {PadButton::A}, {}};
     b.buttons["Attack"] = ButtonBinding{{Key::F}, {PadButton::X}, {0}};

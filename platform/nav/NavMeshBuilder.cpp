@@ -86,7 +86,12 @@ Layout MakeLayout(const NavBuildInput& input, const NavSettings& s) {
     c.ch = s.cellHeight;
     c.walkableSlopeAngle = s.agentMaxSlope;
     c.walkableHeight = int(std::ceil(s.agentHeight / c.ch));
-    c.walkableClimb = int(std::floor(s.agentClimb / c.ch));
+    // The ground is all that is walked on, so the rise from one cell to the
+    // next on the steepest walkable slope is no step: the climb takes it in
+    // (and a cell of height rounding), or Recast parts those cells and eats
+    // holes into slopes just under the limit.
+    const float slopeRise = c.cs * std::tan(std::clamp(s.agentMaxSlope, 0.0f, 89.0f) * 3.14159265f / 180.0f);
+    c.walkableClimb = std::max(int(std::floor(s.agentClimb / c.ch)), int(std::ceil(slopeRise / c.ch)) + 1);
     c.walkableRadius = int(std::ceil(s.agentRadius / c.cs));
     c.maxEdgeLen = int(12.0f / c.cs);
     c.maxSimplificationError = 1.3f;
@@ -244,8 +249,11 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
         error = "rasterising the ground failed";
         return false;
     }
+    // No ledge filter: on a heightfield a "ledge" is only ground that rises
+    // more than a step across a cell's neighbours, i.e. a slope, which the
+    // slope limit above already judges. The filter counted the rise over two
+    // cells against one step and cut holes into banks of 20 degrees.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *t.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *t.hf);
 
     t.chf = rcAllocCompactHeightfield();
@@ -316,7 +324,7 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
     if (!FollowGround(*t.pmesh, *t.dmesh, input.ground, cfg.detailSampleMaxError, detail, error)) return false;
 
     dtNavMeshCreateParams p{};
-    p.verts = t.pmesh->verts;
+    p.verts = detail.corners.data();
     p.vertCount = t.pmesh->nverts;
     p.polys = t.pmesh->polys;
     p.polyAreas = t.pmesh->areas;
@@ -330,14 +338,14 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
     p.detailTriCount = int(detail.tris.size() / 4);
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentClimb;
+    p.walkableClimb = float(cfg.walkableClimb) * cfg.ch;
     p.tileX = tx;
     p.tileY = tz;
     p.tileLayer = 0;
     rcVcopy(p.bmin, t.pmesh->bmin);
     rcVcopy(p.bmax, t.pmesh->bmax);
     p.cs = cfg.cs;
-    p.ch = cfg.ch;
+    p.ch = detail.cornerStep;  // the corners' height step; nothing else in the tile reads it
     p.buildBvTree = true;
     if (!dtCreateNavMeshData(&p, &out.data, &out.size)) {
         error = "packing the tile failed";

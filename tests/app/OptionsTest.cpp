@@ -131,6 +131,9 @@ TEST(Options, BadInputIsRefusedWithAReason) {
         {{"--soak"}, "--soak checks an --autoplay run"},
         {{"--autoplay", "--scene", "game"}, "--autoplay starts at the menu and plays by itself, without --replay or --scene"},
         {{"--autoplay", "--replay", "r"}, "--autoplay starts at the menu and plays by itself, without --replay or --scene"},
+        {{"--pad-script", "s.pad", "--headless"}, "--pad-script drives a window's game, not with --headless, --autoplay or --replay"},
+        {{"--pad-script", "s.pad", "--autoplay"}, "--pad-script drives a window's game, not with --headless, --autoplay or --replay"},
+        {{"--pad-script", "s.pad", "--replay", "r"}, "--pad-script drives a window's game, not with --headless, --autoplay or --replay"},
     };
     for (const Case& c : cases) {
         std::string error;

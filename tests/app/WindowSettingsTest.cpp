@@ -99,6 +99,16 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileForWhatItSets) {
     EXPECT_EQ(w.height, 600);
     EXPECT_TRUE(w.fullscreen) << "what the command line leaves alone comes from the file";
 
+    // The usual size asked for by name wins too: a window left at 800x600 opens at 1280x720.
+    char arg0[] = "wildpaw", arg1[] = "--size", arg2[] = "1280x720";
+    char* argv[] = {arg0, arg1, arg2};
+    std::string error;
+    std::optional<app::Options> usual = app::ParseOptions(3, argv, error);
+    ASSERT_TRUE(usual) << error;
+    w = app::WindowForRun({800, 600, false, true, 0}, *usual);
+    EXPECT_EQ(w.width, 1280);
+    EXPECT_EQ(w.height, 720);
+
     app::Options noVsync;
     noVsync.vsync = false;
     EXPECT_FALSE(app::WindowForRun({1280, 720, false, true}, noVsync).vsync);

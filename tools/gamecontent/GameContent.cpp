@@ -286,10 +286,12 @@ Json SceneObject(const std::string& name, Json components, Json extra = Json::ob
 }
 
 Json TerrainObject(const World& w) {
-    // The mesh's surface is sampled every 2 units (every other cell): at 3 it
-    // cut under the land's humps by up to 0.66, and walkers went into the ground.
+    // The mesh is laid on the land by the build itself, wherever Recast's own
+    // samples leave it more than the error off; Recast samples every 4 units,
+    // as at 2 its detail took half of the first start's build for points the
+    // build then replaces.
     Json nav = {{"cellSize", 1.0}, {"cellHeight", 0.25}, {"tileCells", 64}, {"agentRadius", 0.5},
-                {"agentMaxSlope", 40}, {"detailSampleDistance", 2}, {"detailSampleMaxError", 0.25}};
+                {"agentMaxSlope", 40}, {"detailSampleDistance", 4}, {"detailSampleMaxError", 0.25}};
     return SceneObject("Terrain",
                        Json::array({{{"$type", "Terrain"}, {"sizeX", kWorldSize}, {"sizeZ", kWorldSize},
                                      {"resolution", w.noise["resolution"]}},
@@ -350,6 +352,8 @@ Json CameraObject() {
                                      // In front of a trunk, close to it, rather than past the animal's head.
                                      {"collisionBuffer", 0.3},
                                      {"groundLayers", Json::array({"Ground"})},
+                                     // A trunk right behind the animal is seen through, not come in front of.
+                                     {"nearestInFront", 2},
                                      {"minRange", 400},
                                      // A newcomer sees the whole animal, and may look much further out.
                                      {"distance", 9},

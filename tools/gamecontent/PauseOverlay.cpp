@@ -28,6 +28,13 @@ const InterfaceText kHints[] = {
     {"hint.look", "Right drag: turn camera   Wheel: zoom   U: upgrades   Esc: pause", ""},
 };
 
+// The same places for a controller in hand, the panel's buttons on a line of their own.
+const InterfaceText kPadHints[] = {
+    {"hint.pad.panel", "Y: upgrades and map   Back: next page   D-pad left / right: train", ""},
+    {"hint.pad.move", "Left stick: move   L3: walk/run   A: jump   X: bite", ""},
+    {"hint.pad.look", "Right stick: turn camera   LB / RB: zoom   Start: pause", ""},
+};
+
 Json Rect(wp::vec2 anchor, wp::vec2 pos, wp::vec2 size) {
     return {{"$type", "UIRect"}, {"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}},
             {"pivot", {0.5, 0.5}}, {"anchoredPosition", {pos.x, pos.y}}, {"sizeDelta", {size.x, size.y}}};
@@ -98,16 +105,29 @@ Json StartHint() {
                                       countdown})}};
 }
 
-Json KeyHints() {
-    Json children = Json::array({StartHint()});
-    float y = 44;
-    for (const InterfaceText& h : kHints) {
+// Hint lines from `y` down, one 28 apart, after what `children` holds.
+template <size_t N>
+Json HintLines(Json children, const InterfaceText (&hints)[N], float y) {
+    for (const InterfaceText& h : hints) {
         children.push_back({{"name", h.key},
                             {"components", Json::array({Rect({1, 0}, {-470, y}, {900, 30}),
                                                         Words(h.english, 20, "MiddleRight", "#FFFFFFE0")})}});
         y -= 28;
     }
-    return {{"name", "Key Hints"}, {"components", Json::array({Covering()})}, {"children", children}};
+    return children;
+}
+
+Json KeyHints() {
+    return {{"name", "Key Hints"},
+            {"components", Json::array({Covering()})},
+            {"children", HintLines(Json::array({StartHint()}), kHints, 44)}};
+}
+
+Json PadHints() {
+    return {{"name", "Pad Hints"},
+            {"active", false},
+            {"components", Json::array({Covering()})},
+            {"children", HintLines(Json::array(), kPadHints, 72)}};
 }
 
 }  // namespace
@@ -125,13 +145,14 @@ Json PauseCanvas() {
                 {"touchOnly",
                  {"/Touch Controls/Joystick", "/Touch Controls/Attack Button", "/Touch Controls/Jump Button",
                   "/Touch Controls/Walk Run Button"}},
-                {"keyHints", kPause + "/Key Hints"}};
+                {"keyHints", kPause + "/Key Hints"},
+                {"padHints", kPause + "/Pad Hints"}};
     return {{"name", "Pause"},
             {"layer", "UI"},
             {"components", Json::array({{{"$type", "Canvas"}, {"referenceResolution", {1280, 720}},
                                          {"matchWidthOrHeight", 1}, {"sortOrder", 40}},
                                         {{"$type", "UIRect"}}, pause, kit})},
-            {"children", Json::array({KeyHints(), Overlay()})}};
+            {"children", Json::array({KeyHints(), PadHints(), Overlay()})}};
 }
 
 std::vector<InterfaceText> PauseTexts() {
@@ -139,6 +160,7 @@ std::vector<InterfaceText> PauseTexts() {
     for (const PauseButton& b : kButtons)
         texts.push_back({b.key, b.english, kOverlay + "/" + b.name + "/" + b.key + ":Text"});
     for (const InterfaceText& h : kHints) texts.push_back({h.key, h.english, kPause + "/Key Hints/" + h.key + ":Text"});
+    for (const InterfaceText& h : kPadHints) texts.push_back({h.key, h.english, kPause + "/Pad Hints/" + h.key + ":Text"});
     texts.push_back({kStartHint.key, kStartHint.english, kPause + "/Key Hints/Start Hint/" + kStartHint.key + ":Text"});
     return texts;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/creatures/Creature.h"
 #include "game/hud/DamageFollow.h"
 #include "game/player/RpgCamera.h"
 #include "game/state/Profile.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Text.h"
+#include "platform/view/Camera.h"
 #include "platform/view/PropRenderer.h"
 #include "platform/view/RenderWorld.h"
 #include "tests/game/support/GameWorld.h"
@@ -161,6 +163,25 @@ TEST(GameSceneView, ATrunkHidingTheAnimalsBodyFadesWhileItHidesIt) {
     EXPECT_FLOAT_EQ(trunk->shown, 1) << "whole again once the camera looks from the other side";
 }
 
+// A trunk right behind the animal, too close for the camera to fit in front
+// of it and still show more than the back of the animal's head: the camera
+// stays out at its distance behind the trunk, which fades while it is in the
+// way.
+TEST(GameSceneView, ATrunkRightBehindTheAnimalIsStayedBehindAndFades) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(1.0f, 0)) << s.w.Error();
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    s.player->transform.SetRotation(wp::Euler(0, yaw, 0));
+    s.camera->_angle = {yaw, s.camera->originRotation.y};
+    s.w.RunFor(2);
+    wp::vec3 eye = s.camera->GetTransform().Position();
+    float d = glm::distance(eye, s.camera->_focalPoint->transform.Position());
+    EXPECT_GT(d, s.camera->distance - 0.5f) << "not pulled in to the back of the head";
+    auto* trunk = s.tree->GetComponent<wp::PropRenderer>();
+    ASSERT_NE(trunk, nullptr);
+    EXPECT_FLOAT_EQ(trunk->shown, s.camera->fadeShown);
+}
+
 // A trunk a step beside the lens, off every line to the animal: it would fill
 // much of the view, so it fades too, and is whole again once the animal has
 // walked on and the camera with it.
@@ -186,6 +207,122 @@ TEST(GameSceneView, ATrunkRightBesideTheLensFadesUntilTheCameraMovesOn) {
     s.player->transform.SetPosition(s.player->transform.Position() + s.forward * 6.0f);
     s.w.RunFor(2);
     EXPECT_FLOAT_EQ(trunk->shown, 1);
+}
+
+// The steepest rise on dry land in front of a spot the lion can stand on, as
+// seen from the camera's default place behind it: the spot, the heading (yaw,
+// degrees) and how high the land ahead reaches above the camera's level, in
+// degrees. Only rises a look less steep can show over: lower than
+// `highest`.
+struct Rise {
+    wp::vec3 at{0};
+    float yaw = 0;
+    float skyline = -90;
+};
+Rise SteepestRise(GameWorld& w, float highest) {
+    auto* terrain = w.scene().FindComponent<wp::Terrain>();
+    auto* water = w.scene().FindComponent<wp::WaterPlane>();
+    wp::PhysicsWorld& physics = w.scene().GetSystem<wp::PhysicsWorld>();
+    wp::LayerMask solid = wp::Layers::Bit(wp::Layers::Index("Obstacle")) | wp::Layers::Bit(wp::Layers::Index("Fence"));
+    Rise best;
+    for (float x = -560; x <= 560; x += 10)
+        for (float z = -560; z <= 560; z += 10) {
+            float h = terrain->HeightAt(x, z);
+            if (water && h < water->GetTransform().Position().y + 1) continue;
+            for (int k = 0; k < 8; ++k) {
+                float yaw = 45.0f * float(k);
+                wp::vec3 f(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+                // Where the default camera sits: 9 back, 2 + 9 sin 15 above the feet.
+                float eyeY = h + 2 + 9 * std::sin(glm::radians(15.0f)), back = 9 * std::cos(glm::radians(15.0f));
+                if (std::abs(terrain->HeightAt(x + f.x * 2, z + f.z * 2) - h) > 0.7f) continue;  // a climbable foot
+                float skyline = -90;
+                for (float s = 1; s <= 60; s += 2)
+                    skyline = std::max(skyline, glm::degrees(std::atan2(terrain->HeightAt(x + f.x * s, z + f.z * s) - eyeY,
+                                                                        back + s)));
+                if (skyline <= best.skyline || skyline >= highest) continue;
+                wp::vec3 at(x, h + 0.1f, z);
+                if (physics.SphereCast(at - f * 12.0f + wp::vec3(0, 1, 0), at + wp::vec3(0, 1, 0), 1.5f, solid)) continue;
+                best = {at, yaw, skyline};
+            }
+        }
+    return best;
+}
+
+// The lion at the foot of a rise, the camera behind it at its usual pitch:
+// the hillside would fill the view up to its top edge, horizon gone. The
+// camera looks less steeply until the land's skyline is under the top edge,
+// and the lion is still in view; with the easing off the same spot hides
+// the skyline (so the spot is a real rise).
+TEST(GameSceneView, FacingARiseTheSkylineStaysInViewAndTheAnimalToo) {
+    Rise rise;
+    for (float lift : {0.0f, 15.0f}) {
+        GameWorld w;
+        ASSERT_TRUE(w.Loaded()) << w.Error();
+        w.Step(3);
+        wp::SceneObject* player = w.scene().FindWithTag("Player");
+        auto* camera = w.Get<game::RpgCamera>("Main Camera");
+        auto* lens = w.Get<wp::Camera>("Main Camera");
+        auto* terrain = w.scene().FindComponent<wp::Terrain>();
+        ASSERT_TRUE(player && camera && lens && terrain);
+        // A rise up to 5 degrees over the usual top edge: one a look up to 15 degrees less steep shows.
+        if (lift == 0) rise = SteepestRise(w, lens->fieldOfView / 2 - camera->originRotation.y + 5);
+        ASSERT_GT(rise.skyline, lens->fieldOfView / 2 - camera->originRotation.y) << "no rise found";
+        camera->skylineLift = lift;
+        player->transform.SetPosition(rise.at);
+        player->transform.SetRotation(wp::Euler(0, rise.yaw, 0));
+        camera->_angle.x = rise.yaw;
+        w.RunFor(2);
+
+        wp::Transform& eye = camera->GetTransform();
+        float top = glm::degrees(std::asin(eye.Forward().y)) + lens->fieldOfView / 2;
+        wp::vec3 f(std::sin(glm::radians(rise.yaw)), 0, std::cos(glm::radians(rise.yaw)));
+        // The land from the focal point to the camera's reach ahead of it.
+        wp::vec3 p = eye.Position();
+        wp::vec3 focal = camera->_focalPoint->transform.Position();
+        float back = glm::length(wp::vec2(focal.x - p.x, focal.z - p.z)), skyline = -90;
+        for (float s = 0; s <= camera->skylineReach; s += 0.5f) {
+            wp::vec3 q = focal + f * s;
+            skyline = std::max(skyline, glm::degrees(std::atan2(terrain->HeightAt(q.x, q.z) - p.y, back + s)));
+        }
+        if (lift == 0) {
+            EXPECT_GT(skyline, top) << "without the easing the hillside covers the view's top edge";
+            continue;
+        }
+        EXPECT_LT(skyline, top - 2) << "the skyline at " << skyline << " degrees, the top edge at " << top;
+        EXPECT_GE(camera->_angle.y, camera->originRotation.y) << "the player's chosen pitch is kept";
+        // The lion's feet and back within the view's height.
+        for (float up : {0.0f, 1.5f}) {
+            wp::vec3 to = glm::normalize(player->transform.Position() + wp::vec3(0, up, 0) - p);
+            float below = glm::degrees(std::asin(eye.Forward().y)) - glm::degrees(std::asin(to.y));
+            EXPECT_LT(std::abs(below), lens->fieldOfView / 2 - 2) << up << " above the feet";
+        }
+    }
+}
+
+// A wild lion pressing against the lens, beside a trunk behind the animal: a
+// creature is no blocker, so the camera keeps its distance and its pitch
+// rather than being pulled in or tipped down over the animal.
+TEST(GameSceneView, ACreatureAtTheLensNeitherPullsTheCameraInNorTipsIt) {
+    BeforeATree s;
+    ASSERT_TRUE(s.Place(12, 2)) << s.w.Error();
+    float yaw = glm::degrees(std::atan2(s.forward.x, s.forward.z));
+    s.player->transform.SetRotation(wp::Euler(0, yaw, 0));
+    s.w.RunFor(1);
+    wp::Transform& eye = s.camera->GetTransform();
+    const float distance = glm::distance(eye.Position(), s.camera->_focalPoint->transform.Position());
+    const float pitch = eye.Forward().y;
+    // A wild creature (names are in the profile's language).
+    wp::SceneObject* lion = nullptr;
+    for (game::Creature* c : s.w.All<game::Creature>())
+        if (!lion && c->type != game::Creature::Type::Companion && c->Object()->ActiveInHierarchy()) lion = c->Object();
+    ASSERT_NE(lion, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        wp::vec3 at = eye.Position() - eye.Forward() * 0.3f;
+        lion->transform.SetPosition({at.x, s.player->transform.Position().y, at.z});
+        s.w.Step();
+    }
+    EXPECT_NEAR(glm::distance(eye.Position(), s.camera->_focalPoint->transform.Position()), distance, 0.05f);
+    EXPECT_NEAR(eye.Forward().y, pitch, 0.01f);
 }
 
 // Touching a quest item floats "+" and the item's name, in the chosen

@@ -5,7 +5,9 @@
 
 #include "game/progression/InterfaceKeys.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIRect.h"
@@ -90,6 +92,33 @@ TEST(InterfaceKeys, ButtonsAndSlidersReactOnlyWhileShownAndUsable) {
     p.keys->Press(louder);
     p.keys->Press(louder);
     EXPECT_FLOAT_EQ(p.volume->value, 1.0f) << "stepped and kept within the slider";
+}
+
+// Two entries on one button, as "Back" closes the panel and also leaves the
+// death panel for the menu: a press acts on the first that can act only,
+// and on the second once the first is gone.
+TEST(InterfaceKeys, OnePressActsOnTheFirstEntryOfItsButtonThatCanAct) {
+    Panel p;
+    auto& script = p.scene.GetSystem<wp::Input>().AddSource<wp::ScriptedInput>();
+    wp::SceneObject* other = p.scene.CreateObject("Leave");
+    other->AddComponent<wp::UIRect>();
+    auto* leave = other->AddComponent<wp::Button>();
+    int left = 0;
+    leave->AddListener([&] { ++left; });
+    game::InterfaceKey close, away;
+    close.button = away.button = "Back";
+    close.click = p.plus;
+    away.click = leave;
+    p.keys->keys = {close, away};
+    double t = p.scene.time.gameTime;
+    script.At(float(t + 0.01)).TapButton("Back").At(float(t + 0.1)).TapButton("Back");
+    for (int i = 0; i < 3; ++i) p.scene.Step(0.02f);
+    EXPECT_EQ(p.plusClicks, 1);
+    EXPECT_EQ(left, 0) << "the press was the first entry's";
+    p.pages[0]->SetActive(false);  // the panel went
+    for (int i = 0; i < 5; ++i) p.scene.Step(0.02f);
+    EXPECT_EQ(p.plusClicks, 1);
+    EXPECT_EQ(left, 1);
 }
 
 TEST(InterfaceKeys, EveryPanelControlHasADefaultBindingThatTheControlsFileMayChange) {

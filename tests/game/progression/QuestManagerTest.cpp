@@ -152,6 +152,20 @@ TEST(QuestManager, SixtyMeansAllDoneWithItsOwnBannerForTenSeconds) {
     EXPECT_FALSE(k.BannerShown());
 }
 
+// Finishing the last quest in play leaves only the all-done line in the panel.
+TEST(QuestManager, TheLastQuestDoneClearsItsNameCountAndPrizeFromThePanel) {
+    ProgressionKit k;
+    Seed(k, 59);
+    k.Start();
+    ASSERT_TRUE(k.questProgress->Object()->ActiveSelf());
+    k.quests->KilledEnemy("Rabbit");
+    k.RunFor(5);
+    EXPECT_EQ(k.profile().Get(keys::QuestActive), 60);
+    EXPECT_TRUE(k.noMore->ActiveSelf());
+    for (wp::Text* t : {k.questName, k.questProgress, k.questPrize})
+        EXPECT_FALSE(t->Object()->ActiveSelf()) << t->Object()->Name() << " shows \"" << t->text << "\"";
+}
+
 TEST(QuestManager, HeadlinesFollowTheLanguageWithEnglishOutsideOneToEleven) {
     struct Case {
         int language;

@@ -16,6 +16,7 @@
 #include "game/creatures/Creature.h"
 #include "game/creatures/CreatureHealther.h"
 #include "game/frontend/HostLocalizer.h"
+#include "game/frontend/PauseMenu.h"
 #include "game/hud/EnergyBarFollowObject.h"
 #include "game/state/Profile.h"
 #include "platform/anim/Animator.h"
@@ -254,9 +255,20 @@ TEST(NamingScene, TheVideoStandInSpeaksTheLanguageInUseAndPays) {
     EXPECT_EQ(text("Close/Label"), words->close[6]);
     EXPECT_EQ(text("Countdown"), "5 सेकंड");
     EXPECT_NE(words->videoTitle[6], words->videoTitle[0]);
-    g.w.RunFor(5.5);
+    // The world holds still under the video, as a phone's app does, with no pause overlay.
+    // (Frames, not game seconds: those stand still.)
+    const double before = g.w.scene().time.gameTime;
+    g.w.Step(100);
+    EXPECT_EQ(g.w.scene().time.gameTime, before);
+    EXPECT_FALSE(g.Shown("/Pause/Overlay"));
+    g.w.Step(180);
     EXPECT_EQ(g.w.Object("/Video Stand-In"), nullptr);
     EXPECT_GT(game::ProfileOf(g.w.scene()).Get(keys::Level), level) << "the video paid its experience";
+    // And goes on by itself once the video is gone.
+    g.w.RunFor(1);
+    EXPECT_GT(g.w.scene().time.gameTime, before + 0.5);
+    EXPECT_FALSE(g.w.Get<game::PauseMenu>("/Pause")->Paused());
+    EXPECT_FALSE(g.Shown("/Pause/Overlay"));
 }
 
 }  // namespace

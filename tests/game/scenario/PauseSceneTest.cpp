@@ -11,6 +11,8 @@
 #include "game/frontend/PauseMenu.h"
 #include "game/hud/PanelManager.h"
 #include "game/player/TouchKit.h"
+#include "game/state/Profile.h"
+#include "platform/ui/Text.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoad.h"
 #include "platform/host/HostBridge.h"
@@ -177,6 +179,42 @@ TEST(TouchKitScene, TheTouchKitShowsOnlyOnATouchScreenAndTheKeyHintsOnlyOnTheDes
         EXPECT_TRUE(w.Object("/Touch Controls/Joystick")->ActiveSelf());
         EXPECT_FALSE(w.Object("/Pause/Key Hints")->ActiveSelf());
     }
+}
+
+// A hand moving between the keyboard and the pad: the corner shows the pad's
+// buttons in the chosen language while the pad was used last, the keys again
+// at the next key, and never either on a touch screen.
+TEST(TouchKitScene, ThePadsHintsTakeTheKeysPlaceWhileThePadIsInHand) {
+    GameWorld w("scenes/game.json", 1, [](wp::Scene& s) { game::ProfileOf(s).Set(game::keys::Language, 7); });
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    PlayerDriver& hand = PlayerDriver::Attach(w.scene());
+    Taps& taps = w.scene().GetSystem<wp::Input>().AddSource<Taps>();
+    w.Step();
+    auto keysShown = [&] { return w.Object("/Pause/Key Hints")->ActiveSelf(); };
+    auto padShown = [&] { return w.Object("/Pause/Pad Hints")->ActiveSelf(); };
+    EXPECT_TRUE(keysShown());
+    EXPECT_FALSE(padShown());
+
+    hand.extra.padAxes[int(wp::PadAxis::LeftY)] = 1;  // the left stick pushed up
+    w.Step();
+    EXPECT_FALSE(keysShown());
+    EXPECT_TRUE(padShown());
+    EXPECT_EQ(w.Get<wp::Text>("/Pause/Pad Hints/hint.pad.move")->GetText(),
+              "Linker Stick: Laufen   L3: Gehen/Rennen   A: Springen   X: Beißen");
+    w.Step(10);
+    EXPECT_TRUE(padShown()) << "the pad stays in hand while nothing else is touched";
+
+    taps.next.push_back(wp::Key::W);
+    w.Step();
+    EXPECT_TRUE(keysShown());
+    EXPECT_FALSE(padShown());
+
+    hand.extra.padAxes[int(wp::PadAxis::LeftY)] = 1;
+    w.Step();
+    w.scene().GetSystem<wp::Screen>().SetTouchScreen(true);
+    w.Step();
+    EXPECT_FALSE(keysShown());
+    EXPECT_FALSE(padShown()) << "a touch screen shows its own kit";
 }
 
 }  // namespace

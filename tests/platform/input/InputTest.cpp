@@ -271,6 +271,47 @@ TEST(SdlInputSource, KeyboardPadAndFingersFeedTheBindings) {
     EXPECT_EQ(input.GetAxis("Horizontal"), 0);
 }
 
+// What the player touched last: a pad press or a stick pushed well over
+// makes it the pad, a key, a click or the pointer moving the keyboard and
+// mouse; a stick resting slightly off its middle and a quiet frame change nothing.
+TEST(SdlInputSource, TheLastUsedDeviceFollowsTheHandNotARestingStick) {
+    Scene scene;
+    Input& input = scene.GetSystem<Input>();
+    auto& sdl = input.AddSource<SdlInputSource>();
+    auto stick = [](float v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
+        e.caxis.value = Sint16(v * 32767);
+        return e;
+    };
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 3;
+    struct Step {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool pad;
+    } steps[] = {
+        {"nothing yet", {}, false},
+        {"a pad button", {press}, true},
+        {"a key", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W)}, false},
+        {"a stick a little off its middle", {stick(0.3f)}, false},
+        {"the stick pushed over", {stick(0.9f)}, true},
+        {"a quiet frame, the stick still over", {}, true},
+        {"the mouse moved", {stick(0), motion}, false},
+        {"a quiet frame", {}, false},
+    };
+    for (const Step& st : steps) {
+        for (const SDL_Event& e : st.events) sdl.HandleEvent(e);
+        scene.Step(0.02f);
+        EXPECT_EQ(input.PadLastUsed(), st.pad) << st.what;
+    }
+}
+
 TEST(SdlInputSource, TextAndEditingKeysAreTypedOnlyWhileTheWindowTakesText) {
     Scene scene;
     Input& input = scene.GetSystem<Input>();

@@ -31,7 +31,7 @@ NavSettings GameSettings() {
     s.tileCells = 64;
     s.agentRadius = 0.5f;
     s.agentMaxSlope = 40;
-    s.detailSampleDistance = 2;
+    s.detailSampleDistance = 4;
     s.detailSampleMaxError = 0.25f;
     return s;
 }
@@ -87,18 +87,70 @@ TEST(NavGround, TheMeshLiesOnTheGroundBesideTrunksAtTileEdges) {
             NavPoint p = mesh.NearestPoint({x, ground, z}, 1.0f);
             if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) continue;
             ++sampled;
-            if (ground - p.point.y > worst) worst = ground - p.point.y, worstAt = {x, z};
+            if (std::abs(ground - p.point.y) > std::abs(worst)) worst = ground - p.point.y, worstAt = {x, z};
         }
     EXPECT_GT(sampled, 1000000);
-    // The detail may stray by its allowed error at the cells' centres, a little more between them.
-    EXPECT_LT(worst, s.detailSampleMaxError + 0.1f)
+    // The detail may stray by its allowed error at the cells' centres, a
+    // little more between them, under the ground or over it (Recast's own
+    // heights lie up to a metre over a slope).
+    EXPECT_LT(std::abs(worst), s.detailSampleMaxError + 0.1f)
         << "the mesh lies " << worst << " under the ground at " << worstAt.x << ", " << worstAt.y;
+}
+
+// A bank as steep as the walkers' limit allows is walkable all over, and the
+// mesh lies on it; a steeper one has no mesh. Recast's ledge filter once cut
+// banks from 21 degrees on (the rise across two cells against one step) and
+// its climb parted the cells of slopes over 37; its heights lay up to a metre
+// over them.
+TEST(NavGround, BanksUpToTheSlopeLimitAreWalkableAndTheMeshLiesOnThem) {
+    struct Case {
+        float degrees;
+        bool walkable;
+    };
+    for (Case c : {Case{10, true}, Case{22, true}, Case{30, true}, Case{38.5f, true}, Case{45, false}}) {
+        SCOPED_TRACE(c.degrees);
+        NavBuildInput in;
+        NavHeightfield& g = in.ground;
+        g.origin = vec3(-40, 0, -40);
+        g.sizeX = g.sizeZ = 80;
+        g.resolution = 17;  // 5 m quads, as the game's land
+        // Rising at an angle to the grid, so cells rise along both axes.
+        const vec2 up = glm::normalize(vec2(5, 2)) * std::tan(glm::radians(c.degrees));
+        for (int z = 0; z < g.resolution; ++z)
+            for (int x = 0; x < g.resolution; ++x)
+                g.heights.push_back(5 * (float(x) * up.x + float(z) * up.y));
+        NavMeshData data = BuildNavMeshData(in, GameSettings(), 1);
+        ASSERT_TRUE(data.errors.empty()) << data.errors.front();
+        NavMesh mesh;
+        std::string error;
+        ASSERT_TRUE(mesh.Init(std::move(data), error)) << error;
+        int missing = 0;
+        float worst = 0;
+        for (float x = -34; x <= 34; x += 2)
+            for (float z = -34; z <= 34; z += 2) {
+                const float ground = g.HeightAt(x, z);
+                NavPoint p = mesh.NearestInBox({x, ground, z}, vec3(0.05f, 2, 0.05f));
+                if (!p.found || std::hypot(p.point.x - x, p.point.z - z) > 0.1f) {
+                    ++missing;
+                    continue;
+                }
+                worst = std::max(worst, std::abs(p.point.y - ground));
+            }
+        if (c.walkable) {
+            EXPECT_EQ(missing, 0);
+            EXPECT_LT(worst, 0.1f) << "a plane is followed exactly";
+        } else {
+            EXPECT_EQ(missing, 35 * 35);
+        }
+    }
 }
 
 // Allowed no error at all, every polygon takes ground points until its
 // budget is spent: the counts stay within what Detour numbers in a byte, every
 // triangle names a vertex of its own polygon, and the mesh still answers with
-// heights that lie on the land, not under it.
+// heights on the land, neither under it nor over it by more than the game's
+// own allowance (a polygon of 60 x 60 m has spent its budget before it
+// follows every hump exactly).
 TEST(NavGround, NoAllowedErrorStaysWithinTheDetailBudget) {
     NavBuildInput in = GameLandWithTrunks();
     NavSettings s = GameSettings();
@@ -132,7 +184,8 @@ TEST(NavGround, NoAllowedErrorStaysWithinTheDetailBudget) {
             float ground = in.ground.HeightAt(x, z);
             NavPoint p = mesh.NearestPoint({x, ground, z}, 1.0f);
             if (!p.found || std::abs(p.point.x - x) > 1e-3f || std::abs(p.point.z - z) > 1e-3f) continue;
-            EXPECT_LT(ground - p.point.y, s.detailSampleMaxError + 0.1f) << x << ", " << z;
+            EXPECT_LT(std::abs(ground - p.point.y), GameSettings().detailSampleMaxError + 0.1f)
+                << x << ", " << z;
         }
 }
 
