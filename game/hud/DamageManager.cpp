@@ -40,15 +40,22 @@ void DamageManager::SendNumber(wp::SceneObject* t, const std::string& txt, float
 
 float DamageManager::FreeHeight(const wp::SceneObject* t, float offset, const wp::SceneObject* skip) const {
     // The heal follows the experience by half a second, over the same body,
-    // while the first is still shown: one line of the number object apart.
+    // while the first is still shown; two creatures killed side by side send
+    // theirs at once. Each stands a line of the number object above any text
+    // it would cover.
     const wp::UIRect* rect = number ? number->GetComponent<wp::UIRect>() : nullptr;
-    float line = rect ? rect->sizeDelta.y * number->transform.LocalScale().y : 0;
+    wp::vec3 scale = number ? number->transform.LocalScale() : wp::vec3(0);
+    float line = rect ? rect->sizeDelta.y * scale.y : 0, width = rect ? rect->sizeDelta.x * scale.x : 0;
     if (line <= 0 || !t) return offset;
-    std::vector<float> taken;
+    const wp::vec3 at = t->transform.Position();
+    std::vector<float> taken;  // heights of the texts in the way, over `t`'s position
     for (const wp::SceneObject* m : numberPool) {
         if (!m || m == skip || !m->ActiveSelf()) continue;
         const DamageFollow* f = m->GetComponent<DamageFollow>();
-        if (f && f->followObject == t) taken.push_back(f->offset.y);
+        if (!f || !f->followObject) continue;
+        wp::vec3 d = f->followObject->transform.Position() - at;
+        // Closer on the ground than a text is wide: the two would cover each other from most views.
+        if (f->followObject == t || glm::length(wp::vec2(d.x, d.z)) < width) taken.push_back(d.y + f->offset.y);
     }
     std::sort(taken.begin(), taken.end());
     float height = offset;

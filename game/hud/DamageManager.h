@@ -28,7 +28,8 @@ public:
     wp::SceneObject* canvas = nullptr;         // "World Canvas", where copies hang
 
     // Shows `txt` in `color`, `offset` units above `t` (a line higher for each
-    // text still shown there, so two never cover each other). Fire and forget.
+    // text still shown there or over a body beside it, so two never cover
+    // each other). Fire and forget.
     void SendNumber(wp::SceneObject* t, const std::string& txt, float offset, wp::Color color);
     // A hidden number object, or a new copy when every one is shown.
     wp::SceneObject* GetPooledNumber();
@@ -40,7 +41,8 @@ private:
     // The scene's number object joins the pool first even when a text is
     // sent before this component's first frame.
     void PreparePool();
-    // `offset`, or above the texts still shown over `t` at that height.
+    // `offset`, or above the texts still shown at that height over `t` or
+    // over a body nearer to it on the ground than a text is wide.
     float FreeHeight(const wp::SceneObject* t, float offset, const wp::SceneObject* skip) const;
 };
 

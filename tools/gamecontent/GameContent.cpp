@@ -401,7 +401,9 @@ Json GameController(const QuestContent& quests) {
 
 Json Companions(const World& w) {
     Json list = Json::array();
-    const wp::vec2 offsets[2] = {{-4, -3}, {4, -3}};
+    // Ahead of the lion on either side: the camera starts behind it, and a
+    // lioness behind stood by the lens, cut by the screen's edge, her bar huge.
+    const wp::vec2 offsets[2] = {{-3.5f, 3}, {3.5f, 3}};
     for (const wp::vec2& o : offsets) {
         wp::vec2 p = kPlayerStart + o;
         list.push_back({{"name", "Companion"}, {"template", "templates/creatures/Companion"},

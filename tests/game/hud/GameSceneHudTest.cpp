@@ -99,6 +99,45 @@ TEST(GameSceneHud, AKillsTwoNumbersStandOneAboveTheOther) {
     EXPECT_FLOAT_EQ(over(body)[0]->offset.y, 1);
 }
 
+// Two creatures killed side by side in one stroke: their experience texts come
+// at once and the heals half a second later, four texts over two bodies a
+// step apart. Wherever two stand closer on the ground than a text is wide,
+// one is at least a line above the other.
+TEST(GameSceneHud, TextsOverTwoBodiesSideBySideCoverNoneOfEachOther) {
+    GameWorld w;
+    ASSERT_TRUE(w.Loaded()) << w.Error();
+    w.Step(2);
+    wp::SceneObject* player = w.scene().FindWithTag("Player");
+    player->GetComponent<game::PlayerHealther>()->SetHealth(100000, 100000);
+    auto* numbers = w.Get<game::DamageManager>("GameController");
+    auto* deaths = w.Get<game::DeathManager>("GameController");
+    ASSERT_TRUE(numbers && deaths && deaths->creatures.size() >= 2);
+    wp::SceneObject* a = deaths->creatures[0]->Object();
+    wp::SceneObject* b = deaths->creatures[1]->Object();
+    b->transform.SetPosition(a->transform.Position() + wp::vec3(1.5f, 0, 0));
+    for (wp::SceneObject* o : {a, b}) {
+        auto* health = o->GetComponent<game::CreatureHealther>();
+        health->GetDamage(player, health->currentHealth);
+    }
+    w.RunFor(3.1);
+    std::vector<const wp::SceneObject*> shown;
+    for (wp::SceneObject* n : numbers->numberPool) {
+        const wp::SceneObject* over = n->GetComponent<game::DamageFollow>()->followObject;
+        if (n->ActiveSelf() && (over == a || over == b)) shown.push_back(n);
+    }
+    ASSERT_EQ(shown.size(), 4u) << "both kills' experience is still up when the heals come";
+    const auto* rect = numbers->number->GetComponent<wp::UIRect>();
+    wp::vec3 scale = numbers->number->transform.LocalScale();
+    float line = rect->sizeDelta.y * scale.y, width = rect->sizeDelta.x * scale.x;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            wp::vec3 d = shown[j]->transform.Position() - shown[i]->transform.Position();
+            if (glm::length(wp::vec2(d.x, d.z)) >= width) continue;
+            EXPECT_GE(std::abs(d.y), line - 1e-3f) << i << " and " << j << " cover each other";
+        }
+    }
+}
+
 // A creature comes within the player's reach: the fight music fades in and the
 // ambient loop goes down under it within a second; the player walks off, the
 // music fades out and the loop is back at its own level. The volume setting

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "game/creatures/Creature.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Terrain.h"
+#include "platform/view/Camera.h"
 #include "platform/scene/ContentCheck.h"
 #include "tests/game/support/GameWorld.h"
 #include "tests/game/support/PlayerDriver.h"
@@ -178,6 +180,32 @@ TEST(GameScene, CompanionsFollowTheRoamingPlayer) {
     // A companion starts back once farther than its range (30) and runs at a third of the distance a second.
     EXPECT_GT(roamed, 40.0f);
     EXPECT_LT(farthest, 45.0f);
+}
+
+// The first frame of a new game: both lionesses stand whole on the screen and
+// farther from the lens than the lion, so neither is cut by the screen's edge
+// with its bar drawn huge beside the camera.
+TEST(GameScene, TheLionessesStandWholeInTheFirstFrameAndNoNearerTheLensThanTheLion) {
+    GameWorld world;
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    world.Step(2);
+    auto* camera = world.Get<wp::Camera>("Main Camera");
+    auto* deaths = world.Get<game::DeathManager>("GameController");
+    ASSERT_TRUE(camera && deaths);
+    ASSERT_EQ(deaths->companions.size(), 2u);
+    const wp::vec3 lens = camera->GetTransform().Position();
+    const float lion = glm::distance(lens, world.scene().FindWithTag("Player")->transform.Position());
+    for (Creature* c : deaths->companions) {
+        const wp::vec3 at = c->GetTransform().Position();
+        EXPECT_GT(glm::distance(lens, at), lion);
+        // Its feet and the top of its bar, on a 16:9 screen.
+        for (wp::vec3 p : {at, at + wp::vec3(0, c->GetHeight() + 1, 0)}) {
+            wp::vec4 clip = camera->Projection(16.0f / 9.0f) * camera->View() * wp::vec4(p, 1);
+            ASSERT_GT(clip.w, 0) << "in front of the camera";
+            EXPECT_LT(std::abs(clip.x / clip.w), 0.9f);
+            EXPECT_LT(std::abs(clip.y / clip.w), 0.9f);
+        }
+    }
 }
 
 }  // namespace
