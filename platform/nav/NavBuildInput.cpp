@@ -49,7 +49,7 @@ struct Hasher {
 
 uint64_t NavInputHash(const NavBuildInput& input, const NavSettings& s) {
     Hasher h;
-    const uint32_t formatVersion = 3;  // bump when the build itself changes
+    const uint32_t formatVersion = 5;  // bump when the build itself changes
     h.Value(formatVersion);
     h.Value(s.agentRadius), h.Value(s.agentHeight), h.Value(s.agentClimb), h.Value(s.agentMaxSlope);
     h.Value(s.cellSize), h.Value(s.cellHeight), h.Value(s.tileCells);

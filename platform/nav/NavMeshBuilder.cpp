@@ -269,9 +269,13 @@ bool BuildTile(const NavBuildInput& input, const NavSettings& s, const Layout& l
     }
 
     // Obstacles, grown by the agent radius, and reaching down by the agent
-    // height so nothing walks under a low one.
+    // height so nothing walks under a low one. Simplifying the outlines later
+    // cuts corners by up to its error, so a thin trunk's mark is grown by that
+    // too: else its hole of a cell or two was smoothed away, or cut into the
+    // trunk, and agents walked through it.
+    const float cornerCut = (cfg.maxSimplificationError + 0.5f) * cfg.cs;
     for (const NavCylinder& c : input.cylinders) {
-        float r = c.radius + s.agentRadius;
+        float r = c.radius + std::max(s.agentRadius, cornerCut);
         if (c.base.x + r < cfg.bmin[0] || c.base.x - r > cfg.bmax[0] || c.base.z + r < cfg.bmin[2] ||
             c.base.z - r > cfg.bmax[2])
             continue;

@@ -185,3 +185,35 @@ TEST(WalkableLand, EveryDryGentleOpenPointHasMeshLyingOnTheGround) {
 
 }  // namespace
 }  // namespace gametest
+namespace gametest {
+
+// Creatures keep to the mesh, so a trunk or boulder the mesh reaches into is
+// one they walk through. The thin trunks were the fault: a hole of a cell or
+// two was smoothed away with the outlines, or cut into the trunk (952 of 1,541
+// trunks had mesh at their very middle).
+TEST(WalkableLand, TrunksAndBouldersAreHolesInTheMesh) {
+    GameWorld world;
+    ASSERT_TRUE(world.Loaded()) << world.Error();
+    wp::Scene& scene = world.scene();
+    wp::NavWorld& nav = scene.GetSystem<wp::NavWorld>();
+    ASSERT_TRUE(nav.EnsureMesh());
+    wp::NavBuildInput input;
+    wp::NavSettings settings = nav.settings;
+    std::string cache, error;
+    ASSERT_TRUE(wp::GatherNavInput(scene, input, settings, cache, error)) << error;
+    const wp::NavMesh& mesh = nav.Mesh();
+    size_t thin = 0, walkedOver = 0;
+    for (const wp::NavCylinder& c : input.cylinders) {
+        const wp::vec3 middle(c.base.x, c.base.y + 0.5f, c.base.z);
+        wp::NavPoint p = mesh.NearestInBox(middle, wp::vec3(0.05f, 2.0f, 0.05f));
+        const bool over = p.found && std::hypot(p.point.x - c.base.x, p.point.z - c.base.z) < c.radius;
+        if (c.radius < 1) ++thin;
+        if (!over) continue;
+        ++walkedOver;
+        ADD_FAILURE() << "mesh inside the obstacle at (" << c.base.x << ", " << c.base.z << "), radius " << c.radius;
+    }
+    ASSERT_GT(thin, 1000u) << "the trunks";
+    EXPECT_EQ(walkedOver, 0u) << "of " << input.cylinders.size() << " obstacles";
+}
+
+}  // namespace gametest
