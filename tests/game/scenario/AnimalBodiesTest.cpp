@@ -164,7 +164,8 @@ TEST(GameScene, EveryKindStandsWithItsFeetOnTheLandOnSteepSlopes) {
                 root->SetActive(true);
                 ASSERT_TRUE(agent->Warp(s.at)) << root->Name();
                 root->transform.SetRotation(wp::LookRotation(facing));
-                w.Step();
+                // A few frames: a creature set down from afar lays itself on the land as its frames come.
+                w.Step(3);
                 const std::vector<float> gaps = LegGaps(*drawn, *terrain);
                 ASSERT_EQ(gaps.size(), 4u) << root->Name();
                 for (float gap : gaps) hang = std::max(hang, gap), sink = std::min(sink, gap);
