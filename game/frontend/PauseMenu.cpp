@@ -36,13 +36,13 @@ void PauseMenu::Describe(wp::TypeBuilder<PauseMenu>& t) {
 
 void PauseMenu::Pause() { Stop(requestAd); }
 
-void PauseMenu::Stop(bool withAd) {
+void PauseMenu::Stop(bool withAd, bool showOverlay) {
     if (paused) return;
     paused = true;
     wp::Time& time = GetScene().time;
     heldTimeScale = time.timeScale > 0 ? time.timeScale : 1;
     time.timeScale = 0;
-    if (overlay) overlay->SetActive(true);
+    if (overlay && showOverlay) overlay->SetActive(true);
     Quieten(true);
     Select(0);
     if (withAd) AD::ins().PauseAD();
@@ -102,9 +102,8 @@ bool PauseMenu::HoldForHost() {
         return false;
     }
     if (!heldForHost_ && covers && !paused) {
-        Stop(false);
+        Stop(false, false);
         heldForHost_ = true;
-        if (overlay) overlay->SetActive(false);
     }
     return heldForHost_;
 }

@@ -65,7 +65,7 @@ protected:
     void OnLateFrame() override;
 
 private:
-    void Stop(bool withAd);
+    void Stop(bool withAd, bool showOverlay = true);
     bool HoldForHost();
     bool Blocked() const;
     void Navigate();
